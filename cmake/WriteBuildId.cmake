@@ -1,0 +1,15 @@
+# Writes BuildId.cpp with "<version>-<commit>"; the file is only touched when the identifier changes.
+execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse --short=12 HEAD
+  OUTPUT_VARIABLE COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE RC)
+if(NOT RC EQUAL 0 OR COMMIT STREQUAL "")
+  set(COMMIT "nogit")
+endif()
+set(CONTENT "// Generated at build time.\nnamespace engine { const char* BuildIdentifier() { return \"${VERSION}-${COMMIT}\"; } }\n")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} OLD)
+else()
+  set(OLD "")
+endif()
+if(NOT OLD STREQUAL CONTENT)
+  file(WRITE ${OUTPUT} "${CONTENT}")
+endif()

@@ -1,0 +1,102 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* gEngine = nullptr;
+} // namespace
+
+Engine::Engine(std::unique_ptr<Clock> pClock) : mClock(std::move(pClock)) {
+    mPrevious = gEngine;
+    gEngine = this;
+    World::SetCurrent(&mWorld);
+}
+
+Engine::~Engine() {
+    mRoutines.StopAll();
+    mWorld.DestroyAll();
+    gEngine = mPrevious;
+    World::SetCurrent(mPrevious ? &mPrevious->mWorld : nullptr);
+}
+
+Engine& Engine::Get() {
+    if (!gEngine) throw std::logic_error("no engine is running");
+    return *gEngine;
+}
+
+Engine* Engine::TryGet() { return gEngine; }
+
+void Engine::AddSystem(EngineSystem* pSystem) {
+    if (pSystem && std::find(mSystems.begin(), mSystems.end(), pSystem) == mSystems.end()) mSystems.push_back(pSystem);
+}
+
+void Engine::RemoveSystem(EngineSystem* pSystem) { std::erase(mSystems, pSystem); }
+
+void Engine::CallAtEndOfFrame(std::function<void()> pAction) {
+    if (pAction) mEndOfFrame.push_back(std::move(pAction));
+}
+
+void Engine::Step() {
+    double delta = mClock->AdvanceFrame(mFrame.targetFrameRate);
+    mFrame.unscaledDeltaTime = static_cast<float>(delta);
+    mFrame.deltaTime = static_cast<float>(delta * mFrame.timeScale);
+    mFrame.unscaledTime += delta;
+    mFrame.time += mFrame.deltaTime;
+    ++mFrame.frameCount;
+
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->BeginFrame();
+    mQueue.Drain();
+    mWorld.UpdateComponents();
+    mRoutines.Step(mFrame.deltaTime, mFrame.unscaledDeltaTime);
+    mWorld.LateUpdateComponents();
+    for (size_t i = 0; i < mFrameHooks.size(); ++i) mFrameHooks[i]();
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->Render();
+
+    std::vector<std::function<void()>> endOfFrame;
+    endOfFrame.swap(mEndOfFrame);
+    for (auto& action : endOfFrame) action();
+    mRoutines.StepEndOfFrame();
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->EndFrame();
+
+    mWorld.FlushDestroyed();
+    mScenes.ProcessPendingLoad();
+}
+
+void Engine::RunFrames(int pFrames) {
+    for (int i = 0; i < pFrames && !mQuit; ++i) Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& pPredicate, int pMaxFrames) {
+    for (int i = 0; i < pMaxFrames; ++i) {
+        if (pPredicate()) return true;
+        Step();
+    }
+    return pPredicate();
+}
+
+void Engine::SetApplicationFocus(bool pFocus) {
+    mFocus = pFocus;
+    mWorld.BroadcastFocus(pFocus);
+}
+
+void DontDestroyOnLoad(SceneObject* pObject) {
+    if (auto* world = World::Current()) world->KeepAcrossLoads(pObject);
+}
+
+float Time::DeltaTime() { return Engine::Get().Frame().deltaTime; }
+float Time::UnscaledDeltaTime() { return Engine::Get().Frame().unscaledDeltaTime; }
+float Time::TimeScale() { return Engine::Get().Frame().timeScale; }
+void Time::SetTimeScale(float pScale) { Engine::Get().Frame().timeScale = pScale < 0 ? 0 : pScale; }
+float Time::SinceStart() { return static_cast<float>(Engine::Get().Frame().time); }
+float Time::UnscaledSinceStart() { return static_cast<float>(Engine::Get().Frame().unscaledTime); }
+double Time::RealtimeSinceStartup() { return Engine::Get().GetClock().Now(); }
+long Time::FrameCount() { return Engine::Get().Frame().frameCount; }
+int Time::TargetFrameRate() { return Engine::Get().Frame().targetFrameRate; }
+void Time::SetTargetFrameRate(int pFrameRate) { Engine::Get().Frame().targetFrameRate = pFrameRate; }
+
+} // namespace engine
