@@ -1,0 +1,33 @@
+// Resources by path from the assets folder ("Config/GameConfig" finds Config/GameConfig.json).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Resources {
+public:
+    static void SetRoot(const std::filesystem::path& pRoot);
+    static const std::filesystem::path& Root();
+
+    // The file of a resource path: the path as given when it names a file, else the first of
+    // ".json", ".svg", ".png" appended. None for a missing file or a path that leaves the root.
+    static std::optional<std::filesystem::path> Resolve(std::string_view pPath);
+    static std::optional<std::string> LoadText(std::string_view pPath);
+    // Parsed JSON; a file that does not parse is logged as an error and yields none.
+    static std::optional<nlohmann::json> LoadJson(std::string_view pPath);
+
+    // Forgets loaded assets: caches keyed by Generation() reload on next use.
+    static void UnloadAll();
+    static int Generation();
+
+    // The default assets folder: beside an installed program, else the source tree's.
+    static std::filesystem::path DefaultRoot(const std::filesystem::path& pExecutable);
+};
+
+} // namespace engine

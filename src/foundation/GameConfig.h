@@ -1,0 +1,24 @@
+// The game's configuration asset: level order, debug switch, puzzle tuning values.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/ConfigBase.h"
+
+class GameConfig : public ConfigBase<GameConfig> {
+public:
+    static constexpr std::string_view kTypeName = "GameConfig";
+
+    bool IsDebug = false;
+    int TotalLevel = 0;
+    std::vector<int> LevelList;
+    float EraserSize = 0;
+    float TipPointSize = 0;
+    float TipPointAlpha = 0;
+};
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GameConfig, IsDebug, TotalLevel, LevelList, EraserSize, TipPointSize,
+                                                TipPointAlpha)
