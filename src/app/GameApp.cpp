@@ -1,9 +1,54 @@
 #include "app/GameApp.h"
 
-#include "engine/core/Engine.h"
+#include <filesystem>
+#include <iostream>
+#include <memory>
 
-int RunGameApp(int, char**) {
-    engine::Engine engine;
-    engine.RunFrames(1);
-    return 0;
+#include "app/AppOptions.h"
+#include "app/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Resources.h"
+
+namespace {
+std::filesystem::path ExecutablePath(const char* pArgv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::absolute(pArgv0) : self;
+}
+} // namespace
+
+int RunGameApp(int argc, char** argv) {
+    AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "quenbrollet: " << options.error << "\n" << AppOptions::Usage();
+        return 64;
+    }
+    if (options.help) {
+        std::cout << AppOptions::Usage();
+        return 0;
+    }
+    try {
+        std::unique_ptr<engine::Clock> clock;
+        if (options.realtime || !options.headless) clock = std::make_unique<engine::WallClock>();
+        else clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
+        engine::Engine engine(std::move(clock));
+
+        engine::DataDirectory::Set(options.dataDir.empty() ? engine::DataDirectory::DefaultPath()
+                                                           : std::filesystem::path(options.dataDir));
+        engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot(ExecutablePath(argv[0]))
+                                                             : std::filesystem::path(options.assetsDir));
+        engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
+        engine::Log::Info("Assets: " + engine::Resources::Root().string());
+
+        RegisterGameScenes(engine);
+        engine.Scenes().LoadSceneNow("Boot");
+        for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
+            engine.Step();
+        return engine.ExitCode();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Fatal: ") + e.what());
+        return 1;
+    }
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "foundation/ORVSingleton.h"
+#include "sdk/ORVEnums.h"
 
 class ORVSDKManager : public ORVSingleton<ORVSDKManager> {
     QB_COMPONENT(ORVSDKManager, "ORVSDKManager")
@@ -13,16 +15,40 @@ public:
     void SetIsRemoveAds(bool pValue);
     bool IsNoAllAD() const { return mIsNoAllAD; }
     void SetIsNoAllAD(bool pValue);
+    bool IsInit() const { return isInit; }
 
+    // Once per process; the completion runs at the next frame.
     void InitSDK(std::function<void()> pDelDone);
     void SetGameFocusListener(std::function<void(bool)> pListener);
     void SetUserSourceListener(std::function<void(bool, std::string)> pListener);
     void PurchasedRemoveAds();
+    void ShowBanner(ORVBannerAlign pAlign);
     void HideBanner();
     void RemoveNative();
+
+    void LogEvent(const std::string& pEvent);
+    void LogEvent(const std::string& pEvent, const std::string& pKey, const std::string& pValue);
+    void LevelStart(int pLevel);
+    bool LevelEnd(int pLevel, StageResult pResult);
+
+    std::string GetConfigStr(ORVParamKey pKey) const;
+    int GetConfigInt(ORVParamKey pKey) const;
+    bool GetConfigBool(ORVParamKey pKey) const;
+
+    void Share(const std::string& pContent);
+    void OpenMoreGame();
+
+    // The focus listener bound by the boot; the platform's focus changes reach it.
+    void NotifyGameFocus(bool pFocus);
+
+protected:
+    void OnApplicationFocus(bool pFocus) override { NotifyGameFocus(pFocus); }
 
 private:
     bool mIsNoAllAD = false;
     bool mIsRemoveAds = false;
     bool isInit = false;
+    bool mBannerShown = false;
+    std::function<void(bool)> mFocusListener;
+    std::function<void(bool, std::string)> mUserSourceListener;
 };

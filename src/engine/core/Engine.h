@@ -61,8 +61,13 @@ public:
     void SetApplicationFocus(bool pFocus);
     bool HasFocus() const { return mFocus; }
 
-    void RequestQuit() { mQuit = true; }
+    // Ends the frame loop of the program; a non-zero code reports a failure.
+    void RequestQuit(int pExitCode = 0) {
+        mQuit = true;
+        if (pExitCode != 0) mExitCode = pExitCode;
+    }
     bool QuitRequested() const { return mQuit; }
+    int ExitCode() const { return mExitCode; }
 
 private:
     std::unique_ptr<Clock> mClock;
@@ -76,6 +81,7 @@ private:
     std::vector<std::function<void()>> mFrameHooks;
     bool mFocus = true;
     bool mQuit = false;
+    int mExitCode = 0;
     Engine* mPrevious = nullptr;
 };
 

@@ -1,0 +1,66 @@
+#include "foundation/GameLogic.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "foundation/AudioManager.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameManager.h"
+#include "foundation/PlayerData.h"
+#include "foundation/SettingData.h"
+#include "foundation/VibrateManager.h"
+#include "monetisation/ORVSDKManager.h"
+#include "reward/MMOModule.h"
+
+std::vector<int> ParseLevelList(const std::string& pText) {
+    std::vector<int> values;
+    std::stringstream stream(pText);
+    std::string piece;
+    while (std::getline(stream, piece, ',')) {
+        size_t first = piece.find_first_not_of(" \t\r\n");
+        size_t last = piece.find_last_not_of(" \t\r\n");
+        if (first == std::string::npos) continue;
+        std::string_view trimmed(piece.data() + first, last - first + 1);
+        int value = 0;
+        auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+        if (ec == std::errc() && end == trimmed.data() + trimmed.size()) values.push_back(value);
+    }
+    return values;
+}
+
+void GameLogic::Start() {
+    engine::Time::SetTargetFrameRate(60);
+    SettingData* settings = SettingData::Instance();
+    AudioManager::Instance()->SetSoundOn(settings->IsSoundOn());
+    AudioManager::Instance()->SetMusicOn(settings->IsSoundOn());
+    VibrateManager::Instance()->SetVibrateOn(settings->IsVibrateOn());
+    GameManager::Instance()->CurrentGame = mPuzzleGame;
+    PlayerData* player = PlayerData::Instance();
+    MMO::MMOModule::Instance()->StartGame(
+        [self = engine::Ref<GameLogic>(this)] {
+            if (self) self->StartGame();
+        },
+        player->IsMMOUser(), player->Diamond(), player->CurrentLevel());
+    CheckOnlineLevelList();
+    AdjustCamera();
+    AudioManager::Instance()->PlayBGMusic(AudioClipType::BGM, 1.0f);
+    if (PuzzleBase* puzzle = mPuzzleGame.Get()) puzzle->InitGame();
+    else engine::Log::Error("Game scene has no puzzle controller");
+}
+
+void GameLogic::StartGame() { ORVSDKManager::Instance()->ShowBanner(ORVBannerAlign::BannerCenterBottomAlign); }
+
+void GameLogic::CheckOnlineLevelList() {
+    std::string remote = ORVSDKManager::Instance()->GetConfigStr(ORVParamKey::LevelList);
+    if (remote.empty()) return;
+    std::vector<int> parsed = ParseLevelList(remote);
+    if (parsed.empty()) {
+        engine::Log::Warning("Remote level list has no level id: " + remote);
+        return;
+    }
+    GameConfig::Instance()->LevelList = std::move(parsed);
+}
+
+void GameLogic::AdjustCamera() {}

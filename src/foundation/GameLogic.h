@@ -1,0 +1,23 @@
+// Entry object of the game scene: applies settings, starts the reward checks and the scene's puzzle.
+#pragma once
+
+#include "engine/core/SceneObject.h"
+#include "puzzles/PuzzleBase.h"
+
+class GameLogic : public engine::Component {
+    QB_COMPONENT(GameLogic, "GameLogic")
+public:
+    engine::Ref<PuzzleBase> mPuzzleGame;
+
+    void StartGame();
+    void CheckOnlineLevelList();
+    void AdjustCamera();
+
+    void Reflect(engine::FieldVisitor& pVisitor) override { engine::VisitRef(pVisitor, "mPuzzleGame", mPuzzleGame); }
+
+protected:
+    void Start() override;
+};
+
+// Parses a comma-separated list of decimal integers; pieces that do not parse are skipped.
+std::vector<int> ParseLevelList(const std::string& pText);

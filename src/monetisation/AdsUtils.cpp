@@ -1,0 +1,18 @@
+#include "monetisation/AdsUtils.h"
+
+#include "engine/core/Log.h"
+
+// No ad network is connected yet: no interstitial is ready and no rewarded ad can be shown.
+void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> pDelDone) {
+    engine::Log::Info("Interstitial not ready at " + EnumToString(pPos));
+    if (pDelDone) pDelDone();
+}
+
+void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()>) {
+    engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
+}
+
+void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void(bool)> pOnResult) {
+    engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
+    if (pOnResult) pOnResult(false);
+}

@@ -1,0 +1,17 @@
+// In-app purchases through the platform store: the remove-ads product, purchase and restore outcomes.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "foundation/NormalSingleton.h"
+
+class IAPTool : public NormalSingleton<IAPTool> {
+public:
+    static constexpr const char* REMOVE_ADS_ID = "quenbrollet_removeads";
+
+    engine::Event<std::string, bool> OnPurchaseDone;
+    engine::Event<bool> OnRestoreDone;
+
+    bool IsInitialized() const { return mInitialized; }
+};

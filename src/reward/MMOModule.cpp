@@ -1,0 +1,60 @@
+#include "reward/MMOModule.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace MMO {
+
+namespace {
+std::unique_ptr<MMOModule>& Slot() {
+    static std::unique_ptr<MMOModule> sInstance;
+    return sInstance;
+}
+// Level diamonds when the reward table has no diamond task for the level.
+constexpr int DEFAULT_LEVEL_DIAMOND = 1000;
+} // namespace
+
+MMOModule* MMOModule::Instance() {
+    if (!Slot()) Slot() = std::make_unique<MMOModule>();
+    return Slot().get();
+}
+
+void MMOModule::ResetInstance() { Slot().reset(); }
+
+// The module is switched off in this build: no reward configuration, no server.
+bool MMOModule::IsAccessible() const { return false; }
+
+void MMOModule::Init(std::function<void()> pDelInitOver) {
+    engine::Log::Info("Reward module: not enabled, start-up done");
+    // The host continues at the next frame, never inside the call.
+    if (pDelInitOver) engine::Engine::Get().Queue().Post(std::move(pDelInitOver));
+}
+
+void MMOModule::StartGame(std::function<void()> pDelCheckOver, bool, int, int) {
+    if (pDelCheckOver) pDelCheckOver();
+}
+
+void MMOModule::SetIsOn(bool pIsOn) {
+    mIsOn = pIsOn;
+    if (pIsOn) OnEnter.Invoke();
+    else OnExit.Invoke();
+}
+
+void MMOModule::Exit() {
+    mIsOn = false;
+    OnExit.Invoke();
+}
+
+void MMOModule::PassLevel(int, DelGetDiamond, std::function<void()> pDelOver) {
+    if (pDelOver) pDelOver();
+}
+
+void MMOModule::PopBonusGeneral(int, MMOBonusType, DelGetDiamond, std::function<void()> pDelOver) {
+    if (pDelOver) pDelOver();
+}
+
+int MMOModule::GetRewardDiamondOfLevel(int) const { return DEFAULT_LEVEL_DIAMOND; }
+
+} // namespace MMO

@@ -1,0 +1,55 @@
+// The game's one door into the reward module: start-up, per-level checks, level-pass rewards, host hooks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "reward/MMOBonusType.h"
+
+namespace MMO {
+
+class MMOModule {
+public:
+    static constexpr std::string_view kTypeName = "MMO.MMOModule";
+    using DelGetDiamond = std::function<void(engine::Vec3, int)>;
+
+    static MMOModule* Instance();
+    // Drops the instance (a fresh process, for tests).
+    static void ResetInstance();
+
+    // Hooks: the module's only way out to the host.
+    engine::Event<> OnEnter;
+    engine::Event<> OnExit;
+    engine::Event<> OnDataOverride;
+    engine::Event<int> OnDiamondUpdate;
+    engine::Event<bool> OnMovieShow;
+    engine::Event<bool> OnRegistered;
+    engine::Event<std::string, std::function<void(bool)>> OnShowRV;
+    engine::Event<std::string> OnShowIV;
+    engine::Event<std::string, std::string, std::string> OnLogEvent;
+    engine::QueryEvent<std::string, std::string> OnGetConfig;
+    engine::Event<std::string> OnShare;
+    engine::Event<> OnOpenMoreGames;
+    engine::Event<> OnClickBubble;
+
+    bool IsAccessible() const;
+    bool IsOn() const { return mIsOn; }
+
+    void Init(std::function<void()> pDelInitOver);
+    void StartGame(std::function<void()> pDelCheckOver, bool pIsMMOUser, int pDiamond, int pLevel);
+    void SetIsOn(bool pIsOn);
+    void Exit();
+
+    void PassLevel(int pCurrentLevel, DelGetDiamond pDelGetDiamond, std::function<void()> pDelOver);
+    void PopBonusGeneral(int pLevel, MMOBonusType pBonusType, DelGetDiamond pDelGetBonus,
+                         std::function<void()> pDelOver);
+    int GetRewardDiamondOfLevel(int pLevel) const;
+
+private:
+    bool mIsOn = false;
+    std::function<void()> mDelCheckOver;
+};
+
+} // namespace MMO

@@ -1,0 +1,26 @@
+// Runs a program to completion and captures its exit code and output (for end-to-end tests).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::string>& pArgs);
+
+// A fresh, empty folder under the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return mPath; }
+    std::string Str() const { return mPath.string(); }
+
+private:
+    std::filesystem::path mPath;
+};
