@@ -52,9 +52,10 @@ class UIManagerProbe : public S_MonoSingleton<UIManagerProbe> {
     QB_COMPONENT(UIManagerProbe, "UIManager")
 public:
     inline static int sInitialized = 0;
+    int serial = 0; // freed instances' addresses get reused: tell instances apart by this
 
 protected:
-    void Initialize() override { ++sInitialized; }
+    void Initialize() override { serial = ++sInitialized; }
 };
 
 class KeptProbe : public O_MonoSingleton<KeptProbe> {
@@ -70,9 +71,10 @@ class SDKProbe : public ORVSingleton<SDKProbe> {
     QB_COMPONENT(SDKProbe, "ORVSDKManager")
 public:
     inline static int sCreated = 0;
+    int serial = 0;
 
 protected:
-    void OnInstanceCreate() override { ++sCreated; }
+    void OnInstanceCreate() override { serial = ++sCreated; }
 };
 
 struct PlainProbe : NormalSingleton<PlainProbe> {
@@ -151,16 +153,15 @@ TEST_F(SingletonTest, RewardModuleInstanceUsesItsOwnPrefixAndNamespace) {
 TEST_F(SingletonTest, SceneInstanceLivesWithItsSceneAndReloadRegistersTheNewOne) {
     EXPECT_EQ(UIManagerProbe::Instance(), nullptr) << "Instance never creates one";
     engine.Scenes().LoadSceneNow("Game");
-    UIManagerProbe* first = UIManagerProbe::Instance();
-    ASSERT_NE(first, nullptr);
+    ASSERT_NE(UIManagerProbe::Instance(), nullptr);
+    EXPECT_EQ(UIManagerProbe::Instance()->serial, 1);
 
     // Deferred single-scene reload: the old instance is unregistered before the new one wakes.
     engine.Scenes().LoadScene("Game");
     engine.Step();
     UIManagerProbe* second = UIManagerProbe::Instance();
     ASSERT_NE(second, nullptr) << "the newcomer took itself for a duplicate";
-    EXPECT_NE(second, first);
-    EXPECT_EQ(UIManagerProbe::sInitialized, 2);
+    EXPECT_EQ(second->serial, 2);
 
     engine.Scenes().LoadSceneNow("Empty");
     EXPECT_EQ(UIManagerProbe::Instance(), nullptr);
@@ -211,11 +212,10 @@ TEST_F(SingletonTest, FoundOrCreatedInstanceTakesTheSceneOneFirst) {
     engine.Scenes().LoadSceneNow("Empty");
     SDKProbe* created = SDKProbe::Instance();
     ASSERT_NE(created, nullptr);
-    EXPECT_NE(created, placed);
+    EXPECT_EQ(created->serial, 2) << "the scene's one went with its scene";
     EXPECT_EQ(created->Owner()->Name(), "ORVSDKManager");
     EXPECT_TRUE(created->Owner()->HiddenInHierarchy());
     EXPECT_TRUE(created->Owner()->Persistent());
-    EXPECT_EQ(SDKProbe::sCreated, 2);
     engine.Scenes().LoadSceneNow("Game");
     EXPECT_EQ(SDKProbe::Instance(), created);
 }
