@@ -1,0 +1,63 @@
+// How a resource path becomes an object of a requested type; one specialisation per loadable type.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/Resources.h"
+
+// Specialise for each type the caches can load: `static std::shared_ptr<T> Load(const std::string&)`,
+// returning nullptr when the resource is missing or unreadable.
+template <class T> struct ResourceLoader;
+
+template <> struct ResourceLoader<nlohmann::json> {
+    static std::shared_ptr<nlohmann::json> Load(const std::string& pPath) {
+        auto json = engine::Resources::LoadJson(pPath);
+        return json ? std::make_shared<nlohmann::json>(std::move(*json)) : nullptr;
+    }
+};
+
+// The resource's text as it stands in the file.
+template <> struct ResourceLoader<std::string> {
+    static std::shared_ptr<std::string> Load(const std::string& pPath) {
+        auto text = engine::Resources::LoadText(pPath);
+        return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
+    }
+};
+
+namespace detail {
+
+// Path -> the object loaded for it. The first load of a path decides its type; a failed load is kept.
+class ResourceCache {
+public:
+    template <class T> std::shared_ptr<T> Load(const std::string& pPath) {
+        auto it = mEntries.find(pPath);
+        if (it == mEntries.end()) {
+            std::shared_ptr<T> loaded = ResourceLoader<T>::Load(pPath);
+            if (!loaded) LogMissing(pPath);
+            it = mEntries.emplace(pPath, Entry{&typeid(T), std::move(loaded)}).first;
+        }
+        if (*it->second.type != typeid(T)) {
+            LogOtherType(pPath);
+            return nullptr;
+        }
+        return std::static_pointer_cast<T>(it->second.object);
+    }
+    size_t Count() const { return mEntries.size(); }
+
+private:
+    struct Entry {
+        const std::type_info* type;
+        std::shared_ptr<void> object;
+    };
+    static void LogMissing(const std::string& pPath);
+    static void LogOtherType(const std::string& pPath);
+
+    std::unordered_map<std::string, Entry> mEntries;
+};
+
+} // namespace detail
