@@ -1,0 +1,24 @@
+// Crash-safe file replacement: a process killed at any instant leaves the old or the new file whole.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class AtomicFile {
+public:
+    // Writes a temporary file beside the target, flushes it to disk, renames it over the target
+    // and flushes the folder. Throws std::system_error; a failure before the rename leaves the target as it was.
+    static void Write(const std::filesystem::path& pTarget, std::string_view pBytes);
+    // The whole file; none when it does not exist. Throws std::system_error when it cannot be read.
+    static std::optional<std::string> Read(const std::filesystem::path& pFile);
+    // Removes temporary files a killed writer of this target left behind.
+    static void RemoveLeftovers(const std::filesystem::path& pTarget);
+    // The name prefix of the target's temporary files ("save.json.tmp-").
+    static std::string TemporaryPrefix(const std::filesystem::path& pTarget);
+};
+
+} // namespace engine

@@ -1,0 +1,30 @@
+// Key/value store of small settings (integers and texts) in settings.json of the data directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// One store per data directory, read on first use and again after the data directory changes.
+// Every change is written to disk crash-safely before the call returns. A file that cannot be
+// parsed is moved aside (kept) and the store starts empty; single unreadable entries are dropped
+// after a copy of the file was kept aside. Both are logged as errors.
+class SettingsStore {
+public:
+    static int GetInt(std::string_view pKey, int pDefault = 0);
+    static void SetInt(std::string_view pKey, int pValue);
+    static std::string GetString(std::string_view pKey, std::string_view pDefault = "");
+    static void SetString(std::string_view pKey, std::string_view pValue);
+    // A key holds either an integer or a text; setting one kind replaces the other.
+    static bool HasKey(std::string_view pKey);
+    static void DeleteKey(std::string_view pKey);
+    // Writes the store now (changes are already written; this rewrites the file whole).
+    static void Save();
+    // Forgets what was read; the next call reads the file again.
+    static void Reload();
+    static std::filesystem::path FilePath();
+};
+
+} // namespace engine

@@ -1,0 +1,88 @@
+// Base of the game's persisted records: one class-wide record per type, loaded on first use, saved on change.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/SaveFileStore.h"
+#include "foundation/ConfigBase.h"
+
+// The build identifier of the records' "BuildDefault_" flags: the engine's, unless overridden.
+class RecordBuild {
+public:
+    static std::string Identifier();
+    // Pretends another build is running (tests of a build update); none restores the engine's.
+    static void Override(std::optional<std::string> pIdentifier);
+};
+
+namespace detail {
+// Steps 2 and 3 of a record load: the first-default hook when no stored record was read and the
+// settings flag "FirstDefault_" + name is not 1; the build-default hook once per build identifier.
+void RunRecordDefaultHooks(const std::string& pName, bool pStored, const std::function<void()>& pFirstDefault,
+                           const std::function<void()>& pBuildDefault);
+
+// The loaded record of one class. A reload installs a new object; the old one is kept alive
+// (its holders see stale data, never freed memory).
+template <class T> struct RecordSlot {
+    std::unique_ptr<T> current;
+    std::vector<std::unique_ptr<T>> retired;
+
+    T* Install(std::unique_ptr<T> pRecord) {
+        if (current) retired.push_back(std::move(current));
+        current = std::move(pRecord);
+        return current.get();
+    }
+};
+} // namespace detail
+
+template <class T> class StorageBase {
+public:
+    virtual ~StorageBase() = default;
+
+    static std::string Key() { return std::string(detail::SimpleTypeName(T::kTypeName)); }
+
+    // The loaded record; the first access runs Load.
+    static T* Instance() {
+        if (!Slot().current) Load();
+        return Slot().current.get();
+    }
+
+    // (Re)reads the record from the save file, runs the default hooks that are due and saves.
+    // A stored record that cannot be read is reported by the save-file store (file copied aside,
+    // error logged) and replaced by a fresh record; missing fields take their defaults.
+    static void Load() {
+        const std::string name = Key();
+        auto record = std::make_unique<T>();
+        bool stored = engine::SaveFileStore::FileExists() && engine::SaveFileStore::LoadInto(name, *record);
+        T* loaded = Slot().Install(std::move(record));
+        detail::RunRecordDefaultHooks(
+            name, stored, [loaded] { loaded->InitFirstDefault(); }, [loaded] { loaded->InitBuildDefault(); });
+        Save();
+    }
+
+    // Writes the loaded record under its key (loads it first when nothing is loaded yet).
+    static void Save() {
+        if (!Slot().current) {
+            Load();
+            return;
+        }
+        engine::SaveFileStore::Save(Key(), nlohmann::json(*Slot().current));
+    }
+
+    // Forgets the loaded record; the next Instance reads it again (a fresh process, for tests).
+    static void ResetInstance() { Slot().Install(nullptr); }
+
+    virtual void InitFirstDefault() {}
+    virtual void InitBuildDefault() {}
+
+private:
+    static detail::RecordSlot<T>& Slot() {
+        static detail::RecordSlot<T> sSlot;
+        return sSlot;
+    }
+};

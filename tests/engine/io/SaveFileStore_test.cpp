@@ -1,0 +1,107 @@
+// Save file: members written beside each other, raw replacement, damaged files kept aside with a fresh start.
+#include <gtest/gtest.h>
+
+#include "engine/io/DataDirectory.h"
+#include "engine/io/SaveFileStore.h"
+#include "support/DataDirFixture.h"
+
+using engine::SaveFileStore;
+
+namespace {
+struct Diamonds {
+    int mDiamond = 0;
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Diamonds, mDiamond)
+};
+} // namespace
+
+using SaveFileStoreTest = DataDirTest;
+
+TEST_F(SaveFileStoreTest, NoFileMeansNoKeys) {
+    EXPECT_FALSE(SaveFileStore::FileExists());
+    EXPECT_FALSE(SaveFileStore::KeyExists("PlayerData"));
+    EXPECT_TRUE(SaveFileStore::Load("PlayerData").is_null());
+    EXPECT_EQ(SaveFileStore::LoadRaw(), "");
+}
+
+TEST_F(SaveFileStoreTest, SavingOneKeyKeepsTheOthersOnDisk) {
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 5}});
+    SaveFileStore::Save("SettingData", {{"mIsSoundOn", false}});
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 6}});
+
+    SaveFileStore::Reload();
+    EXPECT_TRUE(SaveFileStore::FileExists());
+    EXPECT_EQ(SaveFileStore::Load("PlayerData")["mDiamond"], 6);
+    EXPECT_EQ(SaveFileStore::Load("SettingData")["mIsSoundOn"], false);
+    EXPECT_EQ(SaveFileJson().size(), 2u);
+}
+
+TEST_F(SaveFileStoreTest, SaveRawReplacesTheWholeFileVerbatim) {
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 5}});
+    const std::string server = "{\"MMOUserData\": {\"mDataVersion\": 9}}";
+    EXPECT_TRUE(SaveFileStore::SaveRaw(server));
+    EXPECT_EQ(SaveFileStore::LoadRaw(), server);
+    EXPECT_EQ(ReadFileText(SavePath()), server);
+    EXPECT_FALSE(SaveFileStore::KeyExists("PlayerData"));
+    EXPECT_EQ(SaveFileStore::Load("MMOUserData")["mDataVersion"], 9);
+}
+
+TEST_F(SaveFileStoreTest, SaveRawRefusesBytesThatAreNotASaveAndKeepsTheFile) {
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 5}});
+    const std::string before = ReadFileText(SavePath());
+    for (std::string garbled : {"{\"PlayerData\":", "", "[]", "\x01\x02garbage"}) {
+        LogCapture log;
+        EXPECT_FALSE(SaveFileStore::SaveRaw(garbled));
+        EXPECT_TRUE(log.ContainsError("Save data refused"));
+    }
+    EXPECT_EQ(ReadFileText(SavePath()), before);
+    EXPECT_EQ(SaveFileStore::Load("PlayerData")["mDiamond"], 5);
+}
+
+TEST_F(SaveFileStoreTest, UnparseableFileIsMovedAsideAndStartsFresh) {
+    for (std::string damaged : {"{\"PlayerData\":{\"mDiamond\":5", "", "null", "\"text\""}) {
+        SCOPED_TRACE(damaged);
+        UseFreshDataDir();
+        auto dir = engine::DataDirectory::Get();
+        WriteFileText(dir / "save.json", damaged);
+        LogCapture log;
+        EXPECT_FALSE(SaveFileStore::FileExists());
+        EXPECT_FALSE(SaveFileStore::KeyExists("PlayerData"));
+        EXPECT_TRUE(log.ContainsError("moved aside"));
+        auto aside = FilesStartingWith(dir, "save.json.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFileText(aside[0]), damaged);
+
+        // The fresh save does not touch the kept file.
+        SaveFileStore::Save("PlayerData", {{"mDiamond", 1}});
+        EXPECT_EQ(ReadFileText(aside[0]), damaged);
+        EXPECT_EQ(nlohmann::json::parse(ReadFileText(dir / "save.json"))["PlayerData"]["mDiamond"], 1);
+    }
+}
+
+TEST_F(SaveFileStoreTest, UnreadableRecordIsReportedAndTheFileCopiedOnce) {
+    const std::string stored = R"({"PlayerData":{"mDiamond":"many"},"SettingData":[1]})";
+    WriteFileText(SavePath(), stored);
+    LogCapture log;
+    Diamonds record{3};
+    EXPECT_FALSE(SaveFileStore::LoadInto("PlayerData", record));
+    EXPECT_EQ(record.mDiamond, 3);
+    EXPECT_FALSE(SaveFileStore::LoadInto("SettingData", record));
+    EXPECT_FALSE(SaveFileStore::LoadInto("Missing", record));
+    EXPECT_TRUE(log.ContainsError("Record PlayerData"));
+    EXPECT_TRUE(log.ContainsError("Record SettingData"));
+    EXPECT_FALSE(log.Contains("Record Missing"));
+
+    auto copies = FilesStartingWith(DataDir(), "save.json.bad-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileText(copies[0]), stored);
+    // The unreadable members stay in the file until their records are written again.
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 0}});
+    EXPECT_EQ(SaveFileJson()["SettingData"], nlohmann::json::array({1}));
+}
+
+TEST_F(SaveFileStoreTest, TemporaryFilesOfAKilledWriterAreRemovedOnRead) {
+    WriteFileText(SavePath(), R"({"PlayerData":{}})");
+    WriteFileText(DataDir() / "save.json.tmp-99-3", R"({"Play)");
+    EXPECT_TRUE(SaveFileStore::KeyExists("PlayerData"));
+    EXPECT_TRUE(FilesStartingWith(DataDir(), "save.json.tmp-").empty());
+}
