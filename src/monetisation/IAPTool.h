@@ -14,4 +14,7 @@ public:
     engine::Event<bool> OnRestoreDone;
 
     bool IsInitialized() const { return mInitialized; }
+
+private:
+    bool mInitialized = false;
 };
