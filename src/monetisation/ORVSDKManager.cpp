@@ -1,6 +1,9 @@
 #include "monetisation/ORVSDKManager.h"
 
+#include <sstream>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void ORVSDKManager::SetIsRemoveAds(bool pValue) {
     mIsRemoveAds = pValue;
@@ -30,3 +33,10 @@ void ORVSDKManager::SetUserSourceListener(std::function<void(bool, std::string)>
 void ORVSDKManager::PurchasedRemoveAds() {}
 void ORVSDKManager::HideBanner() {}
 void ORVSDKManager::RemoveNative() {}
+
+void ORVSDKManager::Shake(int pType, float pIntensity) {
+    // The desktop has no vibrator: the request is logged.
+    std::ostringstream line;
+    line << "Shake type=" << pType << " intensity=" << pIntensity;
+    engine::Log::Info(line.str());
+}

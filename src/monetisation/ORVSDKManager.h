@@ -20,6 +20,7 @@ public:
     void PurchasedRemoveAds();
     void HideBanner();
     void RemoveNative();
+    void Shake(int pType, float pIntensity);
 
 private:
     bool mIsNoAllAD = false;
