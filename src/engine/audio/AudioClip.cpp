@@ -199,8 +199,12 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& pSamples, int
         out.push_back(std::uint8_t(v));
         out.push_back(std::uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(std::uint8_t(t[i]));
+    };
     std::uint32_t dataSize = static_cast<std::uint32_t>(pSamples.size() * 2);
+    out.reserve(44 + dataSize);
     tag("RIFF");
     put32(36 + dataSize);
     tag("WAVE");

@@ -21,30 +21,32 @@ int ToMixerVolume(float pVolume) {
 }
 } // namespace
 
-// Owns the engine's audio system: created with a hidden persistent object, so the device closes
-// when the engine's world is torn down.
+// Owns the engine's audio system: a hidden object kept across scene loads holds it, so the device
+// closes when the engine's world is torn down.
 class AudioSystemHost final : public Component {
     QB_COMPONENT(AudioSystemHost, "AudioSystemHost")
 public:
     AudioSystemHost() = default;
     // A copy of the hidden object owns nothing.
     AudioSystemHost(const AudioSystemHost& pOther) : Component(pOther) {}
+    ~AudioSystemHost() override { Release(); }
 
-protected:
-    void Awake() override {
-        if (gActive) return;
-        mSystem.reset(new AudioSystem());
+    void Adopt(std::unique_ptr<AudioSystem> pSystem) {
+        mSystem = std::move(pSystem);
         gActive = mSystem.get();
         if (Engine* engine = Engine::TryGet()) engine->AddSystem(mSystem.get());
     }
-    void OnDestroy() override {
+
+protected:
+    void OnDestroy() override { Release(); }
+
+private:
+    void Release() {
         if (!mSystem) return;
         if (gActive == mSystem.get()) gActive = nullptr;
         if (Engine* engine = Engine::TryGet()) engine->RemoveSystem(mSystem.get());
         mSystem.reset();
     }
-
-private:
     std::unique_ptr<AudioSystem> mSystem;
 };
 
@@ -54,8 +56,7 @@ AudioSystem& AudioSystem::Get() {
     SceneObject* object = SceneObject::Create("AudioSystem");
     object->SetHiddenInHierarchy(true);
     DontDestroyOnLoad(object);
-    object->AddComponent<AudioSystemHost>();
-    if (!gActive) throw std::logic_error("audio system did not start");
+    object->AddComponent<AudioSystemHost>()->Adopt(std::unique_ptr<AudioSystem>(new AudioSystem()));
     return *gActive;
 }
 
