@@ -1,6 +1,7 @@
 #include "monetisation/ORVSDKManager.h"
 
 #include <charconv>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -80,3 +81,9 @@ bool ORVSDKManager::GetConfigBool(ORVParamKey pKey) const { return GetConfigInt(
 void ORVSDKManager::Share(const std::string& pContent) { engine::Log::Info("SDK: share " + pContent); }
 
 void ORVSDKManager::OpenMoreGame() { engine::Log::Info("SDK: more games"); }
+void ORVSDKManager::Shake(int pType, float pIntensity) {
+    // The desktop has no vibrator: the request is logged.
+    std::ostringstream line;
+    line << "Shake type=" << pType << " intensity=" << pIntensity;
+    engine::Log::Info(line.str());
+}

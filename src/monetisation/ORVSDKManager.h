@@ -25,6 +25,7 @@ public:
     void ShowBanner(ORVBannerAlign pAlign);
     void HideBanner();
     void RemoveNative();
+    void Shake(int pType, float pIntensity);
 
     void LogEvent(const std::string& pEvent);
     void LogEvent(const std::string& pEvent, const std::string& pKey, const std::string& pValue);

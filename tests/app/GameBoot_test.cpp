@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/DataDirFixture.h"
 #include "support/Process.h"
 
 namespace {
@@ -15,7 +16,7 @@ nlohmann::json ReadJson(const std::filesystem::path& pPath) {
 }
 
 ProcessResult Boot(const TempDir& pData, int pFrames = 120) {
-    return RunProcess(QB_GAME_BINARY, {"--headless", "--frames", std::to_string(pFrames), "--data-dir", pData.Str()});
+    return RunProcess(QB_GAME_BINARY, {"--headless", "--frames", std::to_string(pFrames), "--data-dir", pData.Path().string()});
 }
 } // namespace
 
@@ -90,7 +91,7 @@ TEST(GameBoot, EmptyLevelListStopsTheBootCleanly) {
     std::filesystem::create_directories(assets.Path() / "Config");
     std::ofstream(assets.Path() / "Config" / "GameConfig.json") << R"({"LevelList": []})";
     ProcessResult run =
-        RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Str(), "--assets", assets.Str()});
+        RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Path().string(), "--assets", assets.Path().string()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("[Error] Boot: the level list of Config/GameConfig is empty"), std::string::npos)
         << run.output;

@@ -11,16 +11,3 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::string>& pArgs);
-
-// A fresh, empty folder under the system's temporary folder, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return mPath; }
-    std::string Str() const { return mPath.string(); }
-
-private:
-    std::filesystem::path mPath;
-};
