@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -28,6 +29,11 @@ int RunGameApp(int argc, char** argv) {
     if (options.help) {
         std::cout << AppOptions::Usage();
         return 0;
+    }
+    if (options.headless) {
+        // The same code without a window or a sound card.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     try {
         std::unique_ptr<engine::Clock> clock;

@@ -25,6 +25,8 @@ public:
     void ShowBanner(ORVBannerAlign pAlign);
     void HideBanner();
     void RemoveNative();
+    bool IsBannerShown() const { return mBannerShown; }
+    bool HasUserSourceListener() const { return static_cast<bool>(mUserSourceListener); }
     void Shake(int pType, float pIntensity);
 
     void LogEvent(const std::string& pEvent);

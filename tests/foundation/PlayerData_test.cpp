@@ -90,7 +90,8 @@ TEST_F(PlayerDataTest, LoginCountsAndAsksTheSdkOnlyOutsideDebugBuilds) {
     UseGameConfig(GameConfigJson(false, {1}));
     PlayerData::Instance()->Login();
     EXPECT_EQ(PlayerData::Instance()->LoginCount(), 3);
-    EXPECT_NE(FindFacade(), nullptr);
+    ASSERT_NE(FindFacade(), nullptr);
+    EXPECT_TRUE(ORVSDKManager::Instance()->HasUserSourceListener());
 }
 
 TEST_F(PlayerDataTest, CurrentLevelIdWrapsIntoTheLevelList) {

@@ -1,0 +1,126 @@
+// The game flow in process: boot into "Game", the host hooks, purchases, the intro-movie switch.
+#include <gtest/gtest.h>
+
+#include "app/Scenes.h"
+#include "engine/io/Resources.h"
+#include "foundation/AudioManager.h"
+#include "foundation/GameLogic.h"
+#include "foundation/GameManager.h"
+#include "foundation/PlayerData.h"
+#include "foundation/SettingData.h"
+#include "monetisation/IAPTool.h"
+#include "monetisation/ORVSDKManager.h"
+#include "puzzles/PuzzleBase.h"
+#include "reward/MMOModule.h"
+#include "support/DataDirFixture.h"
+#include "ui/LanguageConfig.h"
+#include "ui/PanelTips.h"
+#include "ui/UIManager.h"
+
+namespace {
+class GameFlowTest : public DataDirEngineTest {
+protected:
+    GameFlowTest() {
+        MMO::MMOModule::ResetInstance();
+        IAPTool::ResetInstance();
+        engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        RegisterGameScenes(engine);
+    }
+    ~GameFlowTest() override {
+        MMO::MMOModule::ResetInstance();
+        IAPTool::ResetInstance();
+    }
+    void BootIntoGame() {
+        engine.Scenes().LoadSceneNow("Boot");
+        ASSERT_TRUE(engine.RunUntil([&] { return engine.Scenes().ActiveScene() == "Game"; }, 30));
+        engine.Step(); // GameLogic starts
+    }
+    std::string Toast() {
+        PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+        return tips && tips->IsOpened() ? tips->Message() : std::string();
+    }
+};
+} // namespace
+
+TEST_F(GameFlowTest, BootReachesTheGameSceneWithTheCoordinatorInPlace) {
+    BootIntoGame();
+    ASSERT_NE(GameManager::Instance()->CurrentGame.Get(), nullptr);
+    EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
+    // The banner shows once the reward module's start-of-scene checks are over.
+    EXPECT_TRUE(ORVSDKManager::Instance()->IsBannerShown());
+}
+
+TEST_F(GameFlowTest, SoundSwitchOffSilencesMusicAndEffectsWhateverTheMusicFlag) {
+    SettingData::Instance()->SetIsSoundOn(false);
+    SettingData::Instance()->SetIsMusicOn(true);
+    BootIntoGame();
+    EXPECT_FALSE(AudioManager::Instance()->MusicPlayer()->Enabled());
+    EXPECT_FALSE(AudioManager::Instance()->SoundPlayer()->Enabled());
+}
+
+TEST_F(GameFlowTest, LosingFocusPausesAudioThroughTheSdkFocusListener) {
+    BootIntoGame();
+    engine.SetApplicationFocus(false);
+    EXPECT_TRUE(engine::AudioListener::IsPaused());
+    engine.SetApplicationFocus(true);
+    EXPECT_FALSE(engine::AudioListener::IsPaused());
+}
+
+TEST_F(GameFlowTest, RemoveAdsPurchaseOutcomes) {
+    BootIntoGame();
+    IAPTool::Instance()->OnPurchaseDone.Invoke("quenbrollet_removeads", false);
+    EXPECT_FALSE(PlayerData::Instance()->IsNoAds());
+    EXPECT_EQ(Toast(), LanguageConfig::GetText("BuyNoAdsFail"));
+
+    IAPTool::Instance()->OnPurchaseDone.Invoke("some_other_product", true);
+    EXPECT_FALSE(PlayerData::Instance()->IsNoAds());
+
+    IAPTool::Instance()->OnPurchaseDone.Invoke("quenbrollet_removeads", true);
+    EXPECT_TRUE(PlayerData::Instance()->IsNoAds());
+    EXPECT_TRUE(SaveFileJson()["PlayerData"]["mIsNoAds"].get<bool>());
+    EXPECT_TRUE(ORVSDKManager::Instance()->IsRemoveAds());
+    EXPECT_FALSE(ORVSDKManager::Instance()->IsBannerShown());
+    EXPECT_EQ(Toast(), LanguageConfig::GetText("BuyNoAdsSucceed"));
+    EXPECT_NE(Toast(), "BuyNoAdsSucceed"); // a real text, not the key
+}
+
+TEST_F(GameFlowTest, IntroMovieHidesThePuzzleAndTheGameUiUntilItEnds) {
+    BootIntoGame();
+    auto* puzzle = GameManager::Instance()->CurrentGame.Get();
+    MMO::MMOModule::Instance()->OnMovieShow.Invoke(true);
+    EXPECT_FALSE(puzzle->Owner()->ActiveSelf());
+    EXPECT_FALSE(UIManager::Instance()->Owner()->ActiveSelf());
+    MMO::MMOModule::Instance()->OnMovieShow.Invoke(false);
+    EXPECT_TRUE(puzzle->Owner()->ActiveSelf());
+    EXPECT_TRUE(UIManager::Instance()->Owner()->ActiveSelf());
+}
+
+TEST_F(GameFlowTest, DiamondHookStoresTheCountAndBonusesAddToIt) {
+    BootIntoGame();
+    MMO::MMOModule::Instance()->OnDiamondUpdate.Invoke(250);
+    EXPECT_EQ(PlayerData::Instance()->Diamond(), 250);
+    GameManager::Instance()->GetBonus({0, 0, 0}, 50);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 300);
+}
+
+TEST_F(GameFlowTest, HookNamesMustBeEnumerationMembers) {
+    BootIntoGame();
+    auto& mmo = *MMO::MMOModule::Instance();
+    EXPECT_THROW(mmo.OnShowIV.Invoke("IV_Nowhere"), std::invalid_argument);
+    EXPECT_THROW(mmo.OnGetConfig.Invoke("levellist"), std::invalid_argument); // case-sensitive
+    EXPECT_EQ(mmo.OnGetConfig.Invoke("BonusLevel").value_or("?"), "5,31");
+    bool result = true;
+    mmo.OnShowRV.Invoke("RV_Roblox_Bonus", [&](bool pOk) { result = pOk; });
+    EXPECT_FALSE(result); // no rewarded ad can be shown
+}
+
+TEST_F(GameFlowTest, LoadGameReloadsTheSceneAtTheEndOfTheFrame) {
+    BootIntoGame();
+    int loads = engine.Scenes().LoadCount();
+    GameManager::Instance()->LoadGame();
+    EXPECT_EQ(engine.Scenes().LoadCount(), loads);
+    engine.Step();
+    EXPECT_EQ(engine.Scenes().LoadCount(), loads + 1);
+    engine.Step();
+    EXPECT_NE(GameManager::Instance()->CurrentGame.Get(), nullptr);
+}
