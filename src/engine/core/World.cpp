@@ -66,7 +66,7 @@ void World::AdoptRoot(std::unique_ptr<SceneObject> pObject) {
 SceneObject* World::Instantiate(const SceneObject& pSource, SceneObject* pParent) {
     std::unordered_map<const Object*, Object*> map;
     std::vector<Component*> copies;
-    ++mLifecycleSuspended;
+    SuspendLifecycle();
     auto cloneTree = [&](auto& self, const SceneObject& src, SceneObject* parent) -> SceneObject* {
         SceneObject* dst = CreateObject(src.mName, parent);
         dst->mActiveSelf = src.mActiveSelf;
@@ -88,8 +88,7 @@ SceneObject* World::Instantiate(const SceneObject& pSource, SceneObject* pParent
     SceneObject* root = cloneTree(cloneTree, pSource, pParent);
     RemapVisitor remap(map);
     for (Component* c : copies) c->Reflect(remap);
-    --mLifecycleSuspended;
-    RefreshLifecycle(*root);
+    ResumeLifecycle(root);
     return root;
 }
 
@@ -101,6 +100,11 @@ void World::RequestDestroy(Object* pTarget) {
         pTarget->MarkDestroyRequested();
     }
     mHasPendingDestroy = true;
+}
+
+void World::DestroyImmediate(SceneObject* pObject) {
+    if (!pObject) return;
+    DestroyTreeNow(pObject->DetachFromParent());
 }
 
 void World::KeepAcrossLoads(SceneObject* pObject) {

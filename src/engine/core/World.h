@@ -48,6 +48,16 @@ public:
     void DestroySceneObjects();
     void DestroyAll();
 
+    // While suspended, new components receive no lifecycle calls (a tree under construction);
+    // resuming runs them for the finished tree.
+    void SuspendLifecycle() { ++mLifecycleSuspended; }
+    void ResumeLifecycle(SceneObject* pRoot) {
+        --mLifecycleSuspended;
+        if (pRoot) RefreshLifecycle(*pRoot);
+    }
+    // Frees an object tree at once (a tree that failed to build); prefer SceneObject::Destroy.
+    void DestroyImmediate(SceneObject* pObject);
+
     // Runs Awake/OnEnable/OnDisable so that each component matches its object's activity.
     void RefreshLifecycle(SceneObject& pObject);
     void RefreshComponent(Component& pComponent);

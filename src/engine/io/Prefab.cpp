@@ -1,0 +1,326 @@
+#include "engine/io/Prefab.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Resources.h"
+
+namespace engine {
+
+namespace {
+using nlohmann::json;
+
+class PrefabError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+float ReadFloat(const json& j, const std::string& what) {
+    if (!j.is_number()) throw PrefabError(what + ": a number is expected");
+    return j.get<float>();
+}
+
+Vec3 ReadVec(const json& j, const std::string& what) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) throw PrefabError(what + ": a vector [x, y(, z)] is expected");
+    return {ReadFloat(j[0], what), ReadFloat(j[1], what), j.size() == 3 ? ReadFloat(j[2], what) : 0.0f};
+}
+
+Color ReadColor(const json& j, const std::string& what) {
+    if (j.is_string()) {
+        std::string text = j.get<std::string>();
+        bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                   text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!hex) throw PrefabError(what + ": a colour \"#RRGGBB[AA]\" is expected");
+        return Color::FromHex(text.c_str());
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw PrefabError(what + ": a colour [r, g, b(, a)] is expected");
+    return {ReadFloat(j[0], what), ReadFloat(j[1], what), ReadFloat(j[2], what),
+            j.size() == 4 ? ReadFloat(j[3], what) : 1.0f};
+}
+
+SceneObject* FindInTree(SceneObject& pRoot, const std::string& pPath) {
+    if (pPath == "." || pPath.empty()) return &pRoot;
+    return pRoot.Find(pPath);
+}
+
+// Assigns the object, or the first of its components that fits the reference.
+bool AssignTarget(SceneObject& pTarget, std::string_view pKind, const std::function<bool(Object*)>& pAssign) {
+    if (pKind == "SceneObject") return pAssign(&pTarget);
+    for (auto& c : pTarget.Components())
+        if (c->IsAlive() && pAssign(c.get())) return true;
+    return false;
+}
+
+// Reads a component's fields; every object of the tree exists already, so references resolve at once.
+class ReadVisitor final : public FieldVisitor {
+public:
+    ReadVisitor(const json& pFields, SceneObject& pRoot, std::string pWhere)
+        : mFields(pFields), mRoot(pRoot), mWhere(std::move(pWhere)) {}
+
+    void Field(std::string_view n, bool& v) override {
+        if (auto* j = Find(n)) {
+            if (!j->is_boolean()) throw PrefabError(What(n) + ": true or false is expected");
+            v = j->get<bool>();
+        }
+    }
+    void Field(std::string_view n, int& v) override {
+        if (auto* j = Find(n)) {
+            if (!j->is_number_integer()) throw PrefabError(What(n) + ": an integer is expected");
+            v = j->get<int>();
+        }
+    }
+    void Field(std::string_view n, float& v) override {
+        if (auto* j = Find(n)) v = ReadFloat(*j, What(n));
+    }
+    void Field(std::string_view n, std::string& v) override {
+        if (auto* j = Find(n)) {
+            if (!j->is_string()) throw PrefabError(What(n) + ": a text is expected");
+            v = j->get<std::string>();
+        }
+    }
+    void Field(std::string_view n, Vec2& v) override {
+        if (auto* j = Find(n)) v = ReadVec(*j, What(n)).XY();
+    }
+    void Field(std::string_view n, Vec3& v) override {
+        if (auto* j = Find(n)) v = ReadVec(*j, What(n));
+    }
+    void Field(std::string_view n, Color& v) override {
+        if (auto* j = Find(n)) v = ReadColor(*j, What(n));
+    }
+    void Field(std::string_view n, std::vector<int>& v) override {
+        ReadList(n, v, [&](const json& e) {
+            if (!e.is_number_integer()) throw PrefabError(What(n) + ": integers are expected");
+            return e.get<int>();
+        });
+    }
+    void Field(std::string_view n, std::vector<float>& v) override {
+        ReadList(n, v, [&](const json& e) { return ReadFloat(e, What(n)); });
+    }
+    void Field(std::string_view n, std::vector<std::string>& v) override {
+        ReadList(n, v, [&](const json& e) {
+            if (!e.is_string()) throw PrefabError(What(n) + ": texts are expected");
+            return e.get<std::string>();
+        });
+    }
+    void Field(std::string_view n, std::vector<Vec3>& v) override {
+        ReadList(n, v, [&](const json& e) { return ReadVec(e, What(n)); });
+    }
+    void Reference(std::string_view n, RefField& pRef) override {
+        const json* j = Find(n);
+        if (!j) return;
+        if (j->is_null()) {
+            pRef.Assign(nullptr);
+            return;
+        }
+        Resolve(What(n), *j, pRef.TargetKind(), [&](Object* t) { return pRef.Assign(t); });
+    }
+    void References(std::string_view n, RefListField& pRefs) override {
+        const json* j = Find(n);
+        if (!j) return;
+        if (!j->is_array()) throw PrefabError(What(n) + ": a list of paths is expected");
+        pRefs.Resize(j->size());
+        for (size_t i = 0; i < j->size(); ++i) {
+            if ((*j)[i].is_null()) {
+                pRefs.AssignAt(i, nullptr);
+                continue;
+            }
+            Resolve(What(n) + "[" + std::to_string(i) + "]", (*j)[i], pRefs.TargetKind(),
+                    [&](Object* t) { return pRefs.AssignAt(i, t); });
+        }
+    }
+
+private:
+    const json* Find(std::string_view n) const {
+        auto it = mFields.find(std::string(n));
+        return it == mFields.end() ? nullptr : &*it;
+    }
+    std::string What(std::string_view n) const { return mWhere + "." + std::string(n); }
+    template <class T, class F>
+    void ReadList(std::string_view n, std::vector<T>& v, F read) {
+        const json* j = Find(n);
+        if (!j) return;
+        if (!j->is_array()) throw PrefabError(What(n) + ": a list is expected");
+        std::vector<T> out;
+        for (auto& e : *j) out.push_back(read(e));
+        v = std::move(out);
+    }
+    void Resolve(const std::string& what, const json& j, std::string_view kind, const std::function<bool(Object*)>& assign) {
+        if (!j.is_string()) throw PrefabError(what + ": a path is expected");
+        SceneObject* target = FindInTree(mRoot, j.get<std::string>());
+        if (!target) throw PrefabError(what + ": no object at \"" + j.get<std::string>() + "\"");
+        if (!AssignTarget(*target, kind, assign))
+            throw PrefabError(what + ": \"" + j.get<std::string>() + "\" has no " + std::string(kind));
+    }
+
+    const json& mFields;
+    SceneObject& mRoot;
+    std::string mWhere;
+};
+
+// Writes a component's fields; references become paths inside the tree.
+class WriteVisitor final : public FieldVisitor {
+public:
+    WriteVisitor(json& pOut, const SceneObject& pRoot, std::string pWhere)
+        : mOut(pOut), mRoot(pRoot), mWhere(std::move(pWhere)) {}
+    void Field(std::string_view n, bool& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, int& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, float& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, std::string& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, Vec2& v) override { mOut[std::string(n)] = json::array({v.x, v.y}); }
+    void Field(std::string_view n, Vec3& v) override { mOut[std::string(n)] = json::array({v.x, v.y, v.z}); }
+    void Field(std::string_view n, Color& v) override { mOut[std::string(n)] = json::array({v.r, v.g, v.b, v.a}); }
+    void Field(std::string_view n, std::vector<int>& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, std::vector<float>& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, std::vector<std::string>& v) override { mOut[std::string(n)] = v; }
+    void Field(std::string_view n, std::vector<Vec3>& v) override {
+        json list = json::array();
+        for (auto& p : v) list.push_back(json::array({p.x, p.y, p.z}));
+        mOut[std::string(n)] = list;
+    }
+    void Reference(std::string_view n, RefField& pRef) override { mOut[std::string(n)] = PathOf(n, pRef.Target()); }
+    void References(std::string_view n, RefListField& pRefs) override {
+        json list = json::array();
+        for (size_t i = 0; i < pRefs.Size(); ++i) list.push_back(PathOf(n, pRefs.TargetAt(i)));
+        mOut[std::string(n)] = list;
+    }
+
+private:
+    json PathOf(std::string_view n, Object* pTarget) const {
+        if (!pTarget) return nullptr;
+        const SceneObject* object = dynamic_cast<const SceneObject*>(pTarget);
+        if (!object)
+            if (auto* component = dynamic_cast<const Component*>(pTarget)) object = component->Owner();
+        if (object == &mRoot) return ".";
+        if (!object || !object->IsDescendantOf(&mRoot)) {
+            Log::Warning("Prefab: " + mWhere + "." + std::string(n) + " points outside the tree; written as null");
+            return nullptr;
+        }
+        return object->PathFrom(&mRoot);
+    }
+    json& mOut;
+    const SceneObject& mRoot;
+    std::string mWhere;
+};
+
+struct Built {
+    Component* component;
+    const json* fields;
+    std::string where;
+};
+
+// pRoot receives the first object made, so that a failure half-way can free the partial tree.
+SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::string& pWhere, std::vector<Built>& pBuilt,
+                       SceneObject*& pRoot) {
+    if (!pNode.is_object()) throw PrefabError(pWhere + ": an object is expected");
+    std::string name = pNode.value("name", std::string("Object"));
+    std::string where = pWhere + "/" + name;
+    SceneObject* object = SceneObject::Create(name, pParent);
+    if (!pRoot) pRoot = object;
+    if (auto it = pNode.find("active"); it != pNode.end()) {
+        if (!it->is_boolean()) throw PrefabError(where + ".active: true or false is expected");
+        object->SetActive(it->get<bool>());
+    }
+    if (auto it = pNode.find("layer"); it != pNode.end()) {
+        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
+        if (layer < 0) throw PrefabError(where + ".layer: no layer named " + it->dump());
+        object->SetLayer(layer);
+    }
+    if (auto it = pNode.find("transform"); it != pNode.end()) {
+        Transform& t = object->transform();
+        if (it->contains("position")) t.localPosition = ReadVec((*it)["position"], where + ".transform.position");
+        if (it->contains("rotation")) t.localEulerAngles = ReadVec((*it)["rotation"], where + ".transform.rotation");
+        if (it->contains("scale")) t.localScale = ReadVec((*it)["scale"], where + ".transform.scale");
+    }
+    if (auto it = pNode.find("components"); it != pNode.end()) {
+        if (!it->is_array()) throw PrefabError(where + ".components: a list is expected");
+        for (auto& entry : *it) {
+            std::string type = entry.value("type", std::string());
+            std::unique_ptr<Component> component = ComponentRegistry::Create(type);
+            if (!component) throw PrefabError(where + ": unknown component type \"" + type + "\"");
+            if (auto enabled = entry.find("enabled"); enabled != entry.end() && enabled->is_boolean())
+                component->SetEnabled(enabled->get<bool>());
+            Component* raw = object->AttachComponent(std::move(component));
+            static const json kNoFields = json::object();
+            auto fields = entry.find("fields");
+            pBuilt.push_back({raw, fields == entry.end() ? &kNoFields : &*fields, where + "<" + type + ">"});
+        }
+    }
+    if (auto it = pNode.find("children"); it != pNode.end()) {
+        if (!it->is_array()) throw PrefabError(where + ".children: a list is expected");
+        for (auto& child : *it) BuildTree(child, object, where, pBuilt, pRoot);
+    }
+    return object;
+}
+
+json WriteTree(const SceneObject& pObject, const SceneObject& pRoot) {
+    json node;
+    node["name"] = pObject.Name();
+    node["active"] = pObject.ActiveSelf();
+    node["layer"] = Layers::LayerToName(pObject.Layer());
+    const Transform& t = pObject.transform();
+    node["transform"] = {{"position", json::array({t.localPosition.x, t.localPosition.y, t.localPosition.z})},
+                         {"rotation", json::array({t.localEulerAngles.x, t.localEulerAngles.y, t.localEulerAngles.z})},
+                         {"scale", json::array({t.localScale.x, t.localScale.y, t.localScale.z})}};
+    json components = json::array();
+    for (auto& c : pObject.Components()) {
+        if (!c->IsAlive()) continue;
+        json fields = json::object();
+        WriteVisitor writer(fields, pRoot, pObject.PathFrom(&pRoot) + "<" + std::string(c->TypeName()) + ">");
+        c->Reflect(writer);
+        json entry = {{"type", std::string(c->TypeName())}, {"fields", fields}};
+        if (!c->Enabled()) entry["enabled"] = false;
+        components.push_back(entry);
+    }
+    node["components"] = components;
+    json children = json::array();
+    for (size_t i = 0; i < pObject.ChildCount(); ++i)
+        if (pObject.Child(i)->IsAlive()) children.push_back(WriteTree(*pObject.Child(i), pRoot));
+    node["children"] = children;
+    return node;
+}
+} // namespace
+
+SceneObject* Prefab::Instantiate(const json& pPrefab, SceneObject* pParent, const std::string& pSourceName) {
+    World* world = World::Current();
+    if (!world) throw std::logic_error("Prefab::Instantiate needs a running engine");
+    std::vector<Built> built;
+    SceneObject* root = nullptr;
+    world->SuspendLifecycle();
+    try {
+        BuildTree(pPrefab, pParent, pSourceName, built, root);
+        for (Built& b : built) {
+            ReadVisitor reader(*b.fields, *root, b.where);
+            b.component->Reflect(reader);
+        }
+    } catch (const std::exception& e) {
+        Log::Error("Prefab " + pSourceName + " cannot be built: " + e.what());
+        // Nothing of a broken tree stays: it is freed without ever having been started.
+        world->ResumeLifecycle(nullptr);
+        if (root) world->DestroyImmediate(root);
+        return nullptr;
+    }
+    world->ResumeLifecycle(root);
+    return root;
+}
+
+json Prefab::Write(const SceneObject& pRoot) { return WriteTree(pRoot, pRoot); }
+
+std::shared_ptr<PrefabAsset> PrefabAsset::Load(const std::string& pPath) {
+    auto data = Resources::LoadJson(pPath);
+    if (!data) {
+        Log::Error("Prefab missing: " + pPath);
+        return nullptr;
+    }
+    auto asset = std::make_shared<PrefabAsset>();
+    asset->path = pPath;
+    asset->data = std::move(*data);
+    return asset;
+}
+
+SceneObject* PrefabAsset::Instantiate(SceneObject* pParent) const { return Prefab::Instantiate(data, pParent, path); }
+
+} // namespace engine
