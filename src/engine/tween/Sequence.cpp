@@ -36,8 +36,9 @@ bool Sequence::Accepts(const TweenPtr& pTween, const char* pOperation) const {
     }
     pTween->mNested = true;
     if (pTween->LoopsForever()) {
-        Log::Warning(std::string("Sequence::") + pOperation + ": a tween inside a sequence cannot loop forever; "
-                                                             "it plays once");
+        Log::Warning(std::string("Sequence::") + pOperation +
+                     ": a tween inside a sequence cannot loop forever; "
+                     "it plays once");
         pTween->mLoops = 1;
     }
     if (auto* tweener = dynamic_cast<Tweener*>(pTween.get()); tweener && tweener->IsSpeedBased()) {
@@ -58,7 +59,8 @@ void Sequence::Place(double pStart, TweenPtr pTween, TweenCallback pCallback) {
 }
 
 void Sequence::Shift(double pSeconds) {
-    for (auto& item : mItems) item.start += pSeconds;
+    for (auto& item : mItems)
+        item.start += pSeconds;
     mDuration += pSeconds;
     mLastStart += pSeconds;
 }
@@ -125,7 +127,25 @@ void Sequence::ApplyPosition(double pPosition, int pLoop, bool pMute) {
     RenderItems(local, pMute);
 }
 
+// A long step is cut at every item start, item end and callback time on the way, so that events
+// fire in timeline order even when one frame spans several of them.
 void Sequence::RenderItems(double pTo, bool pMute) {
+    const unsigned version = mVersion;
+    while (mLocal != pTo) {
+        const bool forwards = pTo > mLocal;
+        double next = pTo;
+        for (const Item& item : mItems) {
+            const double points[2] = {item.start, item.start + ItemSpan(item)};
+            for (double point : points)
+                if (forwards ? (point > mLocal && point < next) : (point < mLocal && point > next)) next = point;
+        }
+        RenderItemsTo(next, pMute);
+        if (version != mVersion) return;
+    }
+    if (mFreshLoop) RenderItemsTo(pTo, pMute); // first render of a pass at its very start
+}
+
+void Sequence::RenderItemsTo(double pTo, bool pMute) {
     const unsigned version = mVersion;
     const double from = mLocal;
     if (pTo >= from) {

@@ -48,6 +48,8 @@ private:
     void ReleaseResources() override;
     // Brings every item to local time pTo, from mLocal; callbacks fire when their time is crossed.
     void RenderItems(double pTo, bool pMute);
+    // One stretch with no item start, end or callback strictly inside it.
+    void RenderItemsTo(double pTo, bool pMute);
 
     std::vector<Item> mItems; // ordered by start time, then by order of adding
     double mLastStart = 0;    // where the last added item starts (for Join)

@@ -17,8 +17,7 @@ TweenerPtr Missing(const char* pWhat) {
 }
 
 // The setters run only while the object is alive: the tween checks its target before every call.
-template <class T>
-TweenerPtr FieldTween(SceneObject* pObject, T& (*pField)(SceneObject&), T pEnd, float pDuration) {
+template <class T> TweenerPtr FieldTween(SceneObject* pObject, T& (*pField)(SceneObject&), T pEnd, float pDuration) {
     return Tween::To<T>([pObject, pField] { return pField(*pObject); },
                         [pObject, pField](T pValue) { pField(*pObject) = pValue; }, pEnd, pDuration, pObject);
 }

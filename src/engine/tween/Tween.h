@@ -34,8 +34,7 @@ enum class LoopType {
 };
 
 // Arithmetic a value type needs to be tweened. Vec2 and Vec3 are also "spatial" (jump, punch, shake).
-template <class T>
-struct TweenTraits;
+template <class T> struct TweenTraits;
 
 template <class T>
 concept Tweenable = requires(T a, T b, float t) {
@@ -52,8 +51,7 @@ concept SpatialTweenable = Tweenable<T> && requires(float h, std::mt19937& rng, 
     { TweenTraits<T>::RandomWithin(rng, strength) } -> std::convertible_to<T>;
 };
 
-template <class Self>
-class TweenOptions;
+template <class Self> class TweenOptions;
 
 // One animation on a timeline: an optional delay, then its duration played once, n times or forever.
 // Root tweens are driven by the running engine's tween manager after LateUpdate; a tween added to a
@@ -140,9 +138,7 @@ protected:
     void Render(double pTime, bool pMute);
     void Advance(float pDeltaTime) { Render(mTime + pDeltaTime, false); }
     void Rewind();
-    bool TargetAlive() const {
-        return !mTarget || (!mTargetToken.expired() && mTarget->IsAlive());
-    }
+    bool TargetAlive() const { return !mTarget || (!mTargetToken.expired() && mTarget->IsAlive()); }
     // Drops the tween without callbacks (its target is gone).
     void Drop();
     void Fire(TweenCallback& pCallback, bool pMute);
@@ -167,7 +163,7 @@ protected:
     int mLoopIndex = 0;
     int mCompletedLoops = 0;
     long mCreatedFrame = 0;
-    unsigned mVersion = 0;   // bumped by kill, restart and drop so running code notices
+    unsigned mVersion = 0; // bumped by kill, restart and drop so running code notices
     unsigned mCallbackEdits = 0;
     bool mNested = false; // inside a sequence, which drives it
     bool mStarted = false;
@@ -179,15 +175,13 @@ protected:
     bool mIgnoreTimeScale = false;
     TweenCallback mOnStart, mOnUpdate, mOnStepComplete, mOnComplete, mOnKill;
 
-    template <class>
-    friend class TweenOptions;
+    template <class> friend class TweenOptions;
     friend class Sequence;
     friend class TweenManager;
 };
 
 // Chainable settings shared by every kind of tween; each returns the tween itself.
-template <class Self>
-class TweenOptions {
+template <class Self> class TweenOptions {
 public:
     // Seconds to wait before the first loop (once, not per loop).
     std::shared_ptr<Self> SetDelay(float pSeconds) {
@@ -215,7 +209,9 @@ public:
         return Me();
     }
     // When the tween starts, after its delay (once).
-    std::shared_ptr<Self> OnStart(TweenCallback pCallback) { return SetCallback(Base().mOnStart, std::move(pCallback)); }
+    std::shared_ptr<Self> OnStart(TweenCallback pCallback) {
+        return SetCallback(Base().mOnStart, std::move(pCallback));
+    }
     // After every step that changed the value.
     std::shared_ptr<Self> OnUpdate(TweenCallback pCallback) {
         return SetCallback(Base().mOnUpdate, std::move(pCallback));
@@ -290,15 +286,14 @@ private:
 enum class ValueShape { Lerp, Jump, Punch, Shake };
 
 // A value tween of type T; made by Tween::To, Jump, Punch and Shake.
-template <Tweenable T>
-class ValueTween final : public Tweener {
+template <Tweenable T> class ValueTween final : public Tweener {
 public:
     using Traits = TweenTraits<T>;
 
     ValueTween(std::function<T()> pGetter, std::function<void(T)> pSetter, T pEndOrAmount, float pDuration,
                ValueShape pShape, Ease pEase)
-        : Tweener(pDuration, pEase), mGetter(std::move(pGetter)), mSetter(std::move(pSetter)),
-          mEndInput(pEndOrAmount), mShape(pShape) {}
+        : Tweener(pDuration, pEase), mGetter(std::move(pGetter)), mSetter(std::move(pSetter)), mEndInput(pEndOrAmount),
+          mShape(pShape) {}
 
     void SetJump(float pPower, int pJumps) {
         mPower = pPower;
@@ -345,7 +340,8 @@ private:
     T Shape(T pFrom, T pTo, float pEased) const {
         if constexpr (SpatialTweenable<T>) {
             switch (mShape) {
-            case ValueShape::Lerp: break;
+            case ValueShape::Lerp:
+                break;
             case ValueShape::Jump: {
                 float phase = pEased * static_cast<float>(mCount);
                 phase -= std::floor(phase);
@@ -407,8 +403,7 @@ private:
     std::vector<T> mShakePoints;
 };
 
-template <>
-struct TweenTraits<float> {
+template <> struct TweenTraits<float> {
     static float Lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
     static float Add(float a, float b) { return a + b; }
     static float Sub(float a, float b) { return a - b; }
@@ -416,8 +411,7 @@ struct TweenTraits<float> {
     static float Distance(float a, float b) { return std::fabs(a - b); }
 };
 
-template <>
-struct TweenTraits<Vec2> {
+template <> struct TweenTraits<Vec2> {
     static Vec2 Lerp(Vec2 a, Vec2 b, float t) { return t == 1 ? b : a + (b - a) * t; }
     static Vec2 Add(Vec2 a, Vec2 b) { return a + b; }
     static Vec2 Sub(Vec2 a, Vec2 b) { return a - b; }
@@ -431,8 +425,7 @@ struct TweenTraits<Vec2> {
     }
 };
 
-template <>
-struct TweenTraits<Vec3> {
+template <> struct TweenTraits<Vec3> {
     static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return t == 1 ? b : a + (b - a) * t; }
     static Vec3 Add(Vec3 a, Vec3 b) { return a + b; }
     static Vec3 Sub(Vec3 a, Vec3 b) { return a - b; }
@@ -446,8 +439,7 @@ struct TweenTraits<Vec3> {
     }
 };
 
-template <>
-struct TweenTraits<Color> {
+template <> struct TweenTraits<Color> {
     static Color Lerp(Color a, Color b, float t) {
         if (t == 1) return b;
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -509,7 +501,8 @@ TweenerPtr Tween::Shake(std::type_identity_t<std::function<T()>> pGetter,
                         std::type_identity_t<std::function<void(T)>> pSetter, float pDuration, T pStrength,
                         int pVibrato, const Object* pTarget) {
     const bool valid = pGetter && pSetter;
-    auto tween = tween_detail::Make<T>(pGetter, pSetter, pStrength, pDuration, ValueShape::Shake, Ease::Linear, pTarget);
+    auto tween =
+        tween_detail::Make<T>(pGetter, pSetter, pStrength, pDuration, ValueShape::Shake, Ease::Linear, pTarget);
     tween->SetOscillation(pVibrato, 1);
     Admit(tween, valid, "Shake");
     return tween;

@@ -94,9 +94,8 @@ void TweenManager::KillAll(bool pComplete) {
 }
 
 size_t TweenManager::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(mTweens.begin(), mTweens.end(), [](const TweenPtr& tween) {
-        return !tween->mKilled && !tween->mNested;
-    }));
+    return static_cast<size_t>(std::count_if(mTweens.begin(), mTweens.end(),
+                                             [](const TweenPtr& tween) { return !tween->mKilled && !tween->mNested; }));
 }
 
 } // namespace engine
