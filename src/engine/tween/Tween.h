@@ -88,7 +88,8 @@ public:
     // An empty sequence (see Sequence.h).
     static SequencePtr NewSequence();
 
-    // Kills the root tweens animating pTarget (completing them first when asked); returns how many.
+    // Kills the root tweens and sequences whose target is pTarget (completing them first when asked) and
+    // returns how many; a tween inside a sequence goes with its sequence, so give sequences a target.
     static int KillTweensOf(const Object* pTarget, bool pComplete = false);
     // True while a root tween of pTarget is alive and not yet complete.
     static bool IsTweening(const Object* pTarget);

@@ -80,6 +80,21 @@ TEST(SequenceLongFrameTest, OneLongStepFiresEverythingInTimelineOrder) {
     EXPECT_EQ(b, 1.0f);
 }
 
+TEST_F(SequenceTest, PrependPutsATweenFirstAndJoinFollowsTheLastAddedTween) {
+    float a = 0, b = 0, c = 0;
+    auto sequence = Tween::NewSequence()
+                        ->Append(Linear(a, 1, 0.25f))
+                        ->Prepend(Linear(b, 1, 0.5f))
+                        ->Join(Linear(c, 1, 0.25f)); // with b, at the start
+    EXPECT_FLOAT_EQ(sequence->Duration(), 0.75f);
+    engine.RunFrames(15);
+    EXPECT_NEAR(b, 0.5f, 1e-3f);
+    EXPECT_EQ(c, 1.0f);
+    EXPECT_EQ(a, 0.0f);
+    engine.RunFrames(30);
+    EXPECT_EQ(a, 1.0f);
+}
+
 TEST_F(SequenceTest, TweensReadTheirStartValuesWhenTheSequenceReachesThem) {
     auto* card = SceneObject::Create("card");
     Tween::NewSequence()

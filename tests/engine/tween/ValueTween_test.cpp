@@ -87,7 +87,7 @@ TEST_F(ValueTweenTest, TweensOfVectorsAndColoursInterpolateEveryComponent) {
     Vec2 v2{0, 10};
     Vec3 v3{1, 1, 1};
     Color c{0, 0, 0, 0};
-    Tween::To<Vec2>([&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{10, 0}, 0.5f)->SetEase(Ease::Linear);
+    Tween::To([&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{10, 0}, 0.5f)->SetEase(Ease::Linear);
     Tween::To<Vec3>([&] { return v3; }, [&](const Vec3& v) { v3 = v; }, Vec3{3, 5, -1}, 0.5f)->SetEase(Ease::Linear);
     Tween::To<Color>([&] { return c; }, [&](Color v) { c = v; }, Color{1, 0.5f, 0.25f, 1}, 0.5f)->SetEase(Ease::Linear);
     engine.RunFrames(15);
