@@ -2,8 +2,8 @@
 """Checks the draw levels' pictures and answer paths, and renders a contact sheet of them.
 
 For every level of assets/Image/LevelDraw/levels.json: both pictures exist at 1080x1080,
-win.svg holds exactly one path with id "answer" (absolute M/L/C/Q only, stroke in the level's
-draw colour), idle.svg holds none, and the answer path is 400 to 1300 units long with at least
+win.svg holds exactly one path with id "answer" (absolute M/L/C/Q only, unfilled, 22 wide,
+stroke in the level's draw colour), idle.svg holds none, and the answer path is 400 to 1300 units long with at least
 5 hit points at 80-unit spacing. The sheet shows each level's idle picture with the sampled path
 (dashed) and its hit points (green), beside the win picture.
 
@@ -27,6 +27,7 @@ MAX_LENGTH = 1300.0
 MIN_HITS = 5
 TILE = 300
 RIDDLE_EN_MAX = 40
+ANSWER_WIDTH = 22
 
 
 class LevelError(Exception):
@@ -180,6 +181,8 @@ def check_level(level_dir, level):
     stroke = (el.get("stroke") or "").upper()
     if stroke != level["drawColor"].upper():
         raise LevelError(f"answer stroke {stroke or 'none'} differs from drawColor {level['drawColor']}")
+    if el.get("stroke-width") != str(ANSWER_WIDTH) or el.get("fill") != "none":
+        raise LevelError(f"answer path must have fill=\"none\" and stroke-width=\"{ANSWER_WIDTH}\"")
     samples, length = resample(flatten(parse_path(el.get("d") or "")), SAMPLE_STEP)
     hits = hit_points(samples, SAMPLE_STEP, HIT_SPACING)
     if not MIN_LENGTH <= length <= MAX_LENGTH:
