@@ -9,6 +9,7 @@ PACKAGES=(
   librsvg2-dev libcairo2-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth sox
+  librsvg2-bin python3-pil
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
