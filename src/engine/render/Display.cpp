@@ -194,8 +194,9 @@ bool Display::SaveScreenshot(const std::filesystem::path& pFile) const {
         Log::Error("Screenshot needs an open display: " + pFile.string());
         return false;
     }
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot || SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0 ||
+    // The frame is opaque: saved as RGB, whatever alpha blending left in the frame's alpha channel.
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot || SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0 ||
         IMG_SavePNG(shot, pFile.c_str()) != 0) {
         Log::Error("Screenshot cannot be written: " + pFile.string() + ": " + SDL_GetError());
         if (shot) SDL_FreeSurface(shot);
@@ -209,7 +210,7 @@ Color Display::PixelAt(int pX, int pY) const {
     if (!mFrame || pX < 0 || pY < 0 || pX >= mWidth || pY >= mHeight) return Color::Clear();
     auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(mFrame->pixels) + pY * mFrame->pitch);
     uint32_t p = row[pX];
-    return {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, (p >> 24) / 255.0f};
+    return {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f, 1.0f};
 }
 
 } // namespace engine

@@ -74,7 +74,7 @@ public:
     void RenderFrame();
     // Writes the last drawn frame as PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::filesystem::path& pFile) const;
-    // A pixel of the last drawn frame, origin top-left.
+    // A pixel of the last drawn frame, origin top-left (opaque: alpha 1).
     Color PixelAt(int pX, int pY) const;
     // The frame pixels (ARGB8888), for tests and tools.
     SDL_Surface* Frame() const { return mFrame; }
