@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/Display.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 
 namespace {
 bool Push(SDL_Event& pEvent) {
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
+    if (!Display::Current()) {
         Log::Error("Injected input needs an open display");
         return false;
     }
