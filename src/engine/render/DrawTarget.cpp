@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -122,7 +125,8 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
     for (size_t i = 0; i < pPoints.size(); ++i) {
         vertices[i].position = {pPoints[i].x, pPoints[i].y};
         vertices[i].color = c;
-        vertices[i].tex_coord = textured ? SDL_FPoint{pUvs[i].x, pUvs[i].y} : SDL_FPoint{0, 0};
+        // SDL refuses texture coordinates outside 0..1, which clipping arithmetic can produce by a hair.
+        vertices[i].tex_coord = textured ? SDL_FPoint{Clamp01(pUvs[i].x), Clamp01(pUvs[i].y)} : SDL_FPoint{0, 0};
     }
     std::vector<int> indices;
     indices.reserve((pPoints.size() - 2) * 3);
@@ -137,8 +141,12 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
     } else {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(mRenderer, textured ? pTexture->texture : nullptr, vertices.data(),
-                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    if (SDL_RenderGeometry(mRenderer, textured ? pTexture->texture : nullptr, vertices.data(),
+                           static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size())) != 0) {
+        static bool logged = false;
+        if (!logged) Log::Error(std::string("Polygon cannot be drawn: ") + SDL_GetError());
+        logged = true;
+    }
 }
 
 } // namespace engine

@@ -113,7 +113,8 @@ TEST_F(SpriteDrawTest, PixelSpriteUploadsChangesOnTheNextDraw) {
 
     // Stamp the top-left quarter blue, as an erase mask does.
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 50; ++x) sprite->Pixels()[y * 100 + x] = 0xFF0000FFu;
+        for (int x = 0; x < 50; ++x)
+            sprite->Pixels()[y * 100 + x] = 0xFF0000FFu;
     sprite->MarkDirty(0, 0, 50, 50);
     engine.Step();
     EXPECT_EQ(ToRgba(PixelAtCanvas({-150, 150})), (Rgba{0, 0, 255, 255}));
