@@ -142,7 +142,8 @@ TEST_F(SpriteDrawTest, ResizedSvgEndsUpRasterisedAtItsFinalSize) {
     auto region = [&]() {
         std::vector<Rgba> pixels;
         for (int y = 900; y < 1020; y += 3)
-            for (int x = 380; x < 700; x += 3) pixels.push_back(ToRgba(display->PixelAt(x, y)));
+            for (int x = 380; x < 700; x += 3)
+                pixels.push_back(ToRgba(display->PixelAt(x, y)));
         return pixels;
     };
     // Grown a little every frame, as a scale tween does, then left still.
