@@ -172,6 +172,7 @@ void Display::HandleEvent(const SDL_Event& e, bool& pPointerSeen) {
 void Display::RenderFrame() {
     if (!IsOpen()) return;
     DrawTarget target(mRenderer, mDevice, mWidth, mHeight);
+    target.SetFrameNumber(++mFramesDrawn);
     if (World* world = World::Current()) RenderScene(*world, target);
     SDL_RenderFlush(mRenderer);
 }

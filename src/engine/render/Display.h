@@ -94,6 +94,7 @@ private:
     SDL_Surface* mFrame = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     uint64_t mDevice = 0;
+    uint64_t mFramesDrawn = 0;
     int mWidth = 0;
     int mHeight = 0;
     unsigned mSubsystems = 0;

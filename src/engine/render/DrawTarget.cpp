@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -71,7 +74,7 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_Color c = ToSdl(pColor);
-        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(mRenderer, &r);
         return;
@@ -90,6 +93,12 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         float y0 = std::round(std::min(top, bottom)), y1 = std::round(std::max(top, bottom));
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (dst.w <= 0 || dst.h <= 0) return;
+        // A whole texture a pixel off its own size is copied at its size: no resampling of the whole picture.
+        bool whole = std::fabs(pUv.u1 - pUv.u0) == 1 && std::fabs(pUv.v1 - pUv.v0) == 1;
+        if (whole && std::fabs(dst.w - pTexture.width) <= 1 && std::fabs(dst.h - pTexture.height) <= 1) {
+            dst.w = static_cast<float>(pTexture.width);
+            dst.h = static_cast<float>(pTexture.height);
+        }
         if (pUv.u1 < pUv.u0) flipX = !flipX;
         if (pUv.v1 < pUv.v0) flipY = !flipY;
         float su0 = std::min(pUv.u0, pUv.u1), su1 = std::max(pUv.u0, pUv.u1);
@@ -101,6 +110,8 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         SDL_Color c = ToSdl(pColor);
         SDL_SetTextureColorMod(pTexture.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(pTexture.texture, c.a);
+        SDL_SetTextureBlendMode(pTexture.texture,
+                                pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         if (flip == 0)
             SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);
@@ -122,7 +133,8 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
     for (size_t i = 0; i < pPoints.size(); ++i) {
         vertices[i].position = {pPoints[i].x, pPoints[i].y};
         vertices[i].color = c;
-        vertices[i].tex_coord = textured ? SDL_FPoint{pUvs[i].x, pUvs[i].y} : SDL_FPoint{0, 0};
+        // SDL refuses texture coordinates outside 0..1, which clipping arithmetic can produce by a hair.
+        vertices[i].tex_coord = textured ? SDL_FPoint{Clamp01(pUvs[i].x), Clamp01(pUvs[i].y)} : SDL_FPoint{0, 0};
     }
     std::vector<int> indices;
     indices.reserve((pPoints.size() - 2) * 3);
@@ -134,11 +146,16 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
     if (textured) {
         SDL_SetTextureColorMod(pTexture->texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(pTexture->texture, 255);
+        SDL_SetTextureBlendMode(pTexture->texture, SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(mRenderer, textured ? pTexture->texture : nullptr, vertices.data(),
-                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    if (SDL_RenderGeometry(mRenderer, textured ? pTexture->texture : nullptr, vertices.data(),
+                           static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size())) != 0) {
+        static bool logged = false;
+        if (!logged) Log::Error(std::string("Polygon cannot be drawn: ") + SDL_GetError());
+        logged = true;
+    }
 }
 
 } // namespace engine

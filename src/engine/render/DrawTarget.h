@@ -25,6 +25,8 @@ struct TextureView {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
+    bool opaque = false;
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -50,6 +52,9 @@ public:
 
     SDL_Renderer* Renderer() const { return mRenderer; }
     uint64_t DeviceId() const { return mDeviceId; }
+    // Number of the frame being drawn (0 outside a display's frames): lets caches tell animation from stillness.
+    uint64_t FrameNumber() const { return mFrameNumber; }
+    void SetFrameNumber(uint64_t pFrame) { mFrameNumber = pFrame; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
 
@@ -77,6 +82,7 @@ private:
     int mWidth;
     int mHeight;
     std::optional<PixelRect> mClip;
+    uint64_t mFrameNumber = 0;
 };
 
 } // namespace engine

@@ -46,6 +46,15 @@ void FillGray(const SDL_Surface* pSource, SDL_Surface* pGray) {
     }
 }
 
+bool IsOpaque(const SDL_Surface* s, int pX, int pY, int pWidth, int pHeight) {
+    for (int y = pY; y < pY + pHeight; ++y) {
+        const uint32_t* row = Row(s, y);
+        for (int x = pX; x < pX + pWidth; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
 // Cairo's ARGB32 is premultiplied; SDL blends straight alpha.
 void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* pOut) {
     for (int y = 0; y < pOut->h; ++y) {
@@ -238,13 +247,6 @@ std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* pSurface, Vec2 pSize, s
     return sprite;
 }
 
-float Sprite::RasterScaleFor(float pBase, float pNeeded) {
-    if (!(pNeeded > 0) || !(pBase > 0)) return pBase;
-    float level = std::ceil(std::log2(pNeeded / pBase) - 0.01f);
-    level = std::clamp(level, -4.0f, 3.0f);
-    return pBase * std::exp2(level);
-}
-
 int Sprite::PixelWidth() const { return mPixels ? mPixels->surface->w : 0; }
 int Sprite::PixelHeight() const { return mPixels ? mPixels->surface->h : 0; }
 uint32_t* Sprite::Pixels() { return mPixels ? Row(mPixels->surface, 0) : nullptr; }
@@ -284,18 +286,30 @@ void Sprite::WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t
     MarkDirty(pX, pY, pWidth, pHeight);
 }
 
-Sprite::Raster* Sprite::RasterForScale(float pScale) {
+Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     if (mPixels) return mPixels.get();
     if (!mSvg) return nullptr;
-    int width = std::max(1, static_cast<int>(std::lround(mSize.x * pScale)));
-    int height = std::max(1, static_cast<int>(std::lround(mSize.y * pScale)));
+    int width = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
+    int height = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
     uint64_t key = (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height);
     if (auto it = mVectorRasters.find(key); it != mVectorRasters.end()) {
         it->second->lastUse = ++mNextRasterUse;
         return it->second.get();
     }
+    // A size that keeps changing: stretch the nearest raster until the size settles.
+    if (pFrame != 0 && !mVectorRasters.empty() && pFrame - mLastRasterFrame < kSettleFrames) {
+        Raster* nearest = nullptr;
+        float best = 0;
+        for (auto& [k, raster] : mVectorRasters) {
+            float miss = std::fabs(std::log(static_cast<float>(raster->surface->w) / static_cast<float>(width)));
+            if (!nearest || miss < best) nearest = raster.get(), best = miss;
+        }
+        nearest->lastUse = ++mNextRasterUse;
+        return nearest;
+    }
     SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName);
     if (!surface) return nullptr;
+    mLastRasterFrame = pFrame;
     while (mVectorRasters.size() >= kMaxVectorRasters) {
         auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
                                        [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
@@ -310,12 +324,12 @@ Sprite::Raster* Sprite::RasterForScale(float pScale) {
 }
 
 const SDL_Surface* Sprite::RasterFor(float pScale) {
-    Raster* r = RasterForScale(pScale);
+    Raster* r = RasterForScale(pScale, 0);
     return r ? r->surface : nullptr;
 }
 
 TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray) {
-    Raster* r = RasterForScale(pScale);
+    Raster* r = RasterForScale(pScale, pTarget.FrameNumber());
     if (!r) return {};
     SDL_Surface* source = r->surface;
     if (pGray) {
@@ -342,14 +356,17 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
         slot.texture = texture;
         slot.device = pTarget.DeviceId();
+        slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
         const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
         SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
+        if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
         r->dirty = false;
     }
-    return {slot.texture, source->w, source->h};
+    return {slot.texture, source->w, source->h, slot.opaque};
 }
 
 } // namespace engine

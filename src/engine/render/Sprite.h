@@ -16,9 +16,11 @@ struct SDL_Surface;
 namespace engine {
 
 // A sprite has a size in canvas units (its native size). A PNG's size is its pixel size; an SVG's size is its
-// intrinsic size (one SVG pixel per unit) and it is rasterised for the scale it is drawn at (pixels per unit),
-// one raster per scale. Pixel sprites keep their pixels on the CPU (ARGB8888, straight alpha, top row first);
-// writing a region marks it for upload, and only that region is sent to the texture at the next draw.
+// intrinsic size (one SVG pixel per unit) and it is rasterised at the pixel size it is drawn at, so that it is
+// copied without resampling. While that size keeps changing (a scale tween) the nearest raster is stretched, and a
+// new raster is made at most every kSettleFrames frames; a few rasters are kept per sprite. Pixel sprites keep their
+// pixels on the CPU (ARGB8888, straight alpha, top row first); writing a region marks it for upload, and only that
+// region is sent to the texture at the next draw.
 class Sprite {
 public:
     // World units per canvas unit is 1 / kUnitsPerWorldUnit (23 world units span the 1920-unit canvas height).
@@ -63,19 +65,18 @@ public:
     // Copies a block (pSourceStride values per source row) into the pixels and marks it for upload.
     void WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t* pSource, int pSourceStride);
 
-    // The raster scale for a sprite drawn at pNeeded pixels per unit on a screen of pBase pixels per unit: pBase
-    // times a power of two, so that pictures are never enlarged much and size tweens do not rasterise every frame.
-    static float RasterScaleFor(float pBase, float pNeeded);
+    static constexpr uint64_t kSettleFrames = 12;
 
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
-    // The texture for a draw target at pScale pixels per unit, grey when asked; empty when it cannot be made.
+    // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
     TextureView Texture(const DrawTarget& pTarget, float pScale, bool pGray = false);
 
 private:
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         uint64_t device = 0;
+        bool opaque = false;
         void Release();
     };
     struct Raster {
@@ -91,7 +92,7 @@ private:
     };
 
     Sprite() = default;
-    Raster* RasterForScale(float pScale);
+    Raster* RasterForScale(float pScale, uint64_t pFrame);
 
     std::string mName;
     Vec2 mSize;
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<Raster> mPixels;
     std::map<uint64_t, std::unique_ptr<Raster>> mVectorRasters;
     uint64_t mNextRasterUse = 0;
+    uint64_t mLastRasterFrame = 0;
 };
 
 } // namespace engine

@@ -45,8 +45,7 @@ void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
     // Pixels per sprite unit as drawn, for the raster of a vector sprite.
     float drawnWidth = Vec2::Distance(quad.p[1], quad.p[2]);
     float needed = drawnWidth / std::max(sprite->Size().x, 1e-3f);
-    float base = pCamera.PixelsPerUnit() / Sprite::kUnitsPerWorldUnit;
-    TextureView texture = sprite->Texture(pTarget, Sprite::RasterScaleFor(base, needed));
+    TextureView texture = sprite->Texture(pTarget, needed);
     if (!texture) return;
     UvRect uv;
     if (mFlipX) std::swap(uv.u0, uv.u1);

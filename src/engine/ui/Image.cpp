@@ -144,7 +144,7 @@ void Image::Draw(UiDrawContext& pContext) {
         Vec2 size = sprite->Size();
         float needed =
             std::max(map.ScaleX() * r.w / std::max(size.x, 1e-3f), map.ScaleY() * r.h / std::max(size.y, 1e-3f));
-        texture = sprite->Texture(pContext.target, Sprite::RasterScaleFor(pContext.scale, needed), mGray);
+        texture = sprite->Texture(pContext.target, needed, mGray);
         if (!texture) return;
     }
     auto drawRect = [&](const engine::Rect& local, const UvRect& uv) {

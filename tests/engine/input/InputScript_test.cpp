@@ -66,7 +66,8 @@ TEST(InputScriptParseTest, RejectsBadFilesWithTheEventIndex) {
         {"FractionalFrame", Events({{{"frame", 1.5}, {"type", "down"}, {"x", 1}, {"y", 1}}}), "\"frame\""},
         {"MissingY", Events({{{"frame", 1}, {"type", "down"}, {"x", 1}}, {{"frame", 2}, {"type", "move"}, {"x", 1}}}),
          "event 0: \"x\" and \"y\""},
-        {"FocusNotBool", Events({{{"frame", 1}, {"type", "focus"}, {"value", "no"}}}), "\"value\" must be true or false"},
+        {"FocusNotBool", Events({{{"frame", 1}, {"type", "focus"}, {"value", "no"}}}),
+         "\"value\" must be true or false"},
         {"SecondEventBad", Events({{{"frame", 1}, {"type", "endedit"}}, {{"frame", 2}, {"type", "text"}}}),
          "event 1: \"value\" must be a text"},
     };

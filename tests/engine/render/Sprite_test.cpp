@@ -113,7 +113,8 @@ TEST_F(SpriteDrawTest, PixelSpriteUploadsChangesOnTheNextDraw) {
 
     // Stamp the top-left quarter blue, as an erase mask does.
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 50; ++x) sprite->Pixels()[y * 100 + x] = 0xFF0000FFu;
+        for (int x = 0; x < 50; ++x)
+            sprite->Pixels()[y * 100 + x] = 0xFF0000FFu;
     sprite->MarkDirty(0, 0, 50, 50);
     engine.Step();
     EXPECT_EQ(ToRgba(PixelAtCanvas({-150, 150})), (Rgba{0, 0, 255, 255}));
@@ -134,4 +135,32 @@ TEST_F(SpriteDrawTest, SvgImageIsDrawnAtScreenResolution) {
     EXPECT_EQ(blue.r, 0);
     EXPECT_NEAR(blue.b, 128, 2);
     EXPECT_EQ(ToRgba(PixelAtCanvas({98, 48})), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(SpriteDrawTest, ResizedSvgEndsUpRasterisedAtItsFinalSize) {
+    OpenDisplay(1080, 1920);
+    auto region = [&]() {
+        std::vector<Rgba> pixels;
+        for (int y = 900; y < 1020; y += 3)
+            for (int x = 380; x < 700; x += 3)
+                pixels.push_back(ToRgba(display->PixelAt(x, y)));
+        return pixels;
+    };
+    // Grown a little every frame, as a scale tween does, then left still.
+    SceneObject* animated = Box("animated", nullptr, {0, 0}, {200, 100});
+    animated->GetComponent<Image>()->SetSpritePath("badge");
+    for (int i = 1; i <= 20; ++i) {
+        RectTransform::Of(animated)->SetSizeDelta({200.0f + 5 * i, 100.0f + 2.5f * i});
+        engine.Step();
+    }
+    engine.RunFrames(static_cast<int>(Sprite::kSettleFrames) + 1);
+    std::vector<Rgba> settled = region();
+    SceneObject::Destroy(animated);
+    engine.Step();
+    Resources::UnloadAll();
+
+    SceneObject* still = Box("still", nullptr, {0, 0}, {300, 150});
+    still->GetComponent<Image>()->SetSpritePath("badge");
+    engine.Step();
+    EXPECT_TRUE(region() == settled);
 }

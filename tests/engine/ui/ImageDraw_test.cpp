@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiSceneFixture.h"
@@ -65,16 +65,40 @@ TEST_F(ImageDrawTest, FillAmountDrawsTheExpectedPart) {
     SceneObject* box = Box("fill", nullptr, {0, 0}, {400, 400});
     auto* image = box->GetComponent<Image>();
     image->SetType(Image::Type::Filled);
-    for (const FillCase& c : kFillCases) {
-        SCOPED_TRACE(c.name);
-        image->SetFillMethod(c.method);
-        image->SetFillOrigin(c.origin);
-        image->SetFillClockwise(c.clockwise);
-        image->SetFillAmount(c.amount);
+    std::vector<uint32_t> white(16 * 16, 0xFFFFFFFFu);
+    // A plain rectangle, then a picture: textured polygons take another path.
+    for (auto sprite : {std::shared_ptr<Sprite>(), Sprite::FromPixels(16, 16, white.data())}) {
+        image->SetSprite(sprite);
+        for (const FillCase& c : kFillCases) {
+            SCOPED_TRACE(std::string(c.name) + (sprite ? " with picture" : ""));
+            image->SetFillMethod(c.method);
+            image->SetFillOrigin(c.origin);
+            image->SetFillClockwise(c.clockwise);
+            image->SetFillAmount(c.amount);
+            engine.Step();
+            EXPECT_NEAR(LitShare(*display, 170, 380, 370, 580), c.amount, 0.02f);
+            const int x[4] = {170, 270, 170, 270}, y[4] = {380, 380, 480, 480};
+            for (int q = 0; q < 4; ++q)
+                EXPECT_NEAR(LitShare(*display, x[q], y[q], x[q] + 100, y[q] + 100), c.quadrants[q], 0.03f) << q;
+        }
+    }
+}
+
+TEST_F(ImageDrawTest, TexturedRadialFillSurvivesRoundingAtTheEdges) {
+    // Clipping the fill wedge can put texture coordinates a hair outside 0..1; SDL refuses such polygons.
+    std::vector<uint32_t> white(16 * 16, 0xFFFFFFFFu);
+    for (float size : {120.0f, 130.0f, 250.0f}) {
+        SCOPED_TRACE(size);
+        SceneObject* box = Box("fill", nullptr, {0, 0}, {size, size});
+        auto* image = box->GetComponent<Image>();
+        image->SetSprite(Sprite::FromPixels(16, 16, white.data()));
+        image->SetType(Image::Type::Filled);
+        image->SetFillOrigin(2);
+        image->SetFillAmount(0.75f);
         engine.Step();
-        EXPECT_NEAR(LitShare(*display, 170, 380, 370, 580), c.amount, 0.02f);
-        const int x[4] = {170, 270, 170, 270}, y[4] = {380, 380, 480, 480};
-        for (int q = 0; q < 4; ++q) EXPECT_NEAR(LitShare(*display, x[q], y[q], x[q] + 100, y[q] + 100), c.quadrants[q], 0.03f) << q;
+        int half = static_cast<int>(size / 4);
+        EXPECT_NEAR(LitShare(*display, 270 - half, 480 - half, 270 + half, 480 + half), 0.75f, 0.03f);
+        box->SetActive(false);
     }
 }
 
@@ -143,7 +167,8 @@ TEST_F(ImageDrawTest, SlicedKeepsBordersAndStretchesTheCentre) {
     // 30 x 30 picture: a 10-unit red border around a green centre.
     std::vector<uint32_t> pixels(30 * 30, 0xFFFF0000u);
     for (int y = 10; y < 20; ++y)
-        for (int x = 10; x < 20; ++x) pixels[y * 30 + x] = 0xFF00FF00u;
+        for (int x = 10; x < 20; ++x)
+            pixels[y * 30 + x] = 0xFF00FF00u;
     auto sprite = Sprite::FromPixels(30, 30, pixels.data());
     sprite->SetBorder({10, 10, 10, 10});
     SceneObject* box = Box("panel", nullptr, {0, 0}, {400, 200});

@@ -57,7 +57,8 @@ public:
 
 std::vector<std::string> Names(const std::vector<RaycastResult>& pResults) {
     std::vector<std::string> names;
-    for (auto& r : pResults) names.push_back(r.object ? r.object->Name() : "?");
+    for (auto& r : pResults)
+        names.push_back(r.object ? r.object->Name() : "?");
     return names;
 }
 } // namespace
@@ -226,7 +227,8 @@ TEST_F(PointerTest, DragStartsPastTheThresholdAndContinuesOutside) {
     Down({0, 0});
     Move({30, 0});
     Up({30, 0});
-    EXPECT_EQ(log, (Events{"button:enter", "button:down", "area:begin", "button:up", "area:drag", "area:end", "button:exit"}));
+    EXPECT_EQ(log, (Events{"button:enter", "button:down", "area:begin", "button:up", "area:drag", "area:end",
+                           "button:exit"}));
 }
 
 TEST_F(PointerTest, PolledStateLastsForTheFrame) {

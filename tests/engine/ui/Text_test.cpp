@@ -70,12 +70,14 @@ TEST(TextLayoutTest, BreaksAtSpacesBetweenCjkCharactersAndInsideLongWords) {
 TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
     std::string text = "a\xC3\xA9\xE4\xBD\xA0\xF0\x9F\x98\x80\xFF\xE4\xBD";
     std::vector<char32_t> decoded;
-    for (size_t i = 0; i < text.size();) decoded.push_back(DecodeUtf8(text, i));
+    for (size_t i = 0; i < text.size();)
+        decoded.push_back(DecodeUtf8(text, i));
     EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', U'é', U'你', 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD}));
 }
 
 TEST(FontsTest, TheFontCoversLatinAndChinese) {
-    for (char32_t c : {U'A', U'z', U'é', U'你', U'好', U'。', U'，', U'ア'}) EXPECT_TRUE(Fonts::HasGlyph(c)) << int(c);
+    for (char32_t c : {U'A', U'z', U'é', U'你', U'好', U'。', U'，', U'ア'})
+        EXPECT_TRUE(Fonts::HasGlyph(c)) << int(c);
     EXPECT_FALSE(Fonts::HasGlyph(0x1F600));
 }
 
@@ -133,12 +135,8 @@ TEST_F(TextDrawTest, AlignmentPlacesTheTextInTheRectangle) {
         engine.Step();
         PixelBounds white = FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220);
         ASSERT_GT(white.count, 100);
-        if (c.expectX0 >= 0) {
-            EXPECT_NEAR(white.x0, c.expectX0, 12);
-        }
-        if (c.expectX1 >= 0) {
-            EXPECT_NEAR(white.x1, c.expectX1, 12);
-        }
+        if (c.expectX0 >= 0) { EXPECT_NEAR(white.x0, c.expectX0, 12); }
+        if (c.expectX1 >= 0) { EXPECT_NEAR(white.x1, c.expectX1, 12); }
         // The rectangle spans rows 760..1160.
         if (c.top) {
             EXPECT_LT(white.y0, 790);
