@@ -1,5 +1,7 @@
 #include "engine/render/Display.h"
 
+#include "engine/io/Device.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -104,6 +106,7 @@ bool Display::CreateFrame(int pWidth, int pHeight) {
     mWidth = pWidth;
     mHeight = pHeight;
     Screen::SetSize(pWidth, pHeight);
+    Device::SetScreenSize({pWidth, pHeight});
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_RenderFlush(mRenderer);
