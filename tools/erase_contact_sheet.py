@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks the erase-level pictures and renders them into one contact sheet.
 
-For every level of assets/Table/TableLevel.json it renders idle.svg, idle with erase1.svg composited
+For every level of assets/Games/erase/Table/TableLevel.json it renders idle.svg, idle with erase1.svg composited
 over it, and win.svg, and checks that:
   - the three pictures exist and are 1080x1080 (attributes, viewBox and rendered size);
   - idle and win fill the whole frame, and win clearly differs from idle;
@@ -330,7 +330,7 @@ def main():
     assets = os.path.join(args.root, "assets")
     out = args.out or os.path.join(args.root, "docs", "erase-levels.png")
     try:
-        rows = load_rows(os.path.join(assets, "Table", "TableLevel.json"))
+        rows = load_rows(os.path.join(assets, "Games", "erase", "Table", "TableLevel.json"))
     except (OSError, ValueError) as err:
         print(f"TableLevel.json: {err}")
         return 1

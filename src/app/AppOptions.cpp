@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "engine/render/Display.h"
 
@@ -13,6 +14,7 @@ bool ParseInt(const std::string& pText, int& pOut) {
 
 AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
     AppOptions options;
+    if (const char* game = std::getenv("QUENBROLLET_GAME"); game && *game) options.game = game;
     for (size_t i = 0; i < pArgs.size(); ++i) {
         const std::string& arg = pArgs[i];
         auto value = [&](const char* pName) -> std::optional<std::string> {
@@ -61,6 +63,10 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
             auto v = value("--input");
             if (!v) break;
             options.inputScript = *v;
+        } else if (arg == "--game") {
+            auto v = value("--game");
+            if (!v) break;
+            options.game = *v;
         } else if (arg == "--lang") {
             auto v = value("--lang");
             if (!v) break;
@@ -74,6 +80,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
             break;
         }
     }
+    if (options.error.empty() && options.game != "erase" && options.game != "draw")
+        options.error = "--game takes erase or draw, not '" + options.game + "'";
     return options;
 }
 
@@ -86,8 +94,11 @@ std::string AppOptions::Usage() {
            "  --screenshot FILE write the screen as PNG after the last frame (use with --frames)\n"
            "  --input FILE      replay a JSON script of input events (see docs/input-script.md)\n"
            "  --lang en|zh|ja   language of the texts instead of the system language\n"
+           "  --game erase|draw which game to play (default erase, or $QUENBROLLET_GAME); each game has\n"
+           "                    its own levels and its own default data directory\n"
            "  --data-dir DIR    where the save file and settings live\n"
-           "                    (default $XDG_DATA_HOME/quenbrollet or ~/.local/share/quenbrollet)\n"
+           "                    (default $XDG_DATA_HOME/quenbrollet or ~/.local/share/quenbrollet;\n"
+           "                    the draw game: quenbrollet-draw beside it)\n"
            "  --assets DIR      where the game's assets are (default: installed or source tree assets/)\n"
            "  --help            show this help\n";
 }

@@ -17,6 +17,7 @@ struct AppOptions {
     std::string screenshot; // PNG written after the last frame
     std::string inputScript;
     std::string language; // "en", "zh", "ja"; empty: the system language
+    std::string game = "erase"; // which game: "erase" or "draw" (QUENBROLLET_GAME when not given)
     std::string error; // set when the arguments do not parse
 
     static AppOptions Parse(const std::vector<std::string>& pArgs);

@@ -44,10 +44,16 @@ int RunGameApp(int argc, char** argv) {
         else clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
         engine::Engine engine(std::move(clock));
 
-        engine::DataDirectory::Set(options.dataDir.empty() ? engine::DataDirectory::DefaultPath()
-                                                           : std::filesystem::path(options.dataDir));
+        std::filesystem::path dataDir = options.dataDir;
+        if (dataDir.empty()) {
+            dataDir = engine::DataDirectory::DefaultPath();
+            if (options.game != "erase") dataDir = dataDir.parent_path() / ("quenbrollet-" + options.game);
+        }
+        engine::DataDirectory::Set(dataDir);
         engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot(ExecutablePath(argv[0]))
                                                              : std::filesystem::path(options.assetsDir));
+        // The game's own configuration, level table and level objects over the shared assets.
+        engine::Resources::SetOverlay(engine::Resources::Root() / "Games" / options.game);
         engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
         engine::Log::Info("Assets: " + engine::Resources::Root().string());
 
@@ -69,7 +75,7 @@ int RunGameApp(int argc, char** argv) {
             display.SetInputScript(std::move(*script));
         }
 
-        RegisterGameScenes(engine);
+        RegisterGameScenes(engine, options.game == "draw" ? GameKind::Draw : GameKind::Erase);
         engine.Scenes().LoadSceneNow("Boot");
         for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
             engine.Step();

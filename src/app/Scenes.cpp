@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include <stdexcept>
+
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -27,13 +29,20 @@ void BuildBootScene() {
     SceneObject::Create("InitLogic")->AddComponent<InitLogic>();
 }
 
-void BuildGameScene() {
-    engine::World& world = engine::Engine::Get().GetWorld();
-    engine::Camera* camera = BuildMainCamera();
-
+// The game scene's puzzle controller for the kind of game.
+PuzzleBase* BuildPuzzle(GameKind pKind) {
+    if (pKind == GameKind::Draw) throw std::runtime_error("the draw game is not part of this build yet");
     SceneObject* puzzleObject = SceneObject::Create("PuzzleErase");
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
     puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
+    return puzzle;
+}
+
+void BuildGameScene(GameKind pKind) {
+    engine::World& world = engine::Engine::Get().GetWorld();
+    engine::Camera* camera = BuildMainCamera();
+
+    PuzzleBase* puzzle = BuildPuzzle(pKind);
 
     // The canvas is wired up completely before any of its components is created.
     world.SuspendLifecycle();
@@ -46,7 +55,7 @@ void BuildGameScene() {
 
 } // namespace
 
-void RegisterGameScenes(engine::Engine& pEngine) {
+void RegisterGameScenes(engine::Engine& pEngine, GameKind pKind) {
     pEngine.Scenes().Register("Boot", BuildBootScene);
-    pEngine.Scenes().Register("Game", BuildGameScene);
+    pEngine.Scenes().Register("Game", [pKind] { BuildGameScene(pKind); });
 }

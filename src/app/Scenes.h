@@ -5,4 +5,7 @@ namespace engine {
 class Engine;
 }
 
-void RegisterGameScenes(engine::Engine& pEngine);
+// Which puzzle the game scene holds; every level of a game is played by that one kind.
+enum class GameKind { Erase, Draw };
+
+void RegisterGameScenes(engine::Engine& pEngine, GameKind pKind = GameKind::Erase);

@@ -24,6 +24,7 @@ protected:
         MMO::MMOModule::ResetInstance();
         IAPTool::ResetInstance();
         engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
         RegisterGameScenes(engine);
     }
     ~GameFlowTest() override {

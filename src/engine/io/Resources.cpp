@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 std::filesystem::path gRoot = QB_SOURCE_ASSETS_DIR;
+std::filesystem::path gOverlay;
 int gGeneration = 0;
 
 bool StaysInsideRoot(std::string_view pPath) {
@@ -22,20 +23,31 @@ bool StaysInsideRoot(std::string_view pPath) {
 
 void Resources::SetRoot(const std::filesystem::path& pRoot) {
     gRoot = pRoot;
+    gOverlay.clear();
     UnloadAll();
 }
 
 const std::filesystem::path& Resources::Root() { return gRoot; }
 
+void Resources::SetOverlay(const std::filesystem::path& pOverlay) {
+    gOverlay = pOverlay;
+    UnloadAll();
+}
+
+const std::filesystem::path& Resources::Overlay() { return gOverlay; }
+
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view pPath) {
     if (pPath.empty() || !StaysInsideRoot(pPath)) return std::nullopt;
-    std::filesystem::path base = gRoot / std::filesystem::path(pPath);
     std::error_code ec;
-    if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
-    for (const char* ext : {".json", ".svg", ".png"}) {
-        std::filesystem::path candidate = base;
-        candidate += ext;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    for (const std::filesystem::path* folder : {&gOverlay, &gRoot}) {
+        if (folder->empty()) continue;
+        std::filesystem::path base = *folder / std::filesystem::path(pPath);
+        if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
+        for (const char* ext : {".json", ".svg", ".png"}) {
+            std::filesystem::path candidate = base;
+            candidate += ext;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
     }
     return std::nullopt;
 }

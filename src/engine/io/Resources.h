@@ -12,11 +12,16 @@ namespace engine {
 
 class Resources {
 public:
+    // Setting the root clears the overlay.
     static void SetRoot(const std::filesystem::path& pRoot);
     static const std::filesystem::path& Root();
+    // A folder searched before the root (one game's own assets over the shared ones); empty: none.
+    static void SetOverlay(const std::filesystem::path& pOverlay);
+    static const std::filesystem::path& Overlay();
 
     // The file of a resource path: the path as given when it names a file, else the first of
-    // ".json", ".svg", ".png" appended. None for a missing file or a path that leaves the root.
+    // ".json", ".svg", ".png" appended; the overlay first, then the root. None for a missing file or a
+    // path that leaves the folders.
     static std::optional<std::filesystem::path> Resolve(std::string_view pPath);
     static std::optional<std::string> LoadText(std::string_view pPath);
     // Parsed JSON; a file that does not parse is logged as an error and yields none.
