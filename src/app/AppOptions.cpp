@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -67,6 +68,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
             auto v = value("--game");
             if (!v) break;
             options.game = *v;
+        } else if (arg == "--editor") {
+            options.editor = true;
         } else if (arg == "--lang") {
             auto v = value("--lang");
             if (!v) break;
@@ -82,6 +85,11 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
     }
     if (options.error.empty() && options.game != "erase" && options.game != "draw")
         options.error = "--game takes erase or draw, not '" + options.game + "'";
+    if (options.error.empty() && options.editor) {
+        bool gameGiven = std::find(pArgs.begin(), pArgs.end(), "--game") != pArgs.end();
+        if (gameGiven && options.game != "draw") options.error = "--editor edits the draw game's levels, not --game " + options.game;
+        options.game = "draw";
+    }
     return options;
 }
 
@@ -100,5 +108,7 @@ std::string AppOptions::Usage() {
            "                    (default $XDG_DATA_HOME/quenbrollet or ~/.local/share/quenbrollet;\n"
            "                    the draw game: quenbrollet-draw beside it)\n"
            "  --assets DIR      where the game's assets are (default: installed or source tree assets/)\n"
+           "  --editor          the draw-level editor (implies --game draw); its save button writes the\n"
+           "                    edited level into the --assets folder (saving needs --assets)\n"
            "  --help            show this help\n";
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "app/DrawScenes.h"
 #include "app/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -76,7 +77,8 @@ int RunGameApp(int argc, char** argv) {
         }
 
         RegisterGameScenes(engine, options.game == "draw" ? GameKind::Draw : GameKind::Erase);
-        engine.Scenes().LoadSceneNow("Boot");
+        if (options.editor) RegisterDrawEditorScene(engine, options.assetsDir);
+        engine.Scenes().LoadSceneNow(options.editor ? kDrawEditorScene : "Boot");
         for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
             engine.Step();
         if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;

@@ -1,7 +1,6 @@
 #include "app/Scenes.h"
 
-#include <stdexcept>
-
+#include "app/DrawScenes.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -31,7 +30,7 @@ void BuildBootScene() {
 
 // The game scene's puzzle controller for the kind of game.
 PuzzleBase* BuildPuzzle(GameKind pKind) {
-    if (pKind == GameKind::Draw) throw std::runtime_error("the draw game is not part of this build yet");
+    if (pKind == GameKind::Draw) return BuildDrawPuzzle();
     SceneObject* puzzleObject = SceneObject::Create("PuzzleErase");
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
     puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
@@ -48,6 +47,7 @@ void BuildGameScene(GameKind pKind) {
     world.SuspendLifecycle();
     SceneObject* uiRoot = BuildGameCanvas(camera);
     world.ResumeLifecycle(uiRoot);
+    if (pKind == GameKind::Draw) HideGameScreenRiddle(uiRoot);
 
     // Started last: GameLogic's start runs after the scene's objects exist.
     SceneObject::Create("GameLogic")->AddComponent<GameLogic>()->mPuzzleGame = puzzle;

@@ -158,4 +158,21 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
     }
 }
 
+void DrawTarget::DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices) {
+    if (pVertices.empty() || pIndices.size() < 3 || ClipIsEmpty()) return;
+    std::vector<SDL_Vertex> vertices(pVertices.size());
+    for (size_t i = 0; i < pVertices.size(); ++i) {
+        vertices[i].position = {pVertices[i].position.x, pVertices[i].position.y};
+        vertices[i].color = ToSdl(pVertices[i].color);
+        vertices[i].tex_coord = {0, 0};
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    if (SDL_RenderGeometry(mRenderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), pIndices.data(),
+                           static_cast<int>(pIndices.size() / 3 * 3)) != 0) {
+        static bool logged = false;
+        if (!logged) Log::Error(std::string("Triangles cannot be drawn: ") + SDL_GetError());
+        logged = true;
+    }
+}
+
 } // namespace engine

@@ -35,6 +35,12 @@ struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
+// A vertex of a coloured triangle mesh, in target pixels.
+struct ColorVertex {
+    Vec2 position;
+    Color color;
+};
+
 // Four corners in target pixels, in the order bottom-left, top-left, top-right, bottom-right of the drawn element.
 struct Quad {
     Vec2 p[4];
@@ -73,6 +79,8 @@ public:
     void DrawQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
     // A polygon that is star-shaped around its first vertex (a fan), optionally textured.
     void DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture, Color pColor);
+    // Untextured triangles (three indices each) with a colour per vertex, alpha blended.
+    void DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices);
 
 private:
     bool ClipIsEmpty() const { return mClip && mClip->Empty(); }

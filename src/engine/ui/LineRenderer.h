@@ -1,0 +1,55 @@
+// A polyline through world points, drawn as a UI element: width, colours from start to end, a material colour.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// The points are world positions (under a camera canvas: the camera's world; under an overlay: screen pixels),
+// whatever the element's own rectangle; the width is in the same world units. The line draws in the canvas's
+// hierarchy order, so it can lie over pictures of the same canvas and under later elements. A vertex's colour is
+// the start colour blended to the end colour by the distance along the line, times the material colour, the
+// graphic's colour and the enclosing alpha groups. Joins are mitred (round at sharp turns), ends are round; a
+// single point draws a dot. It is no pointer target unless asked.
+class LineRenderer : public Graphic {
+    QB_COMPONENT(LineRenderer, "LineRenderer")
+public:
+    LineRenderer() { SetRaycastTarget(false); }
+
+    int PositionCount() const { return static_cast<int>(mPositions.size()); }
+    // Grows with copies of the last point (or the origin), or drops points from the end.
+    void SetPositionCount(int pCount);
+    Vec3 GetPosition(int pIndex) const;
+    // Ignored outside 0..PositionCount()-1.
+    void SetPosition(int pIndex, Vec3 pPosition);
+    const std::vector<Vec3>& Positions() const { return mPositions; }
+    void SetPositions(std::vector<Vec3> pPositions) { mPositions = std::move(pPositions); }
+
+    float Width() const { return mWidth; }
+    void SetWidth(float pWidth) { mWidth = pWidth > 0 ? pWidth : 0; }
+    Color StartColor() const { return mStartColor; }
+    void SetStartColor(Color pColor) { mStartColor = pColor; }
+    Color EndColor() const { return mEndColor; }
+    void SetEndColor(Color pColor) { mEndColor = pColor; }
+    // The material's tint; its alpha fades the whole line (the hint line blinks this way).
+    Color MaterialColor() const { return mMaterialColor; }
+    void SetMaterialColor(Color pColor) { mMaterialColor = pColor; }
+
+    // Length of the polyline in world units.
+    float Length() const;
+
+    void Draw(UiDrawContext& pContext) override;
+    void Reflect(FieldVisitor& pVisitor) override;
+
+private:
+    std::vector<Vec3> mPositions;
+    float mWidth = 0.1f;
+    Color mStartColor = Color::White();
+    Color mEndColor = Color::White();
+    Color mMaterialColor = Color::White();
+};
+
+} // namespace engine

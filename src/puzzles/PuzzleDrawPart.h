@@ -1,0 +1,41 @@
+// The draw controller: builds the draw level, judges each stroke, plays the win to the result.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/ui/Image.h"
+#include "puzzles/LevelDrawPart.h"
+#include "puzzles/LineDrawer.h"
+#include "puzzles/PuzzleBase.h"
+
+class PuzzleDrawPart : public PuzzleBase {
+    QB_COMPONENT(PuzzleDrawPart, "PuzzleDrawPart")
+public:
+    float mWinRatio = 0.5f;
+    engine::Ref<LineDrawer> mDrawer;
+    engine::Ref<engine::Image> mImgPencilIcon;
+    engine::Ref<LevelDrawPart> mLevel;
+
+    LevelDrawPart* Level() const { return mLevel.Get(); }
+
+    void InitGame() override;
+    void ShowGuide(bool pShow);
+    void ShowTip();
+    void TipAdSucceed();
+    void ToNext();
+    void OnDrawEnd(int pTouchedCount);
+    void Win();
+    void Over();
+
+    // Whether a stroke of length pDrawLength touching pTouched of pCount hit points wins a level whose hint path is
+    // pTipLength long. No hit points: no stroke wins.
+    static bool IsWinningStroke(int pTouched, int pCount, float pDrawLength, float pTipLength, float pWinRatio);
+
+    void Reflect(engine::FieldVisitor& pVisitor) override;
+
+protected:
+    void Awake() override;
+
+private:
+    // Diamonds paid by the reward module's level pass and bonuses.
+    static void GetDiamond(engine::Vec3 pPos, int pAmount);
+};
