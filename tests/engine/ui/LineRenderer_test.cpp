@@ -1,0 +1,89 @@
+// The line renderer: world points drawn in the canvas's order, width in world units, colours along the line,
+// the material alpha, dots and round ends.
+#include <gtest/gtest.h>
+
+#include "engine/ui/LineRenderer.h"
+#include "engine/ui/UiSceneFixture.h"
+
+using namespace engine;
+
+namespace {
+// Canvas units per world unit on a camera canvas at the default orthographic size.
+constexpr float kUnits = 1920.0f / 23.0f;
+
+class LineRendererTest : public UiSceneTest {
+protected:
+    void SetUp() override {
+        OpenDisplay();
+        camera->SetBackgroundColor(Color::Black());
+        Box("Picture", nullptr, {0, 0}, {600, 600}, Color::White());
+        SceneObject* object = SceneObject::Create("Line", canvasObject);
+        line = object->AddComponent<LineRenderer>();
+        line->SetWidth(0.5f); // about 42 canvas units
+        line->SetStartColor({1, 0, 0, 1});
+        line->SetEndColor({1, 0, 0, 1});
+        line->SetPositions({{-2, 0, 0}, {2, 0, 0}});
+    }
+    Rgba At(Vec2 pCanvas) {
+        display->RenderFrame();
+        return ToRgba(PixelAtCanvas(pCanvas));
+    }
+    LineRenderer* line = nullptr;
+};
+} // namespace
+
+TEST_F(LineRendererTest, DrawsOverEarlierElementsAndUnderLaterOnes) {
+    Box("Panel", nullptr, {100, 0}, {100, 100}, {0, 0, 1, 1});
+    EXPECT_EQ(At({-100, 0}), (Rgba{255, 0, 0, 255})) << "over the picture";
+    EXPECT_EQ(At({100, 0}), (Rgba{0, 0, 255, 255})) << "under the later panel";
+    EXPECT_EQ(At({-100, 30}), (Rgba{255, 255, 255, 255})) << "beyond half the width";
+    EXPECT_EQ(At({-100, 15}), (Rgba{255, 0, 0, 255})) << "within half the width";
+}
+
+TEST_F(LineRendererTest, EndsAreRoundCapsOfHalfTheWidth) {
+    float end = 2 * kUnits; // 167 canvas units
+    EXPECT_EQ(At({-end - 12, 0}), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(At({-end - 30, 0}), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(At({-end - 16, 17}), (Rgba{255, 255, 255, 255})) << "a cap, not a square end";
+}
+
+TEST_F(LineRendererTest, ColourBlendsFromStartToEndByDistance) {
+    line->SetStartColor({1, 0, 0, 1});
+    line->SetEndColor({0, 0, 1, 1});
+    // The middle point is off centre: colour follows the distance walked, not the point index.
+    line->SetPositions({{-2, 0, 0}, {-1, 0, 0}, {2, 0, 0}});
+    Rgba nearStart = At({-1.9f * kUnits, 0});
+    Rgba middle = At({0, 0});
+    Rgba nearEnd = At({1.9f * kUnits, 0});
+    EXPECT_GT(nearStart.r, 230);
+    EXPECT_GT(nearEnd.b, 230);
+    EXPECT_NEAR(middle.r, 128, 6);
+    EXPECT_NEAR(middle.b, 128, 6);
+}
+
+TEST_F(LineRendererTest, MaterialColourTintsAndItsAlphaFadesTheLine) {
+    line->SetStartColor(Color::White());
+    line->SetEndColor(Color::White());
+    line->SetMaterialColor({0, 1, 0, 1});
+    EXPECT_EQ(At({0, 0}), (Rgba{0, 255, 0, 255}));
+    line->SetMaterialColor({0, 1, 0, 0.5f});
+    Rgba half = At({0, 0});
+    EXPECT_NEAR(half.r, 128, 3);
+    EXPECT_EQ(half.g, 255);
+    line->SetMaterialColor({0, 1, 0, 0});
+    EXPECT_EQ(At({0, 0}), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(LineRendererTest, PointCountShapesWhatIsDrawn) {
+    line->SetPositionCount(0);
+    EXPECT_EQ(At({0, 0}), (Rgba{255, 255, 255, 255})) << "no points, no line";
+    line->SetPositions({{1, 1, 0}});
+    EXPECT_EQ(At({kUnits, kUnits}), (Rgba{255, 0, 0, 255})) << "one point is a dot";
+    EXPECT_EQ(At({kUnits + 30, kUnits}), (Rgba{255, 255, 255, 255}));
+
+    line->SetPositionCount(3); // grows with copies of the last point
+    EXPECT_EQ(line->GetPosition(2), (Vec3{1, 1, 0}));
+    line->SetPosition(2, {-1, 1, 0});
+    EXPECT_FLOAT_EQ(line->Length(), 2.0f);
+    EXPECT_EQ(At({0, kUnits}), (Rgba{255, 0, 0, 255}));
+}
