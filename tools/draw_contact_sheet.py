@@ -4,8 +4,11 @@
 For every level of assets/Image/LevelDraw/levels.json: both pictures exist at 1080x1080,
 win.svg holds exactly one path with id "answer" (absolute M/L/C/Q only, unfilled, 22 wide,
 stroke in the level's draw colour), idle.svg holds none, and the answer path is 400 to 1300 units long with at least
-5 hit points at 80-unit spacing. The sheet shows each level's idle picture with the sampled path
-(dashed) and its hit points (green), beside the win picture.
+5 hit points at 80-unit spacing. When the level objects exist (assets/Games/draw/LevelDraw/LevelDraw_<id>.json,
+made by `quenbrollet-tool make-draw-levels`), each must hold at least 5 hit points and a recorded hint path that
+follows the answer line. The sheet shows each level's idle picture with its recorded hint path (dashed) and hit
+points (green circles of the hit radius) read from the level object, beside the win picture; a level without a
+level object shows the sampled answer path instead, in red.
 
 Needs rsvg-convert (librsvg2-bin) and PIL (python3-pil). Exits non-zero on any failure.
 """
@@ -26,6 +29,10 @@ MIN_LENGTH = 400.0
 MAX_LENGTH = 1300.0
 MIN_HITS = 5
 TILE = 300
+# Level objects: world units to picture units (the picture frame is centred on the world origin, one picture unit
+# per canvas unit, 1920 canvas units over 23 world units), the recorded hint's allowed distance from the answer.
+WORLD_TO_PICTURE = 1920.0 / 23.0
+HINT_TOLERANCE = 12.0
 RIDDLE_EN_MAX = 40
 ANSWER_WIDTH = 22
 
@@ -207,6 +214,65 @@ def check_table_entry(level, expected_id):
         raise LevelError(f"drawColor {level.get('drawColor')!r} is not #RRGGBB")
 
 
+# ---------------------------------------------------------------- level objects
+
+def _child(node, name):
+    for child in node.get("children", []):
+        if child.get("name") == name:
+            return child
+    return None
+
+
+def _fields(node, component_type):
+    for component in node.get("components", []):
+        if component.get("type") == component_type:
+            return component.get("fields", {})
+    return None
+
+
+def load_level_object(path):
+    """Returns (hint, hits) in picture units (origin top-left, y down) from a level object, or raises LevelError."""
+    try:
+        with open(path, encoding="utf-8") as fh:
+            root = json.load(fh)
+    except (OSError, ValueError) as e:
+        raise LevelError(f"level object {os.path.basename(path)} cannot be read: {e}") from None
+    part = _fields(root, "LevelDrawPart")
+    tip = _child(root, "TipLine")
+    container = _child(root, "DrawPath")
+    line = _fields(tip, "LineRenderer") if tip else None
+    if part is None or line is None or container is None:
+        raise LevelError("level object lacks its LevelDrawPart, TipLine or DrawPath")
+    c = CANVAS / 2
+    hint = [(c + p[0] * WORLD_TO_PICTURE, c - p[1] * WORLD_TO_PICTURE) for p in line.get("positions", [])]
+    hits = []
+    for point in container.get("children", []):
+        rect = _fields(point, "RectTransform") or {}
+        ax, ay = rect.get("anchoredPosition", [0, 0])[:2]
+        hits.append((c + ax, c - ay))
+    return hint, hits
+
+
+def _distance_to_polyline(p, poly):
+    best = float("inf")
+    for a, b in zip(poly, poly[1:]):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        seg = dx * dx + dy * dy
+        t = 0.0 if seg == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / seg))
+        best = min(best, math.dist(p, (a[0] + t * dx, a[1] + t * dy)))
+    return best
+
+
+def check_level_object(hint, hits, samples):
+    if len(hits) < MIN_HITS:
+        raise LevelError(f"level object has {len(hits)} hit points, expected at least {MIN_HITS}")
+    if len(hint) < 2:
+        raise LevelError("level object has no recorded hint path")
+    worst = max(_distance_to_polyline(p, samples) for p in hint + hits)
+    if worst > HINT_TOLERANCE:
+        raise LevelError(f"recorded hint strays {worst:.0f} units from the answer line; run make-draw-levels again")
+
+
 # ---------------------------------------------------------------- contact sheet
 
 def render_png(svg_path, width):
@@ -245,7 +311,7 @@ def _dashed(draw, pts, dash, gap, fill, width):
                 left = dash if on else gap
 
 
-def render_sheet(rows, out_path, columns):
+def render_sheet(rows, out_path, columns, hit_radius):
     from PIL import Image, ImageDraw
     gap, caption = 24, 44
     cell_w, cell_h = 2 * TILE + 8, TILE + caption
@@ -254,24 +320,28 @@ def render_sheet(rows, out_path, columns):
     draw = ImageDraw.Draw(sheet)
     font = _font(17)
     k = TILE / CANVAS
-    for n, (level, level_dir, samples, hits) in enumerate(rows):
+    for n, (level, level_dir, samples, hits, recorded) in enumerate(rows):
         x0 = gap + (n % columns) * (cell_w + gap)
         y0 = gap + (n // columns) * (cell_h + gap)
         idle = render_png(os.path.join(level_dir, "idle.svg"), TILE)
         win = render_png(os.path.join(level_dir, "win.svg"), TILE)
-        if samples:
-            over = Image.new("RGBA", idle.size, (0, 0, 0, 0))
-            od = ImageDraw.Draw(over)
-            pts = [(x * k, y * k) for x, y in samples]
-            _dashed(od, pts, 7, 5, (43, 45, 66, 255), 2)
-            for x, y in hits:
-                r = 5
-                od.ellipse([x * k - r, y * k - r, x * k + r, y * k + r], fill=(0, 200, 0, 210),
-                           outline=(0, 90, 0, 255))
-            idle = Image.alpha_composite(idle, over)
+        over = Image.new("RGBA", idle.size, (0, 0, 0, 0))
+        od = ImageDraw.Draw(over)
+        if recorded:
+            hint, points = recorded
+            _dashed(od, [(x * k, y * k) for x, y in hint], 7, 5, (43, 45, 66, 255), 2)
+            r = max(2.0, hit_radius * k)
+            for x, y in points:
+                od.ellipse([x * k - r, y * k - r, x * k + r, y * k + r], fill=(0, 200, 0, 45), outline=(0, 120, 0, 200))
+                od.ellipse([x * k - 2, y * k - 2, x * k + 2, y * k + 2], fill=(0, 90, 0, 255))
+        elif samples:
+            _dashed(od, [(x * k, y * k) for x, y in samples], 7, 5, (255, 89, 94, 255), 2)
+        idle = Image.alpha_composite(idle, over)
         sheet.paste(idle.convert("RGB"), (x0, y0))
         sheet.paste(win.convert("RGB"), (x0 + TILE + 8, y0))
         text = f"{level.get('id')}. {level.get('riddleEN', '')}"
+        if not recorded:
+            text += "  (no level object)"
         draw.text((x0 + 2, y0 + TILE + 10), text, fill="#2B2D42", font=font)
     os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
     sheet.save(out_path, optimize=True)
@@ -285,6 +355,8 @@ def main(argv=None):
     ap.add_argument("--levels-dir", default=os.path.join(repo, "assets", "Image", "LevelDraw"))
     ap.add_argument("--out", default=os.path.join(repo, "docs", "draw-levels.png"))
     ap.add_argument("--columns", type=int, default=3)
+    ap.add_argument("--level-objects", default=os.path.join(repo, "assets", "Games", "draw", "LevelDraw"))
+    ap.add_argument("--config", default=os.path.join(repo, "assets", "Games", "draw", "Config", "GameConfig.json"))
     ap.add_argument("--no-sheet", action="store_true", help="check only, render nothing")
     args = ap.parse_args(argv)
 
@@ -303,22 +375,33 @@ def main(argv=None):
     for expected_id, level in enumerate(levels, start=1):
         level = level if isinstance(level, dict) else {}
         level_dir = os.path.join(args.levels_dir, str(level.get("id", expected_id)))
-        samples, hits = None, None
+        samples, hits, recorded = None, None, None
+        object_path = os.path.join(args.level_objects, f"LevelDraw_{level.get('id', expected_id)}.json")
         try:
             check_table_entry(level, expected_id)
             samples, hits, length = check_level(level_dir, level)
-            print(f"level {expected_id:2d}: ok    length {length:6.1f}  hit points {len(hits):2d}  "
+            note = "no level object"
+            if os.path.isfile(object_path):
+                recorded = load_level_object(object_path)
+                check_level_object(recorded[0], recorded[1], samples)
+                note = f"recorded {len(recorded[1]):2d}"
+            print(f"level {expected_id:2d}: ok    length {length:6.1f}  hit points {len(hits):2d}  ({note})  "
                   f"{level['riddleEN']}")
         except LevelError as e:
             failures += 1
             print(f"level {expected_id:2d}: FAIL  {e}")
-        rows.append((level, level_dir, samples, hits))
+        rows.append((level, level_dir, samples, hits, recorded))
 
     if not args.no_sheet:
         drawable = [r for r in rows if os.path.isfile(os.path.join(r[1], "idle.svg"))
                     and os.path.isfile(os.path.join(r[1], "win.svg"))]
         try:
-            render_sheet(drawable, args.out, max(1, args.columns))
+            try:
+                with open(args.config, encoding="utf-8") as fh:
+                    hit_radius = float(json.load(fh).get("TipPointSize", 0))
+            except (OSError, ValueError):
+                hit_radius = 0.0
+            render_sheet(drawable, args.out, max(1, args.columns), hit_radius)
             print(f"contact sheet: {args.out}")
         except (OSError, subprocess.CalledProcessError) as e:
             failures += 1

@@ -87,7 +87,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
         options.error = "--game takes erase or draw, not '" + options.game + "'";
     if (options.error.empty() && options.editor) {
         bool gameGiven = std::find(pArgs.begin(), pArgs.end(), "--game") != pArgs.end();
-        if (gameGiven && options.game != "draw") options.error = "--editor edits the draw game's levels, not --game " + options.game;
+        if (gameGiven && options.game != "draw")
+            options.error = "--editor edits the draw game's levels, not --game " + options.game;
         options.game = "draw";
     }
     return options;

@@ -18,7 +18,7 @@ using namespace engine;
 using namespace ui_build;
 
 namespace {
-constexpr Color kInk{0.169f, 0.176f, 0.259f, 1};   // #2B2D42
+constexpr Color kInk{0.169f, 0.176f, 0.259f, 1};    // #2B2D42
 constexpr Color kPaper{1.0f, 0.973f, 0.906f, 1.0f}; // #FFF8E7
 constexpr float kPictureSize = 1080;
 // The stroke is as wide as the solved pictures' answer line (22 canvas units), in world units.
@@ -94,7 +94,8 @@ Image* BuildPencilCanvas() {
     canvas->SetSortOrder(10);
     SceneObject* pencil = Node(canvasObject, "Pencil", {{0, 0}, {0, 0}});
     // The art's graphite tip (10,150 of 160x160) sits on the pencil's origin.
-    Image* icon = Picture(pencil, "ImgPencilIcon", "Image/UI/Pencil", {{0, 0}, {150, 150}, {0.5f, 0.5f}, {0.0625f, 0.0625f}});
+    Image* icon =
+        Picture(pencil, "ImgPencilIcon", "Image/UI/Pencil", {{0, 0}, {150, 150}, {0.5f, 0.5f}, {0.0625f, 0.0625f}});
     pencil->SetActive(false);
     return icon;
 }

@@ -32,7 +32,9 @@ template <> struct ResourceLoader<std::string> {
 
 // A level object (prefab JSON), built with its Instantiate.
 template <> struct ResourceLoader<engine::PrefabAsset> {
-    static std::shared_ptr<engine::PrefabAsset> Load(const std::string& pPath) { return engine::PrefabAsset::Load(pPath); }
+    static std::shared_ptr<engine::PrefabAsset> Load(const std::string& pPath) {
+        return engine::PrefabAsset::Load(pPath);
+    }
 };
 
 namespace detail {

@@ -28,8 +28,7 @@ void PuzzleDrawPart::Awake() {
     }
 }
 
-bool PuzzleDrawPart::IsWinningStroke(int pTouched, int pCount, float pDrawLength, float pTipLength,
-                                     float pWinRatio) {
+bool PuzzleDrawPart::IsWinningStroke(int pTouched, int pCount, float pDrawLength, float pTipLength, float pWinRatio) {
     if (pCount <= 0) return false;
     bool lengthFits = pDrawLength > 0.3f * pTipLength && pDrawLength < std::max(4 * pTipLength, pTipLength + 1);
     return static_cast<float>(pTouched) / static_cast<float>(pCount) >= pWinRatio && lengthFits;

@@ -58,9 +58,9 @@ TEST_F(DrawLevelEditorTest, LevelNumbersWrapIntoTheLevelList) {
         const char* why;
     };
     const Case cases[] = {
-        {0, 10, "last on level 1"},   {11, 1, "next on level 10"}, {13, 3, "typed 13 of 10"},
-        {-9, 1, "1 - count is the lowest number the rule covers"}, {10, 10, "the last level itself"},
-        {-10, 10, "below 1 - count still wraps"},
+        {0, 10, "last on level 1"},        {11, 1, "next on level 10"},
+        {13, 3, "typed 13 of 10"},         {-9, 1, "1 - count is the lowest number the rule covers"},
+        {10, 10, "the last level itself"}, {-10, 10, "below 1 - count still wraps"},
     };
     for (const Case& c : cases) {
         DrawLevelEditor::SetCurrentEditLevel(c.set);

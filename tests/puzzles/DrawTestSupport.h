@@ -60,7 +60,8 @@ protected:
     // One stroke along world points: down, moves at most 3 canvas units apart, up; runs until it was reported.
     void Stroke(const std::vector<engine::Vec3>& pWorld) {
         std::vector<engine::Vec2> ref;
-        for (auto& p : pWorld) ref.push_back(ToReference(p));
+        for (auto& p : pWorld)
+            ref.push_back(ToReference(p));
         engine::InjectedInput::PointerDown(ref.front());
         engine.Step();
         int moves = 0;
@@ -77,7 +78,8 @@ protected:
     // The level's hint path moved by pOffset world units.
     static std::vector<engine::Vec3> Shifted(const std::vector<engine::Vec3>& pPath, engine::Vec3 pOffset) {
         std::vector<engine::Vec3> out;
-        for (auto& p : pPath) out.push_back(p + pOffset);
+        for (auto& p : pPath)
+            out.push_back(p + pOffset);
         return out;
     }
     std::vector<engine::Vec3> HintPath() const { return Puzzle()->Level()->mLrdTip->Positions(); }

@@ -120,7 +120,8 @@ TEST_F(LineDrawerTest, EachHitPointCountsOnceInTheOrderTheStrokeReachesIt) {
     SceneObject* b = HitPoint("B", {2, 0});
     SceneObject* c = HitPoint("C", {1, 1.5f});
     Down({0, 0});
-    for (Vec2 w : std::vector<Vec2>{{0.5f, 0}, {1, 0}, {1.5f, 0}, {2, 0}, {1.5f, 0}, {1, 0}, {0.5f, 0}}) Move(w);
+    for (Vec2 w : std::vector<Vec2>{{0.5f, 0}, {1, 0}, {1.5f, 0}, {2, 0}, {1.5f, 0}, {1, 0}, {0.5f, 0}})
+        Move(w);
     Up({0.5f, 0});
     Frame();
     EXPECT_EQ(reports, std::vector<int>{2}) << "A passed twice, counted once";
@@ -162,7 +163,9 @@ TEST_F(LineDrawerTest, LeavingTheAreaStopsRecordingAndLiftingOutsideStillReports
 TEST_F(LineDrawerTest, ReportComesAtTheEndOfTheFrameAndPointsStayUntilTheNextStroke) {
     std::vector<std::string> order;
     drawer->DelDrawEnd = [&](int) { order.push_back("end"); };
-    drawer->DelDrawLinePoints = [&](const std::vector<Vec3>& p) { order.push_back("points " + std::to_string(p.size())); };
+    drawer->DelDrawLinePoints = [&](const std::vector<Vec3>& p) {
+        order.push_back("points " + std::to_string(p.size()));
+    };
     Down({0, 0});
     Move({1, 0});
     Up({1, 0});

@@ -42,7 +42,8 @@ std::vector<Vec3> Beside(const std::vector<Vec3>& pPath, float pDistance) {
     Vec3 chord = (pPath.back() - pPath.front()).Normalized();
     Vec3 normal{-chord.y, chord.x, 0};
     std::vector<Vec3> out;
-    for (auto& p : pPath) out.push_back(p + normal * pDistance);
+    for (auto& p : pPath)
+        out.push_back(p + normal * pDistance);
     return out;
 }
 

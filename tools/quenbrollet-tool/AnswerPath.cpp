@@ -28,8 +28,8 @@ std::optional<std::string> AnswerData(const std::string& pSvg, std::string& pErr
     for (auto it = std::sregex_iterator(pSvg.begin(), pSvg.end(), element); it != std::sregex_iterator(); ++it) {
         std::string tag = (*it)[1], attributes = (*it)[2];
         std::string id, d;
-        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute); a != std::sregex_iterator();
-             ++a) {
+        for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), attribute);
+             a != std::sregex_iterator(); ++a) {
             if ((*a)[1] == "id") id = (*a)[2];
             if ((*a)[1] == "d") d = (*a)[2];
         }

@@ -83,9 +83,11 @@ SceneObject* BuildLevelObject(const LevelSource& pLevel, const std::vector<Vec2>
         SceneObject* guideObject = Fill(root, "Gob_Guide");
         auto* guide = guideObject->AddComponent<DrawGuide>();
         // The hand's fingertip (34,19 of its 200x240 art) on the path.
-        engine::Image* hand = Picture(guideObject, "Hand", "Image/UI/Hand", {{0, 0}, {160, 192}, {0.5f, 0.5f}, {0.17f, 0.921f}});
+        engine::Image* hand =
+            Picture(guideObject, "Hand", "Image/UI/Hand", {{0, 0}, {160, 192}, {0.5f, 0.5f}, {0.17f, 0.921f}});
         guide->mHand = hand->Owner();
-        for (Vec2 p : Resample(pAnswer, 20)) guide->mPath.push_back(PictureToLocal(p));
+        for (Vec2 p : Resample(pAnswer, 20))
+            guide->mPath.push_back(PictureToLocal(p));
         guide->mDuration = std::clamp(PolylineLength(pAnswer) / 450.0f, 1.2f, 3.0f);
         part->mGobGuide = guideObject;
     }
@@ -123,8 +125,7 @@ std::optional<std::vector<LevelSource>> ReadLevelTable(const std::filesystem::pa
     }
 }
 
-template <class T>
-T* FindInScene() {
+template <class T> T* FindInScene() {
     engine::World& world = engine::Engine::Get().GetWorld();
     for (size_t i = 0; i < world.RootCount(); ++i)
         if (T* found = world.Root(i)->GetComponentInChildren<T>(true)) return found;
@@ -179,7 +180,8 @@ int MakeDrawLevels(const MakeDrawOptions& pOptions, std::ostream& pOut) {
     int failed = 0;
     engine::World& world = session.GetEngine().GetWorld();
     for (const LevelSource& level : *table) {
-        if (!pOptions.ids.empty() && std::find(pOptions.ids.begin(), pOptions.ids.end(), level.id) == pOptions.ids.end())
+        if (!pOptions.ids.empty() &&
+            std::find(pOptions.ids.begin(), pOptions.ids.end(), level.id) == pOptions.ids.end())
             continue;
         auto listed = std::find(config->LevelList.begin(), config->LevelList.end(), level.id);
         std::string error;
@@ -218,7 +220,8 @@ int MakeDrawLevels(const MakeDrawOptions& pOptions, std::ostream& pOut) {
         // The answer line drawn as a designer would: one stroke from its first point to its last.
         PictureFrame frame(level->mGobIdle.Get());
         std::vector<Vec2> stroke;
-        for (Vec2 p : job.answer) stroke.push_back(frame.ToReference(p));
+        for (Vec2 p : job.answer)
+            stroke.push_back(frame.ToReference(p));
         session.PlayStroke(stroke, 2.0f, 8);
         if (level->DrawPath().empty() || !editor->OnClickSave()) {
             pOut << "draw level id " << job.level.id << ": FAILED  the stroke was not recorded or saved\n";

@@ -39,25 +39,25 @@ std::vector<Vec3> Sideways(const std::vector<Vec3>& pPath, float pOffset) {
     return out;
 }
 
-// A zig-zag across the middle of the path, pLength long in all, its teeth pWidth wide.
+// A zig-zag across the middle of the path, pLength long in all, its teeth at most pWidth wide.
 std::vector<Vec3> Scribble(const std::vector<Vec3>& pPath, float pLength, float pWidth) {
     size_t mid = pPath.size() / 2;
     Vec3 centre = pPath[mid];
     size_t a = mid >= 3 ? mid - 3 : 0, b = std::min(pPath.size() - 1, mid + 3);
     Vec3 along = (pPath[b] - pPath[a]).Normalized();
     Vec3 across{-along.y, along.x, 0};
-    int teeth = std::max(2, static_cast<int>(pLength / pWidth));
+    int teeth = std::max(2, static_cast<int>(std::ceil(pLength / pWidth)));
+    float tooth = pLength / static_cast<float>(teeth);
     std::vector<Vec3> out;
-    for (int k = 0; k <= teeth; ++k) {
-        float side = (k % 2 == 0 ? -0.5f : 0.5f) * pWidth;
-        out.push_back(centre + across * side + along * (0.05f * static_cast<float>(k - teeth / 2)));
-    }
+    for (int k = 0; k <= teeth; ++k)
+        out.push_back(centre + across * ((k % 2 == 0 ? -0.5f : 0.5f) * tooth));
     return out;
 }
 
 std::vector<Vec2> ToReference(const std::vector<Vec3>& pWorld) {
     std::vector<Vec2> out;
-    for (const Vec3& p : pWorld) out.push_back(WorldToReference(p));
+    for (const Vec3& p : pWorld)
+        out.push_back(WorldToReference(p));
     return out;
 }
 
@@ -156,8 +156,8 @@ int ValidateDrawLevels(const ValidateOptions& pOptions, std::ostream& pOut) {
         int id = config->LevelList[static_cast<size_t>(number - 1)];
         char head[64];
         std::snprintf(head, sizeof head, "draw level %2d (id %2d): ", number, id);
-        std::string problems = validator.Open(number) ? validator.Check(number, *config)
-                                                      : std::string("the level object cannot be built");
+        std::string problems =
+            validator.Open(number) ? validator.Check(number, *config) : std::string("the level object cannot be built");
         if (problems.empty()) {
             pOut << head << "ok      " << validator.Summary() << "\n";
         } else {

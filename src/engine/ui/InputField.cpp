@@ -21,8 +21,10 @@ size_t CodePointCount(const std::string& pText) {
 std::vector<std::string> CodePoints(const std::string& pText) {
     std::vector<std::string> out;
     for (char c : pText) {
-        if (IsContinuationByte(c) && !out.empty()) out.back() += c;
-        else out.emplace_back(1, c);
+        if (IsContinuationByte(c) && !out.empty())
+            out.back() += c;
+        else
+            out.emplace_back(1, c);
     }
     return out;
 }
@@ -84,7 +86,8 @@ void InputField::OnTextInput(const std::string& pText) {
 void InputField::OnTextBackspace() {
     if (mText.empty()) return;
     size_t end = mText.size() - 1;
-    while (end > 0 && IsContinuationByte(mText[end])) --end;
+    while (end > 0 && IsContinuationByte(mText[end]))
+        --end;
     mText.erase(end);
     RefreshLabel();
     mOnValueChanged.Invoke(mText);

@@ -24,7 +24,8 @@ void RoundNumbers(nlohmann::json& pJson) {
     if (pJson.is_number_float()) {
         pJson = std::round(pJson.get<double>() * 1e4) / 1e4;
     } else if (pJson.is_structured()) {
-        for (auto& child : pJson) RoundNumbers(child);
+        for (auto& child : pJson)
+            RoundNumbers(child);
     }
 }
 } // namespace

@@ -17,7 +17,8 @@ protected:
         fx->SetGravity({0, 0, 0});
     }
     void Run(float pSeconds) {
-        for (float t = 0; t < pSeconds - 1e-4f; t += 0.05f) fx->Simulate(0.05f);
+        for (float t = 0; t < pSeconds - 1e-4f; t += 0.05f)
+            fx->Simulate(0.05f);
     }
     SceneObject* emitter = nullptr;
     ParticleSystem* fx = nullptr;

@@ -1,0 +1,95 @@
+// validate-levels on draw levels broken on purpose: each break is reported and fails the run; sound levels pass.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "support/DataDirFixture.h"
+#include "support/Process.h"
+
+namespace {
+const std::filesystem::path kAssets = QB_SOURCE_ASSETS_DIR;
+using nlohmann::json;
+
+json* Child(json& pNode, const std::string& pName) {
+    for (auto& child : pNode["children"])
+        if (child["name"] == pName) return &child;
+    return nullptr;
+}
+
+json* Component(json& pNode, const std::string& pType) {
+    for (auto& component : pNode["components"])
+        if (component["type"] == pType) return &component;
+    return nullptr;
+}
+
+// An assets folder that shares the shipped assets but plays only draw levels 1 and 2, level 2 as pBreak leaves it.
+class TwoLevelAssets {
+public:
+    explicit TwoLevelAssets(const std::function<void(json&)>& pBreak) {
+        for (auto& entry : std::filesystem::directory_iterator(kAssets))
+            if (entry.path().filename() != "Games")
+                std::filesystem::create_symlink(entry.path(), mRoot.Path() / entry.path().filename());
+        std::filesystem::path draw = mRoot.Path() / "Games" / "draw";
+        auto config = json::parse(ReadFileText(kAssets / "Games/draw/Config/GameConfig.json"));
+        config["LevelList"] = {1, 2};
+        WriteFileText(draw / "Config" / "GameConfig.json", config.dump());
+        WriteFileText(draw / "LevelDraw" / "LevelDraw_1.json",
+                      ReadFileText(kAssets / "Games/draw/LevelDraw/LevelDraw_1.json"));
+        auto level = json::parse(ReadFileText(kAssets / "Games/draw/LevelDraw/LevelDraw_2.json"));
+        pBreak(level);
+        WriteFileText(draw / "LevelDraw" / "LevelDraw_2.json", level.dump());
+    }
+    std::string Path() const { return mRoot.Path().string(); }
+
+private:
+    TempDir mRoot;
+};
+
+ProcessResult Validate(const TwoLevelAssets& pAssets) {
+    return RunProcess(QB_TOOL_BINARY, {"validate-levels", "--game", "draw", "--assets", pAssets.Path()});
+}
+} // namespace
+
+TEST(ValidateDraw, SoundLevelsPass) {
+    TwoLevelAssets assets([](json&) {});
+    ProcessResult run = Validate(assets);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("draw level  2 (id  2): ok"), std::string::npos) << run.output;
+}
+
+TEST(ValidateDraw, EachBreakIsReported) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"four hit points", [](json& l) { Child(l, "DrawPath")->at("children").get_ref<json::array_t&>().resize(4); },
+         "4 hit points, at least 5 needed"},
+        {"no hit points", [](json& l) { (*Child(l, "DrawPath"))["children"] = json::array(); },
+         "the recorded hint path does not win"},
+        {"hint length far from the path's",
+         [](json& l) { (*Component(l, "LevelDrawPart"))["fields"]["mTipLength"] = 40.0; },
+         "the recorded hint path does not win"},
+        {"hit points off the recorded path",
+         [](json& l) {
+             // Twice their radius below the hint path: a stroke that far beside the path takes them.
+             for (auto& point : (*Child(l, "DrawPath"))["children"]) {
+                 auto& pos = (*Component(point, "RectTransform"))["fields"]["anchoredPosition"];
+                 pos[1] = pos[1].get<float>() - 100;
+             }
+         },
+         "the hint path moved"},
+    };
+    for (const Case& c : cases) {
+        TwoLevelAssets assets(c.breakIt);
+        ProcessResult run = Validate(assets);
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("draw level  1 (id  1): ok"), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find("draw level  2 (id  2): BROKEN"), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << c.what << "\n" << run.output;
+    }
+}
