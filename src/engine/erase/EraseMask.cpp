@@ -6,15 +6,13 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/erase/MaskSpans.h"
 
 namespace engine {
 
 namespace {
 
 bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// a * m / 255, rounded.
-inline uint32_t MultiplyAlpha(uint32_t pAlpha, uint32_t pMask) { return (pAlpha * pMask + 127) / 255; }
 
 } // namespace
 
@@ -41,9 +39,10 @@ bool EraseMask::SetPicture(const PixelView& pPicture) {
         std::memcpy(mPicture.data() + Index(0, y),
                     static_cast<const uint8_t*>(pPicture.pixels) + static_cast<size_t>(y) * pPicture.Pitch(),
                     static_cast<size_t>(mWidth) * 4);
-    mMask.assign(mPicture.size(), kVisible);
+    mMask.resize(mPicture.size());
+    mRowBefore.resize(mWidth);
     mInStroke = false;
-    Reset();
+    Rewrite(mMode == MaskMode::Erase ? kVisible : kErased, true);
     return true;
 }
 
@@ -116,52 +115,62 @@ const EraseBrush& EraseMask::ScaledBrush() {
         mScaledSpanBegin[y] = begin;
         mScaledSpanEnd[y] = end;
     }
-    mRowBefore.resize(mScaled.Width());
     mScaledValid = true;
     return mScaled;
 }
 
-bool EraseMask::StampAt(Vec2 pCentre) {
+bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
     const EraseBrush& brush = ScaledBrush();
     const int brushWidth = brush.Width(), brushHeight = brush.Height();
-    float left = pCentre.x - brushWidth * 0.5f, top = pCentre.y - brushHeight * 0.5f;
-    // Also refuses NaN, and keeps the integer conversion below in range.
-    if (!(left < mWidth && top < mHeight && left + brushWidth > 0 && top + brushHeight > 0)) return false;
-    const int originX = static_cast<int>(std::floor(left + 0.5f));
-    const int originY = static_cast<int>(std::floor(top + 0.5f));
-    const int firstRow = std::max(0, -originY), endRow = std::min(brushHeight, mHeight - originY);
+    mOrigins.clear();
+    PixelRect bounds;
+    for (int i = 0; i < pCount; ++i) {
+        float left = pCentres[i].x - brushWidth * 0.5f, top = pCentres[i].y - brushHeight * 0.5f;
+        // Also refuses NaN, and keeps the integer conversion below in range.
+        if (!(left < mWidth && top < mHeight && left + brushWidth > 0 && top + brushHeight > 0)) continue;
+        PixelRect stamp{static_cast<int>(std::floor(left + 0.5f)), static_cast<int>(std::floor(top + 0.5f)), brushWidth,
+                        brushHeight};
+        mOrigins.push_back(stamp);
+        bounds = bounds.United(stamp);
+    }
+    bounds = bounds.Intersected(Bounds());
+    if (bounds.Empty()) return false;
+
+    // Row by row over all the stamps at once, so overlapping stamps cost one change search and one listener
+    // call per row instead of one each. Min and max do not depend on the order of the stamps.
     const bool erase = mMode == MaskMode::Erase;
     bool changed = false;
-
-    for (int row = firstRow; row < endRow; ++row) {
-        const int begin = std::max(mScaledSpanBegin[row], -originX);
-        const int end = std::min(mScaledSpanEnd[row], mWidth - originX);
-        if (begin >= end) continue;
-        const int count = end - begin;
-        const int y = originY + row;
-        uint8_t* mask = mMask.data() + Index(originX + begin, y);
-        const uint8_t* strength = brush.Strength().data() + static_cast<size_t>(row) * brushWidth + begin;
-        uint8_t* before = mRowBefore.data();
-        std::memcpy(before, mask, count);
-        if (erase) {
-            for (int i = 0; i < count; ++i) {
-                uint8_t limit = static_cast<uint8_t>(255 - strength[i]);
-                mask[i] = mask[i] < limit ? mask[i] : limit;
-            }
-        } else {
-            for (int i = 0; i < count; ++i)
-                mask[i] = mask[i] > strength[i] ? mask[i] : strength[i];
+    for (int y = bounds.y; y < bounds.Bottom(); ++y) {
+        int low = mWidth, high = 0;
+        for (const PixelRect& stamp : mOrigins) {
+            int row = y - stamp.y;
+            if (row < 0 || row >= brushHeight) continue;
+            low = std::min(low, std::max(0, stamp.x + mScaledSpanBegin[row]));
+            high = std::max(high, std::min(mWidth, stamp.x + mScaledSpanEnd[row]));
         }
-        int first = 0;
-        while (first < count && mask[first] == before[first])
-            ++first;
-        if (first == count) continue;
-        int last = count - 1;
-        while (mask[last] == before[last])
-            --last;
-        const int x = originX + begin + first, changedCount = last - first + 1;
-        if (mListener) mListener->OnMaskSpanChanged(y, x, changedCount, before + first, mask + first);
-        mDirty = mDirty.United({x, y, changedCount, 1});
+        if (low >= high) continue;
+        uint8_t* mask = mMask.data() + Index(0, y);
+        uint8_t* before = mRowBefore.data();
+        std::memcpy(before + low, mask + low, high - low);
+        for (const PixelRect& stamp : mOrigins) {
+            int row = y - stamp.y;
+            if (row < 0 || row >= brushHeight) continue;
+            int begin = std::max(stamp.x + mScaledSpanBegin[row], 0),
+                end = std::min(stamp.x + mScaledSpanEnd[row], mWidth);
+            if (begin >= end) continue;
+            const uint8_t* strength =
+                brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x);
+            if (erase)
+                maskspans::EraseSpan(mask + begin, strength, end - begin);
+            else
+                maskspans::RestoreSpan(mask + begin, strength, end - begin);
+        }
+        const int first = maskspans::FirstDifference(before + low, mask + low, high - low);
+        if (first < 0) continue;
+        const int x = low + first;
+        const int count = maskspans::LastDifference(before + x, mask + x, high - x) + 1;
+        if (mListener) mListener->OnMaskSpanChanged(y, x, count, before + x, mask + x);
+        mDirty = mDirty.United({x, y, count, 1});
         changed = true;
     }
     return changed;
@@ -170,8 +179,8 @@ bool EraseMask::StampAt(Vec2 pCentre) {
 bool EraseMask::StampSegment(Vec2 pFrom, Vec2 pTo, bool pIncludeStart) {
     if (Empty() || !Finite(pFrom) || !Finite(pTo)) return false;
     const EraseBrush& brush = ScaledBrush();
-    // Clip the segment to the picture grown by the stamp's size (Liang-Barsky, in double so far-away points
-    // keep their precision): stamps beyond that touch nothing.
+    // Clip the segment to the picture grown by half the stamp's size (Liang-Barsky, in double so far-away
+    // points keep their precision): stamps beyond that, a clipped start included, touch nothing.
     const double marginX = brush.Width() * 0.5 + 1, marginY = brush.Height() * 0.5 + 1;
     const double minX = -marginX, maxX = mWidth + marginX, minY = -marginY, maxY = mHeight + marginY;
     const double fromX = pFrom.x, fromY = pFrom.y, dx = double(pTo.x) - fromX, dy = double(pTo.y) - fromY;
@@ -190,7 +199,6 @@ bool EraseMask::StampSegment(Vec2 pFrom, Vec2 pTo, bool pIncludeStart) {
     };
     if (!(clip(-dx, fromX - minX) && clip(dx, maxX - fromX) && clip(-dy, fromY - minY) && clip(dy, maxY - fromY)))
         return false;
-    if (t0 > 0) pIncludeStart = true; // the clipped start was never stamped
     auto pointAt = [&](double t) {
         return Vec2{static_cast<float>(std::clamp(fromX + dx * t, minX, maxX)),
                     static_cast<float>(std::clamp(fromY + dy * t, minY, maxY))};
@@ -200,11 +208,17 @@ bool EraseMask::StampSegment(Vec2 pFrom, Vec2 pTo, bool pIncludeStart) {
     const float step = std::max(0.5f, mSpacing * radius);
     const float length = Vec2::Distance(start, end);
     const int steps = length > 0 ? static_cast<int>(std::ceil(length / step)) : 0;
+    // Stamps go in batches: a batch's rows are visited once for all its stamps, and a long line over a small
+    // brush still visits each row only for the stamps near it.
     bool changed = false;
-    if (pIncludeStart) changed |= StampAt(start);
-    for (int i = 1; i <= steps; ++i) {
-        float t = static_cast<float>(i) / steps;
-        changed |= StampAt(start + (end - start) * t);
+    Vec2 batch[kStampBatch];
+    int inBatch = 0;
+    for (int i = pIncludeStart ? 0 : 1; i <= steps; ++i) {
+        batch[inBatch++] = steps > 0 ? start + (end - start) * (static_cast<float>(i) / steps) : start;
+        if (inBatch == kStampBatch || i == steps) {
+            changed |= ApplyStamps(batch, inBatch);
+            inBatch = 0;
+        }
     }
     return changed;
 }
@@ -215,7 +229,7 @@ void EraseMask::ChangeDone(bool pChanged) {
 
 void EraseMask::Stamp(Vec2 pCentre) {
     if (!mEnabled || Empty() || !Finite(pCentre)) return;
-    ChangeDone(StampAt(pCentre));
+    ChangeDone(ApplyStamps(&pCentre, 1));
 }
 
 void EraseMask::StampLine(Vec2 pFrom, Vec2 pTo) {
@@ -242,12 +256,14 @@ void EraseMask::ContinueStroke(Vec2 pPoint) {
 
 void EraseMask::Reset() { Fill(mMode == MaskMode::Erase ? kVisible : kErased); }
 
-void EraseMask::Fill(uint8_t pValue) {
+void EraseMask::Fill(uint8_t pValue) { Rewrite(pValue, false); }
+
+void EraseMask::Rewrite(uint8_t pValue, bool pNewPicture) {
     if (Empty()) return;
     std::fill(mMask.begin(), mMask.end(), pValue);
     mDirty = Bounds();
     if (mListener) {
-        mListener->OnMaskRewritten();
+        mListener->OnMaskRewritten(pNewPicture);
         mListener->OnMaskChangeDone();
     }
 }
@@ -266,17 +282,10 @@ PixelRect EraseMask::CopyMaskedPixels(const PixelRect& pRect, void* pDestination
                    std::to_string(rect.w) + " pixels");
         return {};
     }
-    const uint32_t alphaMask = 0xFFu << mAlphaShift;
-    for (int row = 0; row < rect.h; ++row) {
-        const uint32_t* picture = mPicture.data() + Index(rect.x, rect.y + row);
-        const uint8_t* mask = mMask.data() + Index(rect.x, rect.y + row);
-        uint8_t* out = static_cast<uint8_t*>(pDestination) + static_cast<size_t>(row) * pDestinationPitchBytes;
-        for (int i = 0; i < rect.w; ++i) {
-            uint32_t alpha = (picture[i] >> mAlphaShift) & 0xFF;
-            uint32_t word = (picture[i] & ~alphaMask) | MultiplyAlpha(alpha, mask[i]) << mAlphaShift;
-            std::memcpy(out + i * 4, &word, 4);
-        }
-    }
+    for (int row = 0; row < rect.h; ++row)
+        maskspans::MaskedCopy(mPicture.data() + Index(rect.x, rect.y + row), mMask.data() + Index(rect.x, rect.y + row),
+                              static_cast<uint8_t*>(pDestination) + static_cast<size_t>(row) * pDestinationPitchBytes,
+                              rect.w, mAlphaShift);
     return rect;
 }
 

@@ -23,8 +23,8 @@ public:
     virtual ~EraseMaskListener() = default;
     // Pixels [pX, pX + pCount) of row pY went from pBefore to pAfter (only spans that really changed).
     virtual void OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) = 0;
-    // The whole mask was rewritten (reset, new picture): recount from scratch.
-    virtual void OnMaskRewritten() = 0;
+    // The whole mask was rewritten (a reset or fill; pNewPicture: with a new picture under it): recount.
+    virtual void OnMaskRewritten(bool pNewPicture) = 0;
     // End of one mask operation (a stamp, a line, a reset) that changed at least one pixel.
     virtual void OnMaskChangeDone() = 0;
     // The mask took another listener or is being destroyed; it must not be used through this link again.
@@ -119,9 +119,11 @@ private:
     size_t Index(int pX, int pY) const { return static_cast<size_t>(pY) * mWidth + pX; }
     Vec2 FootprintFor(const EraseBrush& pBrush, Vec2 pScale, float pDiameter) const;
     const EraseBrush& ScaledBrush();
-    bool StampAt(Vec2 pCentre);
+    static constexpr int kStampBatch = 8;
+    bool ApplyStamps(const Vec2* pCentres, int pCount);
     bool StampSegment(Vec2 pFrom, Vec2 pTo, bool pIncludeStart);
     void ChangeDone(bool pChanged);
+    void Rewrite(uint8_t pValue, bool pNewPicture);
 
     int mWidth = 0;
     int mHeight = 0;
@@ -137,7 +139,8 @@ private:
     EraseBrush mScaled; // the brush at its footprint size, rebuilt when brush or size change
     std::vector<int> mScaledSpanBegin, mScaledSpanEnd; // per row of mScaled: its non-zero columns
     bool mScaledValid = false;
-    std::vector<uint8_t> mRowBefore;
+    std::vector<PixelRect> mOrigins; // the stamps of the batch being applied
+    std::vector<uint8_t> mRowBefore; // one mask row as it was before the batch
 
     MaskMode mMode = MaskMode::Erase;
     bool mEnabled = true;

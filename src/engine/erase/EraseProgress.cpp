@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/erase/MaskSpans.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ void EraseProgress::SetCutOff(float pCutOff) {
 
 void EraseProgress::SetErasedBelow(uint8_t pThreshold) {
     mErasedBelow = pThreshold;
-    if (mInitialised) Recount();
+    if (mInitialised) CountErased();
 }
 
 void EraseProgress::SetCompleteFraction(float pFraction) {
@@ -70,16 +71,18 @@ void EraseProgress::Recount() {
     for (int alpha = 0; alpha < 256; ++alpha)
         countsForAlpha[alpha] = !mHasAlpha || static_cast<float>(alpha) / 255.0f >= mCutOff;
     mCounted.resize(static_cast<size_t>(width) * height);
-    const uint8_t* mask = mMask->MaskData();
     size_t index = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x, ++index) {
-            uint8_t counts = countsForAlpha[mMask->PictureAlpha(x, y)];
-            mCounted[index] = counts;
-            mCountedTotal += counts;
-            mErasedCount += counts & (mask[index] < mErasedBelow);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, ++index)
+            mCountedTotal += mCounted[index] = countsForAlpha[mMask->PictureAlpha(x, y)];
+    CountErased();
+}
+
+void EraseProgress::CountErased() {
+    mErasedCount = 0;
+    if (mCounted.empty()) return;
+    mErasedCount =
+        maskspans::CountErased(mMask->MaskData(), mCounted.data(), static_cast<int>(mCounted.size()), mErasedBelow);
 }
 
 float EraseProgress::CountedFraction() const {
@@ -89,15 +92,15 @@ float EraseProgress::CountedFraction() const {
 void EraseProgress::OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) {
     if (!mInitialised || mCounted.empty()) return;
     const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY) * mMask->Width() + pX;
-    const uint8_t threshold = mErasedBelow;
-    int delta = 0;
-    for (int i = 0; i < pCount; ++i)
-        delta += counted[i] * (static_cast<int>(pAfter[i] < threshold) - static_cast<int>(pBefore[i] < threshold));
-    mErasedCount += delta;
+    mErasedCount += maskspans::ErasedDelta(pBefore, pAfter, counted, pCount, mErasedBelow);
 }
 
-void EraseProgress::OnMaskRewritten() {
-    if (mInitialised) Recount();
+void EraseProgress::OnMaskRewritten(bool pNewPicture) {
+    if (!mInitialised) return;
+    if (pNewPicture)
+        Recount();
+    else
+        CountErased();
 }
 
 void EraseProgress::OnMaskChangeDone() {

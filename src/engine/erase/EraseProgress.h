@@ -66,10 +66,11 @@ public:
 
 private:
     void OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) override;
-    void OnMaskRewritten() override;
+    void OnMaskRewritten(bool pNewPicture) override;
     void OnMaskChangeDone() override;
     void OnMaskDetached() override;
-    void Recount();
+    void Recount();     // which pixels count, then how many are erased
+    void CountErased(); // how many are erased
 
     EraseMask* mMask = nullptr;
     bool mHasAlpha = true;

@@ -48,7 +48,7 @@ PixelRect ChangedBounds(const std::vector<uint8_t>& pBefore, const EraseMask& pM
 struct RecordingListener : EraseMaskListener {
     int spans = 0, rewrites = 0, done = 0, detached = 0;
     void OnMaskSpanChanged(int, int, int, const uint8_t*, const uint8_t*) override { ++spans; }
-    void OnMaskRewritten() override { ++rewrites; }
+    void OnMaskRewritten(bool) override { ++rewrites; }
     void OnMaskChangeDone() override { ++done; }
     void OnMaskDetached() override { ++detached; }
 };
