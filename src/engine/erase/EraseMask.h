@@ -35,8 +35,8 @@ public:
 // right and y downwards from the top-left corner; pixel (x, y) covers [x, x + 1) x [y, y + 1).
 //
 // Stamps combine with the mask by taking the stronger effect (Erase: mask = min(mask, 255 - brush);
-// Restore: mask = max(mask, brush)), so the result of a stroke depends on the path the brush covered,
-// not on how many pointer events described it or on the stamp spacing.
+// Restore: mask = max(mask, brush)): a stroke's result depends on where the brush went, not on how many
+// pointer events described the path, and rubbing the same place again changes nothing.
 class EraseMask {
 public:
     static constexpr uint8_t kVisible = 255;
@@ -105,7 +105,8 @@ public:
     // Union of the pixels changed since the last take.
     PixelRect DirtyRect() const { return mDirty; }
     PixelRect TakeDirtyRect();
-    // The picture with the mask applied to its alpha, in the picture's own layout: the part of pRect inside
+    // The picture with the mask applied to its (straight, not premultiplied) alpha, in the picture's own
+    // layout, ready for a texture of the same format with alpha blending: the part of pRect inside
     // the picture (returned) goes to pDestination, which points at that part's top-left pixel.
     PixelRect CopyMaskedPixels(const PixelRect& pRect, void* pDestination, int pDestinationPitchBytes) const;
     // Takes the dirty rectangle and copies its masked pixels, tightly packed, into pPixels.
