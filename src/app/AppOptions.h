@@ -12,6 +12,11 @@ struct AppOptions {
     int frames = -1; // -1: until the player quits
     std::string dataDir;
     std::string assetsDir;
+    int windowWidth = 0; // 0: the display's default size
+    int windowHeight = 0;
+    std::string screenshot; // PNG written after the last frame
+    std::string inputScript;
+    std::string language; // "en", "zh", "ja"; empty: the system language
     std::string error; // set when the arguments do not parse
 
     static AppOptions Parse(const std::vector<std::string>& pArgs);

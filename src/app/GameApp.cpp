@@ -9,7 +9,10 @@
 #include "app/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/Device.h"
+#include "engine/render/Display.h"
 #include "engine/io/Resources.h"
 
 namespace {
@@ -48,10 +51,29 @@ int RunGameApp(int argc, char** argv) {
         engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
         engine::Log::Info("Assets: " + engine::Resources::Root().string());
 
+        if (!options.language.empty())
+            engine::Device::SetLanguageOverride(engine::Device::ParseLanguageCode(options.language));
+
+        engine::DisplayOptions displayOptions;
+        displayOptions.headless = options.headless;
+        displayOptions.width = options.windowWidth;
+        displayOptions.height = options.windowHeight;
+        engine::Display display(engine, displayOptions);
+        if (!display.IsOpen()) {
+            engine::Log::Error("The screen cannot be opened");
+            return 1;
+        }
+        if (!options.inputScript.empty()) {
+            auto script = engine::InputScript::LoadFile(options.inputScript);
+            if (!script) return 1;
+            display.SetInputScript(std::move(*script));
+        }
+
         RegisterGameScenes(engine);
         engine.Scenes().LoadSceneNow("Boot");
         for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
             engine.Step();
+        if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
         return engine.ExitCode();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Fatal: ") + e.what());

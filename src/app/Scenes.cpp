@@ -1,46 +1,44 @@
 #include "app/Scenes.h"
 
+#include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
+#include "engine/render/Camera.h"
 #include "foundation/GameLogic.h"
 #include "foundation/InitLogic.h"
 #include "puzzles/PuzzleErasePart.h"
-#include "ui/MMOLevelBar.h"
-#include "ui/PanelGame.h"
-#include "ui/PanelLoading.h"
-#include "ui/PanelTips.h"
-#include "ui/PanelTopBar.h"
-#include "ui/UIManager.h"
 
 using engine::SceneObject;
 
 namespace {
 
-template <class T>
-T* AddPanel(SceneObject* pRoot, const char* pName, bool pActive) {
-    SceneObject* object = SceneObject::Create(pName, pRoot);
-    object->SetActive(pActive);
-    return object->AddComponent<T>();
+constexpr engine::Color kPaper{1.0f, 0.973f, 0.906f, 1.0f}; // #FFF8E7
+
+engine::Camera* BuildMainCamera() {
+    SceneObject* object = SceneObject::Create("Main Camera");
+    object->transform().localPosition = {0, 0, -10};
+    auto* camera = object->AddComponent<engine::Camera>();
+    camera->SetBackgroundColor(kPaper);
+    return camera;
 }
 
-void BuildBootScene() { SceneObject::Create("InitLogic")->AddComponent<InitLogic>(); }
+void BuildBootScene() {
+    BuildMainCamera();
+    SceneObject::Create("InitLogic")->AddComponent<InitLogic>();
+}
 
 void BuildGameScene() {
+    engine::World& world = engine::Engine::Get().GetWorld();
+    engine::Camera* camera = BuildMainCamera();
+
     SceneObject* puzzleObject = SceneObject::Create("PuzzleErase");
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
-    SceneObject* winFx = SceneObject::Create("WinFx", puzzleObject);
-    puzzle->mWinFx = winFx;
+    puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
 
-    SceneObject* uiRoot = SceneObject::Create("UIRoot");
-    uiRoot->SetLayer(engine::Layers::UI);
-    uiRoot->AddComponent<UIManager>();
-    auto* game = AddPanel<PanelGame>(uiRoot, "PanelGame", false);
-    SceneObject* bar = SceneObject::Create("LevelBar", game->Owner());
-    bar->SetActive(false);
-    game->mLevelBar = bar->AddComponent<MMOLevelBar>();
-    AddPanel<PanelTopBar>(uiRoot, "PanelTopBar", false);
-    AddPanel<PanelLoading>(uiRoot, "PanelLoading", false);
-    AddPanel<PanelTips>(uiRoot, "PanelTips", false);
+    // The canvas is wired up completely before any of its components is created.
+    world.SuspendLifecycle();
+    SceneObject* uiRoot = BuildGameCanvas(camera);
+    world.ResumeLifecycle(uiRoot);
 
     // Started last: GameLogic's start runs after the scene's objects exist.
     SceneObject::Create("GameLogic")->AddComponent<GameLogic>()->mPuzzleGame = puzzle;

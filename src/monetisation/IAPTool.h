@@ -14,7 +14,11 @@ public:
     engine::Event<bool> OnRestoreDone;
 
     bool IsInitialized() const { return mInitialized; }
+    bool IsRestoring() const { return mIsRestoring; }
+    void RestorePurchases();
+    void BuyProductByID(const std::string& pProductID);
 
 private:
     bool mInitialized = false;
+    bool mIsRestoring = false;
 };

@@ -87,3 +87,5 @@ void ORVSDKManager::Shake(int pType, float pIntensity) {
     line << "Shake type=" << pType << " intensity=" << pIntensity;
     engine::Log::Info(line.str());
 }
+
+void ORVSDKManager::OpenPolicyPop() { engine::Log::Info("SDK: privacy policy"); }

@@ -38,6 +38,13 @@ public:
     int GetConfigInt(ORVParamKey pKey) const;
     bool GetConfigBool(ORVParamKey pKey) const;
 
+    AppChannel GetChannel() const { return AppChannel::None; }
+    bool IsIAPEnabled() const {
+        return GetChannel() == AppChannel::AppStore_GB || GetChannel() == AppChannel::GooglePlay;
+    }
+    void OpenPolicyPop();
+    bool IsReadyNativeAd() const { return false; }
+    bool IsReadyInterstitialAd() const { return false; }
     void Share(const std::string& pContent);
     void OpenMoreGame();
 

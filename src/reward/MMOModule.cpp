@@ -42,6 +42,10 @@ void MMOModule::SetIsOn(bool pIsOn) {
     else OnExit.Invoke();
 }
 
+void MMOModule::ShowTip(const std::string& pTipString) {
+    if (mIsOn) engine::Log::Info("Reward module tip: " + pTipString);
+}
+
 void MMOModule::Exit() {
     mIsOn = false;
     OnExit.Invoke();

@@ -40,6 +40,8 @@ public:
     void Init(std::function<void()> pDelInitOver);
     void StartGame(std::function<void()> pDelCheckOver, bool pIsMMOUser, int pDiamond, int pLevel);
     void SetIsOn(bool pIsOn);
+    // A short toast inside the module, only while one of its screens is up.
+    void ShowTip(const std::string& pTipString);
     void Exit();
 
     void PassLevel(int pCurrentLevel, DelGetDiamond pDelGetDiamond, std::function<void()> pDelOver);

@@ -1,12 +1,134 @@
 #include "ui/PanelGame.h"
 
 #include "engine/core/Log.h"
+#include "foundation/Const.h"
+#include "foundation/PlayerData.h"
+#include "monetisation/IAPTool.h"
+#include "monetisation/ORVSDKManager.h"
+#include "reward/MMOModule.h"
+#include "ui/LanguageConfig.h"
+#include "ui/PanelLoading.h"
+#include "ui/PanelSettings.h"
+#include "ui/UIManager.h"
+#include "ui/UIUtils.h"
+
+void PanelGame::Reflect(engine::FieldVisitor& pVisitor) {
+    engine::VisitRef(pVisitor, "mGobRedPoint", mGobRedPoint);
+    engine::VisitRef(pVisitor, "mTxtLevel", mTxtLevel);
+    engine::VisitRef(pVisitor, "mTxtTip", mTxtTip);
+    engine::VisitRef(pVisitor, "mGobNormal", mGobNormal);
+    engine::VisitRef(pVisitor, "mGobWin", mGobWin);
+    engine::VisitRef(pVisitor, "mGobTopOpMask", mGobTopOpMask);
+    engine::VisitRef(pVisitor, "mRctNative", mRctNative);
+    engine::VisitRef(pVisitor, "mGobDiamond", mGobDiamond);
+    engine::VisitRef(pVisitor, "mGobRobux", mGobRobux);
+    engine::VisitRef(pVisitor, "mLevelBar", mLevelBar);
+    engine::VisitRef(pVisitor, "mBtnSettings", mBtnSettings);
+    engine::VisitRef(pVisitor, "mBtnMoreGames", mBtnMoreGames);
+    engine::VisitRef(pVisitor, "mBtnNoAds", mBtnNoAds);
+    engine::VisitRef(pVisitor, "mBtnTip", mBtnTip);
+}
+
+void PanelGame::Awake() {
+    engine::Ref<PanelGame> self(this);
+    auto bind = [&](engine::Ref<engine::Button>& pButton, void (PanelGame::*pHandler)()) {
+        UIUtils::BindBtn(
+            pButton.Get(),
+            [self, pHandler] {
+                if (self) (self.Get()->*pHandler)();
+            },
+            AudioClipType::None);
+    };
+    bind(mBtnSettings, &PanelGame::OnClickSettings);
+    bind(mBtnMoreGames, &PanelGame::OnClickMoreGame);
+    bind(mBtnNoAds, &PanelGame::OnClickNoAds);
+    bind(mBtnTip, &PanelGame::OnClickTip);
+}
+
+void PanelGame::OnOpen() {
+    IAPTool::Instance()->OnPurchaseDone.Unsubscribe(mPurchaseToken);
+    engine::Ref<PanelGame> self(this);
+    mPurchaseToken = IAPTool::Instance()->OnPurchaseDone.Subscribe([self](std::string pID, bool pOk) {
+        if (self) self->OnPurchaseResult(pID, pOk);
+    });
+    mLevel = PlayerData::Instance()->CurrentLevel();
+    SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(mLevel));
+    ShowWin(false);
+    ShowTipBtn(true);
+    if (auto* noAds = mBtnNoAds.Get())
+        noAds->Owner()->SetActive(ORVSDKManager::Instance()->IsIAPEnabled() && !PlayerData::Instance()->IsNoAds());
+    if (auto* dot = mGobRedPoint.Get()) dot->SetActive(!sHasMoreGameClicked);
+    if (auto* mask = mGobTopOpMask.Get()) mask->SetActive(false);
+    bool accessible = MMO::MMOModule::Instance()->IsAccessible();
+    if (auto* diamond = mGobDiamond.Get()) diamond->SetActive(!accessible);
+    if (auto* robux = mGobRobux.Get()) robux->SetActive(accessible);
+    if (auto* bar = mLevelBar.Get()) bar->InitBar(mLevel, 20, 5);
+    if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
+    if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
+}
+
+void PanelGame::OnClose() { IAPTool::Instance()->OnPurchaseDone.Unsubscribe(mPurchaseToken); }
+
+void PanelGame::OnDestroy() {
+    if (IAPTool* iap = IAPTool::Instance()) iap->OnPurchaseDone.Unsubscribe(mPurchaseToken);
+    if (auto* sdk = ORVSDKManager::Instance()) sdk->RemoveNative();
+}
 
 void PanelGame::OnFocus(bool pFocus) {
     if (DelFocus) DelFocus(pFocus);
 }
 
+void PanelGame::SetLevelText(const std::string& pText) {
+    if (auto* label = mTxtLevel.Get()) label->SetText(pText);
+}
+
+void PanelGame::SetTipText(const std::string& pText) {
+    if (auto* label = mTxtTip.Get()) label->SetText(pText);
+}
+
+void PanelGame::ShowTipBtn(bool pShow) {
+    if (auto* tip = mBtnTip.Get()) tip->Owner()->SetActive(pShow);
+}
+
+void PanelGame::ShowTopOpMask() {
+    if (auto* mask = mGobTopOpMask.Get()) mask->SetActive(true);
+}
+
+void PanelGame::ShowWin(bool pShow) {
+    if (auto* normal = mGobNormal.Get()) normal->SetActive(!pShow);
+    if (auto* win = mGobWin.Get()) win->SetActive(pShow);
+    if (pShow) ShowTipBtn(false);
+}
+
 void PanelGame::ShowOver() {
     engine::Log::Info("Game screen: level over, result");
+    OnClickNext();
+}
+
+void PanelGame::OnClickSettings() { UIManager::Instance()->OpenUI<PanelSettings>(); }
+
+void PanelGame::OnClickMoreGame() {
+    sHasMoreGameClicked = true;
+    if (auto* dot = mGobRedPoint.Get()) dot->SetActive(false);
+    ORVSDKManager::Instance()->OpenMoreGame();
+}
+
+void PanelGame::OnClickNoAds() {
+    UIManager::Instance()->OpenUI<PanelLoading>();
+    IAPTool::Instance()->BuyProductByID(IAPTool::REMOVE_ADS_ID);
+    ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsClick, Const::AdsKey::IAP, Const::AdsValue::IAPButton);
+}
+
+void PanelGame::OnClickTip() {
+    if (DelClickTip) DelClickTip();
+}
+
+void PanelGame::OnClickNext() {
     if (DelClickNext) DelClickNext();
+}
+
+void PanelGame::OnPurchaseResult(const std::string& pID, bool pResult) {
+    if (pID != IAPTool::REMOVE_ADS_ID || !pResult) return;
+    if (auto* noAds = mBtnNoAds.Get()) noAds->Owner()->SetActive(false);
+    ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsSuccess, Const::AdsKey::IAP, Const::AdsValue::IAPButton);
 }

@@ -5,30 +5,61 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/BasePanel.h"
 #include "ui/MMOLevelBar.h"
 
 class PanelGame : public BasePanel {
     QB_COMPONENT(PanelGame, "PanelGame")
 public:
+    std::function<void(bool)> DelFocus;
     std::function<void()> DelClickTip;
     std::function<void()> DelClickNext;
-    std::function<void(bool)> DelFocus;
 
+    engine::Ref<engine::SceneObject> mGobRedPoint;
+    engine::Ref<engine::Text> mTxtLevel;
+    engine::Ref<engine::Text> mTxtTip;
+    engine::Ref<engine::SceneObject> mGobNormal;
+    engine::Ref<engine::SceneObject> mGobWin;
+    engine::Ref<engine::SceneObject> mGobTopOpMask;
+    engine::Ref<engine::RectTransform> mRctNative;
+    engine::Ref<engine::SceneObject> mGobDiamond;
+    engine::Ref<engine::SceneObject> mGobRobux;
     engine::Ref<MMOLevelBar> mLevelBar;
-    std::string mTxtLevel;
-    std::string mTxtTip;
+    engine::Ref<engine::Button> mBtnSettings;
+    engine::Ref<engine::Button> mBtnMoreGames;
+    engine::Ref<engine::Button> mBtnNoAds;
+    engine::Ref<engine::Button> mBtnTip;
+    int mLevel = 0;
+    inline static bool sHasMoreGameClicked = false;
 
+    MMOLevelBar* LevelBar() const { return mLevelBar.Get(); }
+
+    void OnOpen() override;
+    void OnClose() override;
     void OnFocus(bool pFocus) override;
-    void ShowTipBtn(bool pShow) { mTipBtnShown = pShow; }
-    void ShowWin(bool pShow) { mWinShown = pShow; }
-    void ShowTopOpMask() { mTopOpMask = true; }
+    void SetLevelText(const std::string& pText);
+    void SetTipText(const std::string& pText);
+    void ShowTipBtn(bool pShow);
+    void ShowTopOpMask();
+    void ShowWin(bool pShow);
     void ShowOver();
 
-    void Reflect(engine::FieldVisitor& pVisitor) override { engine::VisitRef(pVisitor, "mLevelBar", mLevelBar); }
+    void OnClickSettings();
+    void OnClickMoreGame();
+    void OnClickNoAds();
+    void OnClickTip();
+    void OnClickNext();
+    void OnPurchaseResult(const std::string& pID, bool pResult);
+
+    void Reflect(engine::FieldVisitor& pVisitor) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
-    bool mTipBtnShown = true;
-    bool mWinShown = false;
-    bool mTopOpMask = false;
+    long mPurchaseToken = 0;
 };

@@ -2,8 +2,19 @@
 
 #include "foundation/PlayerData.h"
 
-void PanelTopBar::RefreshDiamond() { mShownDiamond = PlayerData::Instance()->Diamond(); }
+void PanelTopBar::OnOpen() { RefreshDiamond(); }
 
-void PanelTopBar::RefreshResIcon(bool pIsMMO) { mIsMMOIcon = pIsMMO; }
+void PanelTopBar::RefreshDiamond() {
+    mShownDiamond = PlayerData::Instance()->Diamond();
+    if (auto* label = mTxtDiamond.Get()) label->SetText(std::to_string(mShownDiamond));
+    if (DelDiamondRefresh) DelDiamondRefresh();
+}
+
+void PanelTopBar::RefreshResIcon(bool pIsMMO) {
+    if (auto* icon = mImgResIcon.Get()) {
+        icon->SetSpritePath(pIsMMO ? mSprRobux : mSprDiamond);
+        icon->SetNativeSize();
+    }
+}
 
 void PanelTopBar::FlyDiamond(engine::Vec3, int) { RefreshDiamond(); }

@@ -1,0 +1,117 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/input/InjectedInput.h"
+
+namespace engine {
+
+namespace {
+std::optional<InputScript::Kind> KindOf(const std::string& pType) {
+    if (pType == "down") return InputScript::Kind::Down;
+    if (pType == "move") return InputScript::Kind::Move;
+    if (pType == "up") return InputScript::Kind::Up;
+    if (pType == "focus") return InputScript::Kind::Focus;
+    if (pType == "text") return InputScript::Kind::Text;
+    if (pType == "endedit") return InputScript::Kind::EndEdit;
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<InputScript> InputScript::LoadFile(const std::filesystem::path& pFile) {
+    std::ifstream in(pFile, std::ios::binary);
+    if (!in) {
+        Log::Error("Input script cannot be read: " + pFile.string());
+        return std::nullopt;
+    }
+    nlohmann::json json;
+    try {
+        in >> json;
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("Input script " + pFile.string() + " is not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+    return Parse(json, pFile.string());
+}
+
+std::optional<InputScript> InputScript::Parse(const nlohmann::json& pJson, std::string_view pSource) {
+    std::string source(pSource);
+    if (!pJson.is_object() || !pJson.contains("events") || !pJson["events"].is_array()) {
+        Log::Error("Input script " + source + " needs an \"events\" array");
+        return std::nullopt;
+    }
+    InputScript script;
+    const auto& events = pJson["events"];
+    for (size_t i = 0; i < events.size(); ++i) {
+        const auto& item = events[i];
+        auto fail = [&](const std::string& pWhy) {
+            Log::Error("Input script " + source + ", event " + std::to_string(i) + ": " + pWhy);
+            return std::nullopt;
+        };
+        if (!item.is_object()) return fail("not an object");
+        if (!item.contains("frame") || !item["frame"].is_number_integer() || item["frame"].get<long>() < 1)
+            return fail("\"frame\" must be a whole number from 1");
+        if (!item.contains("type") || !item["type"].is_string()) return fail("\"type\" is missing");
+        auto kind = KindOf(item["type"].get<std::string>());
+        if (!kind) return fail("unknown type \"" + item["type"].get<std::string>() + "\"");
+        Event event;
+        event.frame = item["frame"].get<long>();
+        event.kind = *kind;
+        switch (*kind) {
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+            if (!item.contains("x") || !item["x"].is_number() || !item.contains("y") || !item["y"].is_number())
+                return fail("\"x\" and \"y\" must be numbers");
+            event.position = {item["x"].get<float>(), item["y"].get<float>()};
+            break;
+        case Kind::Focus:
+            if (!item.contains("value") || !item["value"].is_boolean()) return fail("\"value\" must be true or false");
+            event.focused = item["value"].get<bool>();
+            break;
+        case Kind::Text:
+            if (!item.contains("value") || !item["value"].is_string()) return fail("\"value\" must be a text");
+            event.text = item["value"].get<std::string>();
+            break;
+        case Kind::EndEdit:
+            break;
+        }
+        script.mEvents.push_back(std::move(event));
+    }
+    std::stable_sort(script.mEvents.begin(), script.mEvents.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
+}
+
+int InputScript::InjectFrame(long pFrame) const {
+    auto first =
+        std::lower_bound(mEvents.begin(), mEvents.end(), pFrame, [](const Event& e, long f) { return e.frame < f; });
+    int count = 0;
+    for (auto it = first; it != mEvents.end() && it->frame == pFrame; ++it, ++count) {
+        switch (it->kind) {
+        case Kind::Down:
+            InjectedInput::PointerDown(it->position);
+            break;
+        case Kind::Move:
+            InjectedInput::PointerMove(it->position);
+            break;
+        case Kind::Up:
+            InjectedInput::PointerUp(it->position);
+            break;
+        case Kind::Focus:
+            InjectedInput::Focus(it->focused);
+            break;
+        case Kind::Text:
+            InjectedInput::Text(it->text);
+            break;
+        case Kind::EndEdit:
+            InjectedInput::EndEdit();
+            break;
+        }
+    }
+    return count;
+}
+
+} // namespace engine

@@ -1,0 +1,109 @@
+// The program's screen: a window or a headless frame, the per-frame event pump and drawing, screenshots.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/SdlPointer.h"
+#include "engine/ui/EventSystem.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+struct DisplayOptions {
+    // Headless: no window, no video driver; frames are drawn off screen all the same.
+    bool headless = true;
+    // 0: 1080x1920 headless, 540x960 in a window.
+    int width = 0;
+    int height = 0;
+    std::string title = "Quenbrollet";
+
+    // "540x960" -> {540, 960}; none when malformed or not positive.
+    static std::optional<std::pair<int, int>> ParseSize(std::string_view pText);
+};
+
+// Every frame is drawn by SDL's software renderer into a frame surface of the screen's size; a window shows that
+// surface, so a window and a headless run draw the same pixels. As an engine system it pumps SDL events at the
+// start of each frame (input script, pointer, focus, text, window size, quit) and draws the world at the frame's
+// render step. One display at a time; it registers with the engine on opening and unregisters when destroyed, and
+// must be destroyed before its engine.
+//
+// Program use:
+//   engine::DisplayOptions options;            // from --headless, --window WxH
+//   engine::Display display(engine, options);
+//   if (!display.IsOpen()) return 1;
+//   if (auto script = engine::InputScript::LoadFile(file)) display.SetInputScript(*script);   // --input FILE
+//   engine.RunFrames(n);                       // or: while (!engine.QuitRequested()) engine.Step();
+//   display.SaveScreenshot("shot.png");        // --screenshot FILE --frames N
+class Display final : public EngineSystem {
+public:
+    static constexpr int kHeadlessWidth = 1080;
+    static constexpr int kHeadlessHeight = 1920;
+    static constexpr int kWindowWidth = 540;
+    static constexpr int kWindowHeight = 960;
+
+    explicit Display(Engine& pEngine, DisplayOptions pOptions = {});
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    ~Display() override;
+
+    static Display* Current();
+
+    bool IsOpen() const { return mRenderer != nullptr; }
+    bool IsHeadless() const { return mWindow == nullptr; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    EventSystem& Events() { return mEvents; }
+
+    // Replays the script's events at their frames (replaces an earlier script).
+    void SetInputScript(InputScript pScript) { mScript = std::move(pScript); }
+    // New screen size (a window resize does this by itself).
+    void Resize(int pWidth, int pHeight);
+
+    // Draws the world into the frame now (the render step of every frame does the same).
+    void RenderFrame();
+    // Writes the last drawn frame as PNG; false (logged) when it cannot.
+    bool SaveScreenshot(const std::filesystem::path& pFile) const;
+    // A pixel of the last drawn frame, origin top-left (opaque: alpha 1).
+    Color PixelAt(int pX, int pY) const;
+    // The frame pixels (ARGB8888), for tests and tools.
+    SDL_Surface* Frame() const { return mFrame; }
+
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    bool CreateFrame(int pWidth, int pHeight);
+    void DestroyFrame();
+    void HandleEvent(const union SDL_Event& pEvent, bool& pPointerSeen);
+    void Present();
+
+    Engine& mEngine;
+    DisplayOptions mOptions;
+    SDL_Window* mWindow = nullptr;
+    SDL_Surface* mFrame = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    uint64_t mDevice = 0;
+    uint64_t mFramesDrawn = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    unsigned mSubsystems = 0;
+    int mPreviousScreenWidth = 0;
+    int mPreviousScreenHeight = 0;
+    bool mRegistered = false;
+    EventSystem mEvents;
+    SdlPointer mPointer;
+    std::optional<InputScript> mScript;
+};
+
+} // namespace engine

@@ -1,0 +1,88 @@
+// Drawing primitives on an SDL renderer: textured and plain quads and polygons, clipping, live-device tracking.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// Pixel rectangle of the draw target (origin top-left, y down).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    PixelRect Intersect(const PixelRect& pOther) const;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+// A texture and its size in pixels.
+struct TextureView {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
+    bool opaque = false;
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+// Texture coordinates: u from left to right, v from top to bottom, 0..1.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+// Four corners in target pixels, in the order bottom-left, top-left, top-right, bottom-right of the drawn element.
+struct Quad {
+    Vec2 p[4];
+};
+
+// Textures belong to one renderer. Each opened renderer gets a new id; textures remember the id they were made
+// for, so a texture of a closed renderer is never used or freed again.
+uint64_t LiveRenderDeviceId();
+uint64_t BeginRenderDevice();
+void EndRenderDevice(uint64_t pId);
+
+class DrawTarget {
+public:
+    DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight);
+
+    SDL_Renderer* Renderer() const { return mRenderer; }
+    uint64_t DeviceId() const { return mDeviceId; }
+    // Number of the frame being drawn (0 outside a display's frames): lets caches tell animation from stillness.
+    uint64_t FrameNumber() const { return mFrameNumber; }
+    void SetFrameNumber(uint64_t pFrame) { mFrameNumber = pFrame; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+
+    // Screen point (origin bottom-left) to target pixel (origin top-left).
+    Vec2 ScreenToTarget(Vec2 pScreen) const { return {pScreen.x, static_cast<float>(mHeight) - pScreen.y}; }
+
+    // Restricts drawing to pClip (none: the whole target). Draw calls with an empty clip draw nothing.
+    void SetClip(std::optional<PixelRect> pClip);
+    std::optional<PixelRect> Clip() const { return mClip; }
+    PixelRect Bounds() const { return {0, 0, mWidth, mHeight}; }
+
+    void Clear(Color pColor);
+    // A quad filled with one colour (alpha blended).
+    void FillQuad(const Quad& pQuad, Color pColor);
+    // A texture region mapped onto a quad, tinted by pColor (alpha blended).
+    void DrawQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
+    // A polygon that is star-shaped around its first vertex (a fan), optionally textured.
+    void DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture, Color pColor);
+
+private:
+    bool ClipIsEmpty() const { return mClip && mClip->Empty(); }
+
+    SDL_Renderer* mRenderer;
+    uint64_t mDeviceId;
+    int mWidth;
+    int mHeight;
+    std::optional<PixelRect> mClip;
+    uint64_t mFrameNumber = 0;
+};
+
+} // namespace engine

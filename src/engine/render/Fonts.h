@@ -1,0 +1,27 @@
+// The text font (WenQuanYi Micro Hei: Latin and CJK) opened per pixel size and style, shared by every text.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Fonts {
+public:
+    static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+    // Replaces the font file (closes the fonts opened so far).
+    static void SetFontFile(const std::filesystem::path& pFile);
+    static const std::filesystem::path& FontFile();
+
+    // The font at a pixel size with the given style; nullptr when the file cannot be opened (logged once).
+    // The font belongs to the cache: do not close it or change its style.
+    static TTF_Font* Get(int pPixelSize, bool pBold = false, int pOutlinePixels = 0);
+
+    // True when the font has a glyph for the code point.
+    static bool HasGlyph(char32_t pCodePoint);
+};
+
+} // namespace engine

@@ -1,0 +1,372 @@
+#include "engine/render/Sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t kMaxVectorRasters = 3;
+
+SDL_Surface* NewArgbSurface(int pWidth, int pHeight) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+uint32_t* Row(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+const uint32_t* Row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+void FillGray(const SDL_Surface* pSource, SDL_Surface* pGray) {
+    for (int y = 0; y < pSource->h; ++y) {
+        const uint32_t* src = Row(pSource, y);
+        uint32_t* dst = Row(pGray, y);
+        for (int x = 0; x < pSource->w; ++x) {
+            uint32_t p = src[x];
+            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            uint32_t l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+            dst[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+        }
+    }
+}
+
+bool IsOpaque(const SDL_Surface* s, int pX, int pY, int pWidth, int pHeight) {
+    for (int y = pY; y < pY + pHeight; ++y) {
+        const uint32_t* row = Row(s, y);
+        for (int x = pX; x < pX + pWidth; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+// Cairo's ARGB32 is premultiplied; SDL blends straight alpha.
+void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* pOut) {
+    for (int y = 0; y < pOut->h; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(pData + y * pStride);
+        uint32_t* dst = Row(pOut, y);
+        for (int x = 0; x < pOut->w; ++x) {
+            uint32_t p = src[x];
+            uint32_t a = p >> 24;
+            if (a == 0) {
+                dst[x] = 0;
+            } else if (a == 255) {
+                dst[x] = p;
+            } else {
+                uint32_t r = std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
+                uint32_t g = std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
+                uint32_t b = std::min(255u, ((p & 0xFF) * 255 + a / 2) / a);
+                dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+}
+
+SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const std::string& pName) {
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pWidth, pHeight);
+    if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
+        Log::Error("Picture cannot be rasterised: " + pName);
+        cairo_surface_destroy(canvas);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(canvas);
+    RsvgRectangle viewport{0, 0, static_cast<double>(pWidth), static_cast<double>(pHeight)};
+    GError* error = nullptr;
+    if (!rsvg_handle_render_document(pHandle, cr, &viewport, &error)) {
+        Log::Error("Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error"));
+        if (error) g_error_free(error);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas);
+    SDL_Surface* out = NewArgbSurface(pWidth, pHeight);
+    if (out) CopyUnpremultiplied(cairo_image_surface_get_data(canvas), cairo_image_surface_get_stride(canvas), out);
+    cairo_surface_destroy(canvas);
+    return out;
+}
+
+struct LoadCache {
+    int generation = -1;
+    std::unordered_map<std::string, std::weak_ptr<Sprite>> sprites;
+};
+
+LoadCache& Cache() {
+    static LoadCache cache;
+    if (cache.generation != Resources::Generation()) {
+        cache.sprites.clear();
+        cache.generation = Resources::Generation();
+    }
+    return cache;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& pFile) {
+    std::ifstream in(pFile, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+void Sprite::TextureSlot::Release() {
+    if (texture && device == LiveRenderDeviceId()) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    device = 0;
+}
+
+Sprite::Raster::~Raster() {
+    texture.Release();
+    grayTexture.Release();
+    if (surface) SDL_FreeSurface(surface);
+    if (gray) SDL_FreeSurface(gray);
+}
+
+Sprite::~Sprite() {
+    if (mSvg) g_object_unref(static_cast<RsvgHandle*>(mSvg));
+}
+
+std::shared_ptr<Sprite> Sprite::Load(std::string_view pPath) {
+    auto file = Resources::Resolve(pPath);
+    if (!file) {
+        Log::Error("Picture not found: " + std::string(pPath));
+        return nullptr;
+    }
+    auto& cache = Cache();
+    std::string key = file->string();
+    if (auto it = cache.sprites.find(key); it != cache.sprites.end())
+        if (auto sprite = it->second.lock()) return sprite;
+    auto sprite = LoadFile(*file);
+    if (sprite) {
+        sprite->mName = std::string(pPath);
+        cache.sprites[key] = sprite;
+    }
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& pFile) {
+    std::string name = pFile.string();
+    std::string ext = pFile.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".svg") {
+        auto text = ReadFile(pFile);
+        if (!text) {
+            Log::Error("Picture cannot be read: " + name);
+            return nullptr;
+        }
+        return FromSvg(*text, name);
+    }
+    SDL_Surface* loaded = IMG_Load(name.c_str());
+    if (!loaded) {
+        Log::Error("Picture cannot be read: " + name + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted) {
+        Log::Error("Picture cannot be converted: " + name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    return FromSurface(converted, {static_cast<float>(converted->w), static_cast<float>(converted->h)}, name);
+}
+
+std::shared_ptr<Sprite> Sprite::FromSvg(std::string_view pSvgText, std::string pName) {
+    GError* error = nullptr;
+    RsvgHandle* handle =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(pSvgText.data()), pSvgText.size(), &error);
+    if (!handle) {
+        Log::Error("Picture cannot be read: " + pName + ": " + (error ? error->message : "not an SVG document"));
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+        gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+        RsvgLength w, h;
+        RsvgRectangle viewBox{};
+        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
+        if (hasViewBox) {
+            width = viewBox.width;
+            height = viewBox.height;
+        }
+    }
+    if (!(width > 0 && height > 0)) {
+        Log::Error("Picture has no size: " + pName);
+        g_object_unref(handle);
+        return nullptr;
+    }
+    std::shared_ptr<Sprite> sprite(new Sprite());
+    sprite->mName = std::move(pName);
+    sprite->mSize = {static_cast<float>(width), static_cast<float>(height)};
+    sprite->mSvg = handle;
+    return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(int pWidth, int pHeight, const uint32_t* pArgb, std::string pName) {
+    if (pWidth <= 0 || pHeight <= 0) {
+        Log::Error("Pixel sprite needs a positive size: " + pName);
+        return nullptr;
+    }
+    SDL_Surface* surface = NewArgbSurface(pWidth, pHeight);
+    if (!surface) {
+        Log::Error("Pixel sprite cannot be created: " + pName + ": " + SDL_GetError());
+        return nullptr;
+    }
+    if (pArgb)
+        for (int y = 0; y < pHeight; ++y)
+            std::memcpy(Row(surface, y), pArgb + static_cast<size_t>(y) * pWidth, pWidth * 4u);
+    return FromSurface(surface, {static_cast<float>(pWidth), static_cast<float>(pHeight)}, std::move(pName));
+}
+
+std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* pSurface, Vec2 pSize, std::string pName) {
+    if (!pSurface) return nullptr;
+    if (pSurface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(pSurface);
+        if (!converted) return nullptr;
+        pSurface = converted;
+    }
+    std::shared_ptr<Sprite> sprite(new Sprite());
+    sprite->mName = std::move(pName);
+    sprite->mSize = pSize;
+    sprite->mPixels = std::make_unique<Raster>();
+    sprite->mPixels->surface = pSurface;
+    return sprite;
+}
+
+int Sprite::PixelWidth() const { return mPixels ? mPixels->surface->w : 0; }
+int Sprite::PixelHeight() const { return mPixels ? mPixels->surface->h : 0; }
+uint32_t* Sprite::Pixels() { return mPixels ? Row(mPixels->surface, 0) : nullptr; }
+const uint32_t* Sprite::Pixels() const { return mPixels ? Row(mPixels->surface, 0) : nullptr; }
+
+uint32_t Sprite::PixelAt(int pX, int pY) const {
+    if (!mPixels || pX < 0 || pY < 0 || pX >= mPixels->surface->w || pY >= mPixels->surface->h) return 0;
+    return Row(mPixels->surface, pY)[pX];
+}
+
+void Sprite::MarkDirty(int pX, int pY, int pWidth, int pHeight) {
+    if (!mPixels) return;
+    Raster& r = *mPixels;
+    int x0 = std::max(0, pX), y0 = std::max(0, pY);
+    int x1 = std::min(r.surface->w, pX + pWidth), y1 = std::min(r.surface->h, pY + pHeight);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!r.dirty) {
+        r.dirtyX0 = x0, r.dirtyY0 = y0, r.dirtyX1 = x1, r.dirtyY1 = y1;
+    } else {
+        r.dirtyX0 = std::min(r.dirtyX0, x0), r.dirtyY0 = std::min(r.dirtyY0, y0);
+        r.dirtyX1 = std::max(r.dirtyX1, x1), r.dirtyY1 = std::max(r.dirtyY1, y1);
+    }
+    r.dirty = true;
+    r.grayStale = true;
+}
+
+void Sprite::WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t* pSource, int pSourceStride) {
+    if (!mPixels || !pSource) return;
+    SDL_Surface* s = mPixels->surface;
+    for (int row = 0; row < pHeight; ++row) {
+        int y = pY + row;
+        if (y < 0 || y >= s->h) continue;
+        int x0 = std::max(0, pX), x1 = std::min(s->w, pX + pWidth);
+        if (x1 <= x0) return;
+        std::memcpy(Row(s, y) + x0, pSource + static_cast<size_t>(row) * pSourceStride + (x0 - pX), (x1 - x0) * 4u);
+    }
+    MarkDirty(pX, pY, pWidth, pHeight);
+}
+
+Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
+    if (mPixels) return mPixels.get();
+    if (!mSvg) return nullptr;
+    int width = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
+    int height = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
+    uint64_t key = (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height);
+    if (auto it = mVectorRasters.find(key); it != mVectorRasters.end()) {
+        it->second->lastUse = ++mNextRasterUse;
+        return it->second.get();
+    }
+    // A size that keeps changing: stretch the nearest raster until the size settles.
+    if (pFrame != 0 && !mVectorRasters.empty() && pFrame - mLastRasterFrame < kSettleFrames) {
+        Raster* nearest = nullptr;
+        float best = 0;
+        for (auto& [k, raster] : mVectorRasters) {
+            float miss = std::fabs(std::log(static_cast<float>(raster->surface->w) / static_cast<float>(width)));
+            if (!nearest || miss < best) nearest = raster.get(), best = miss;
+        }
+        nearest->lastUse = ++mNextRasterUse;
+        return nearest;
+    }
+    SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName);
+    if (!surface) return nullptr;
+    mLastRasterFrame = pFrame;
+    while (mVectorRasters.size() >= kMaxVectorRasters) {
+        auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
+                                       [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
+        mVectorRasters.erase(oldest);
+    }
+    auto raster = std::make_unique<Raster>();
+    raster->surface = surface;
+    raster->lastUse = ++mNextRasterUse;
+    Raster* raw = raster.get();
+    mVectorRasters[key] = std::move(raster);
+    return raw;
+}
+
+const SDL_Surface* Sprite::RasterFor(float pScale) {
+    Raster* r = RasterForScale(pScale, 0);
+    return r ? r->surface : nullptr;
+}
+
+TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray) {
+    Raster* r = RasterForScale(pScale, pTarget.FrameNumber());
+    if (!r) return {};
+    SDL_Surface* source = r->surface;
+    if (pGray) {
+        if (!r->gray) r->gray = NewArgbSurface(source->w, source->h);
+        if (!r->gray) return {};
+        if (r->grayStale) {
+            FillGray(source, r->gray);
+            r->grayTexture.Release();
+            r->grayStale = false;
+        }
+        source = r->gray;
+    }
+    TextureSlot& slot = pGray ? r->grayTexture : r->texture;
+    if (slot.texture && slot.device != pTarget.DeviceId()) slot.Release();
+    if (!slot.texture) {
+        SDL_Texture* texture = SDL_CreateTexture(pTarget.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                 source->w, source->h);
+        if (!texture) {
+            Log::Error("Texture cannot be created for " + mName + ": " + SDL_GetError());
+            return {};
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
+        slot.texture = texture;
+        slot.device = pTarget.DeviceId();
+        slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
+        if (!pGray) r->dirty = false;
+    } else if (!pGray && r->dirty) {
+        SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
+        const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
+        SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
+        if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
+        r->dirty = false;
+    }
+    return {slot.texture, source->w, source->h, slot.opaque};
+}
+
+} // namespace engine

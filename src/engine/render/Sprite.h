@@ -1,0 +1,107 @@
+// Pictures: PNG or SVG files by resource path, or CPU pixel buffers; textures are made on demand for the renderer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawTarget.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+// A sprite has a size in canvas units (its native size). A PNG's size is its pixel size; an SVG's size is its
+// intrinsic size (one SVG pixel per unit) and it is rasterised at the pixel size it is drawn at, so that it is
+// copied without resampling. While that size keeps changing (a scale tween) the nearest raster is stretched, and a
+// new raster is made at most every kSettleFrames frames; a few rasters are kept per sprite. Pixel sprites keep their
+// pixels on the CPU (ARGB8888, straight alpha, top row first); writing a region marks it for upload, and only that
+// region is sent to the texture at the next draw.
+class Sprite {
+public:
+    // World units per canvas unit is 1 / kUnitsPerWorldUnit (23 world units span the 1920-unit canvas height).
+    static constexpr float kUnitsPerWorldUnit = 1920.0f / 23.0f;
+
+    // Nine-slice borders in canvas units.
+    struct Border {
+        float left = 0, bottom = 0, right = 0, top = 0;
+        bool IsZero() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+    };
+
+    // A picture by resource path ("Image/Level/1/Idle" finds .svg, else .png). Shared while in use.
+    // A missing or unreadable picture logs an error and yields none.
+    static std::shared_ptr<Sprite> Load(std::string_view pPath);
+    static std::shared_ptr<Sprite> LoadFile(const std::filesystem::path& pFile);
+    static std::shared_ptr<Sprite> FromSvg(std::string_view pSvgText, std::string pName);
+    // A pixel sprite, transparent unless pixels are given (pArgb holds pWidth x pHeight values, rows top first).
+    static std::shared_ptr<Sprite> FromPixels(int pWidth, int pHeight, const uint32_t* pArgb = nullptr,
+                                              std::string pName = {});
+    // Takes ownership of an ARGB8888 surface; pSize is its size in canvas units.
+    static std::shared_ptr<Sprite> FromSurface(SDL_Surface* pSurface, Vec2 pSize, std::string pName = {});
+
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+    ~Sprite();
+
+    const std::string& Name() const { return mName; }
+    Vec2 Size() const { return mSize; }
+    void SetSize(Vec2 pSize) { mSize = pSize; }
+    bool IsVector() const { return mSvg != nullptr; }
+    Border GetBorder() const { return mBorder; }
+    void SetBorder(Border pBorder) { mBorder = pBorder; }
+
+    // Pixels of a raster sprite; 0 / nullptr for an SVG.
+    int PixelWidth() const;
+    int PixelHeight() const;
+    uint32_t* Pixels();
+    const uint32_t* Pixels() const;
+    uint32_t PixelAt(int pX, int pY) const;
+    // Call after changing Pixels() directly: the region to upload (clipped to the sprite).
+    void MarkDirty(int pX, int pY, int pWidth, int pHeight);
+    // Copies a block (pSourceStride values per source row) into the pixels and marks it for upload.
+    void WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t* pSource, int pSourceStride);
+
+    static constexpr uint64_t kSettleFrames = 12;
+
+    // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
+    const SDL_Surface* RasterFor(float pScale);
+    // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
+    TextureView Texture(const DrawTarget& pTarget, float pScale, bool pGray = false);
+
+private:
+    struct TextureSlot {
+        SDL_Texture* texture = nullptr;
+        uint64_t device = 0;
+        bool opaque = false;
+        void Release();
+    };
+    struct Raster {
+        SDL_Surface* surface = nullptr;
+        SDL_Surface* gray = nullptr;
+        TextureSlot texture;
+        TextureSlot grayTexture;
+        bool dirty = false;
+        int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+        bool grayStale = true;
+        uint64_t lastUse = 0;
+        ~Raster();
+    };
+
+    Sprite() = default;
+    Raster* RasterForScale(float pScale, uint64_t pFrame);
+
+    std::string mName;
+    Vec2 mSize;
+    Border mBorder;
+    void* mSvg = nullptr; // RsvgHandle
+    std::unique_ptr<Raster> mPixels;
+    std::map<uint64_t, std::unique_ptr<Raster>> mVectorRasters;
+    uint64_t mNextRasterUse = 0;
+    uint64_t mLastRasterFrame = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,70 @@
+// Root of a UI tree: sizes its rectangle to the screen by a reference resolution and maps it to the screen.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+class Camera;
+class SceneObject;
+
+// A canvas on an object with no canvas above it is a root canvas; it drives its own rect transform each layout
+// pass. Its size in canvas units follows the screen: scale factor = pixels per unit, matched between the
+// reference width and height (by default the height: a 1080x1920 reference on a 540x960 window is 1080x1920
+// units, on a wider window it is wider than 1080).
+// - Camera mode: the canvas lies in the world at its camera's position (the main camera unless one is set), scaled
+//   so that its height fills the camera's view; canvas and world positions differ by one factor
+//   (1920 / 23 units per world unit at orthographic size 11.5). With no camera at all it behaves as an overlay.
+// - Overlay mode: world positions under the canvas are screen pixels (origin bottom-left); it draws on top.
+// A canvas below another canvas adds nothing (its elements belong to the root canvas).
+class Canvas : public Component {
+    QB_COMPONENT(Canvas, "Canvas")
+public:
+    enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+
+    RenderMode Mode() const { return mMode; }
+    void SetMode(RenderMode pMode);
+    Camera* WorldCamera() const { return mCamera.Get(); }
+    void SetWorldCamera(Camera* pCamera);
+    int SortOrder() const { return mSortOrder; }
+    void SetSortOrder(int pOrder) { mSortOrder = pOrder; }
+    Vec2 ReferenceResolution() const { return mReference; }
+    void SetReferenceResolution(Vec2 pReference);
+    // 0 matches the width, 1 the height (default), values between blend the two.
+    float MatchWidthOrHeight() const { return mMatch; }
+    void SetMatchWidthOrHeight(float pMatch);
+
+    // The canvas above the object (the object's own included); nullptr outside canvases.
+    static Canvas* RootOf(const SceneObject* pObject);
+    bool IsRoot() const;
+
+    // Pixels per canvas unit.
+    float ScaleFactor() const;
+    // The camera the canvas is drawn through; nullptr when it draws as an overlay.
+    Camera* RenderCamera() const;
+    bool DrawsAsOverlay() const { return RenderCamera() == nullptr; }
+    // World point under the canvas to screen point and back (on the canvas plane).
+    Vec2 WorldToScreen(Vec3 pWorld) const;
+    Vec3 ScreenToWorld(Vec2 pScreen) const;
+
+    // Places and sizes the root rectangle for the current screen (root canvases only).
+    void Refresh();
+
+    void Reflect(FieldVisitor& pVisitor) override;
+
+protected:
+    void Awake() override;
+
+private:
+    RenderMode mMode = RenderMode::ScreenSpaceCamera;
+    Ref<Camera> mCamera;
+    int mSortOrder = 0;
+    Vec2 mReference{1080, 1920};
+    float mMatch = 1;
+    float mPlaneDistance = 10;
+};
+
+} // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/ui/Text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiDrawContext.h"
+
+namespace engine {
+
+namespace {
+TextMeasure MeasureWith(TTF_Font* pFont) {
+    return [pFont](std::string_view pText) {
+        if (pText.empty()) return 0;
+        std::string text(pText);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(pFont, text.c_str(), &w, &h);
+        return w;
+    };
+}
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+// Straight-alpha "source over" of one ARGB8888 surface onto another.
+void BlendOver(SDL_Surface* pDst, SDL_Surface* pSrc, int pX, int pY) {
+    for (int y = 0; y < pSrc->h; ++y) {
+        int dy = pY + y;
+        if (dy < 0 || dy >= pDst->h) continue;
+        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pSrc->pixels) + y * pSrc->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pDst->pixels) + dy * pDst->pitch);
+        for (int x = 0; x < pSrc->w; ++x) {
+            int dx = pX + x;
+            if (dx < 0 || dx >= pDst->w) continue;
+            uint32_t s = src[x], d = dst[dx];
+            uint32_t sa = s >> 24;
+            if (sa == 0) continue;
+            uint32_t da = d >> 24;
+            if (sa == 255 || da == 0) {
+                dst[dx] = s;
+                continue;
+            }
+            uint32_t outA = sa + da * (255 - sa) / 255;
+            auto channel = [&](int shift) {
+                uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                return (sc * sa + dc * da * (255 - sa) / 255) / outA;
+            };
+            dst[dx] = (outA << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+        }
+    }
+}
+
+SDL_Surface* RenderLine(TTF_Font* pFont, const std::string& pLine, SDL_Color pColor) {
+    if (pLine.empty()) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(pFont, pLine.c_str(), pColor);
+    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(s);
+        s = converted;
+    }
+    return s;
+}
+
+// Index 0, 1, 2 for left, centre, right.
+int HorizontalIndex(Text::Alignment a) { return static_cast<int>(a) % 3; }
+int VerticalIndex(Text::Alignment a) { return static_cast<int>(a) / 3; }
+} // namespace
+
+void Text::SetOutline(Color pColor, float pWidth) {
+    mOutlineColor = pColor;
+    mOutlineWidth = pWidth > 0 ? pWidth : 0;
+}
+
+int Text::WrapWidth() {
+    if (!mWrap) return 0;
+    auto* rect = Owner() ? Owner()->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return 0;
+    int width = static_cast<int>(std::floor(rect->Size().x - 2 * mOutlineWidth + 0.001f));
+    return std::max(1, width);
+}
+
+std::vector<std::string> Text::Lines() {
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    if (!font || mText.empty()) return {};
+    return BreakTextLines(mText, MeasureWith(font), WrapWidth());
+}
+
+float Text::PreferredWidth() {
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    if (!font || mText.empty()) return 0;
+    auto measure = MeasureWith(font);
+    int widest = 0;
+    for (const std::string& line : BreakTextLines(mText, measure, 0))
+        widest = std::max(widest, measure(line));
+    return static_cast<float>(widest) + 2 * mOutlineWidth;
+}
+
+float Text::PreferredHeight() {
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    if (!font || mText.empty()) return 0;
+    size_t lines = Lines().size();
+    if (lines == 0) return 0;
+    float skip = static_cast<float>(TTF_FontLineSkip(font)) * mLineSpacing;
+    return skip * static_cast<float>(lines - 1) + static_cast<float>(TTF_FontHeight(font)) + 2 * mOutlineWidth;
+}
+
+std::string Text::RenderKey(float pScale) {
+    std::string key = mText;
+    key += '\x1f' + std::to_string(std::lround(mFontSize * pScale)) + '/' + (mBold ? "b" : "r") + '/' +
+           std::to_string(WrapWidth()) + '/' + std::to_string(mLineSpacing) + '/' +
+           std::to_string(HorizontalIndex(mAlignment)) + '/' + std::to_string(std::lround(mFontSize));
+    if (mOutlineWidth > 0) {
+        Color c = GetColor();
+        key += "/o" + std::to_string(std::lround(mOutlineWidth * pScale)) + ':' +
+               std::to_string(ToByte(mOutlineColor.r)) + ',' + std::to_string(ToByte(mOutlineColor.g)) + ',' +
+               std::to_string(ToByte(mOutlineColor.b)) + ':' + std::to_string(ToByte(c.r)) + ',' +
+               std::to_string(ToByte(c.g)) + ',' + std::to_string(ToByte(c.b));
+    }
+    return key;
+}
+
+void Text::Draw(UiDrawContext& pContext) {
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    if (!rect || mText.empty()) return;
+    Color color = DrawColor(pContext.alpha);
+    if (color.a <= 0) return;
+    float scale = pContext.scale;
+
+    std::string key = RenderKey(scale);
+    if (key != mRendered.key) {
+        mRendered.key = key;
+        mRendered.sprite.reset();
+        int pixelSize = std::max(1, static_cast<int>(std::lround(mFontSize * scale)));
+        int outline = mOutlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(mOutlineWidth * scale))) : 0;
+        TTF_Font* font = Fonts::Get(pixelSize, mBold);
+        TTF_Font* outlineFont = outline > 0 ? Fonts::Get(pixelSize, mBold, outline) : nullptr;
+        std::vector<std::string> lines = Lines();
+        if (font && !lines.empty() && (outline == 0 || outlineFont)) {
+            Color textColor = outline > 0 ? GetColor() : Color::White();
+            SDL_Color fill{ToByte(textColor.r), ToByte(textColor.g), ToByte(textColor.b), 255};
+            SDL_Color edge{ToByte(mOutlineColor.r), ToByte(mOutlineColor.g), ToByte(mOutlineColor.b), 255};
+            std::vector<SDL_Surface*> fills, edges;
+            int widest = 0;
+            for (const std::string& line : lines) {
+                fills.push_back(RenderLine(font, line, fill));
+                edges.push_back(outlineFont ? RenderLine(outlineFont, line, edge) : nullptr);
+                if (fills.back()) widest = std::max(widest, fills.back()->w);
+            }
+            int skip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * mLineSpacing));
+            int width = widest + 2 * outline;
+            int height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font) + 2 * outline;
+            if (width > 0 && height > 0) {
+                SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (canvas) {
+                    SDL_FillRect(canvas, nullptr, 0);
+                    int h = HorizontalIndex(mAlignment);
+                    for (size_t i = 0; i < lines.size(); ++i) {
+                        if (!fills[i]) continue;
+                        int x = (widest - fills[i]->w) * h / 2;
+                        int y = static_cast<int>(i) * skip;
+                        if (edges[i]) BlendOver(canvas, edges[i], x, y);
+                        BlendOver(canvas, fills[i], x + outline, y + outline);
+                    }
+                    mRendered.sprite = Sprite::FromSurface(
+                        canvas, {static_cast<float>(width) / scale, static_cast<float>(height) / scale}, "text");
+                }
+            }
+            for (auto* s : fills)
+                if (s) SDL_FreeSurface(s);
+            for (auto* s : edges)
+                if (s) SDL_FreeSurface(s);
+        }
+    }
+    if (!mRendered.sprite) return;
+
+    TextureView texture = mRendered.sprite->Texture(pContext.target, scale);
+    if (!texture) return;
+    engine::Rect r = rect->GetRect();
+    Vec2 size = mRendered.sprite->Size();
+    int h = HorizontalIndex(mAlignment), v = VerticalIndex(mAlignment);
+    float x = r.x + (r.w - size.x) * static_cast<float>(h) * 0.5f;
+    float y = v == 0 ? r.y + r.h - size.y : (v == 1 ? r.y + (r.h - size.y) * 0.5f : r.y);
+    Affine2 map = pContext.LocalToTarget(*owner);
+    Quad quad = UiDrawContext::QuadOf(map, {x, y, size.x, size.y});
+    // Unscaled and unrotated: copy pixel for pixel from a whole-pixel corner, which keeps glyphs sharp.
+    if (std::fabs(map.b) < 1e-4f && std::fabs(map.c) < 1e-4f && std::fabs(map.a - scale) < 1e-3f * scale &&
+        std::fabs(-map.d - scale) < 1e-3f * scale) {
+        Vec2 topLeft{std::round(quad.p[1].x), std::round(quad.p[1].y)};
+        float w = static_cast<float>(texture.width), hgt = static_cast<float>(texture.height);
+        quad = {{{topLeft.x, topLeft.y + hgt}, topLeft, {topLeft.x + w, topLeft.y}, {topLeft.x + w, topLeft.y + hgt}}};
+    }
+    Color tint = mOutlineWidth > 0 ? Color{1, 1, 1, color.a} : color;
+    pContext.target.DrawQuad(quad, texture, {}, tint);
+}
+
+void Text::Reflect(FieldVisitor& pVisitor) {
+    ReflectGraphic(pVisitor);
+    pVisitor.Field("text", mText);
+    pVisitor.Field("fontSize", mFontSize);
+    int alignment = static_cast<int>(mAlignment);
+    pVisitor.Field("alignment", alignment);
+    mAlignment = static_cast<Alignment>(std::clamp(alignment, 0, 8));
+    pVisitor.Field("wrap", mWrap);
+    pVisitor.Field("bold", mBold);
+    pVisitor.Field("lineSpacing", mLineSpacing);
+    pVisitor.Field("outlineColor", mOutlineColor);
+    pVisitor.Field("outlineWidth", mOutlineWidth);
+}
+
+} // namespace engine

@@ -1,0 +1,79 @@
+// UI text label: UTF-8 text in the element's rectangle, wrapped to its width, aligned, optionally bold or outlined.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Sprite;
+
+// The font (Fonts: WenQuanYi Micro Hei, Latin and CJK) is sized in canvas units. Lines are broken at the
+// reference scale (one pixel per unit), so a text wraps the same way on every screen, then rendered at the
+// canvas's pixel scale. The rendered picture is cached until the text, size, style, width or screen scale change;
+// colour changes need no new rendering (unless outlined). Lines beyond the rectangle's height still draw.
+class Text : public Graphic {
+    QB_COMPONENT(Text, "Text")
+public:
+    enum class Alignment {
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+
+    const std::string& GetText() const { return mText; }
+    void SetText(std::string pText) { mText = std::move(pText); }
+    float FontSize() const { return mFontSize; }
+    void SetFontSize(float pSize) { mFontSize = pSize < 1 ? 1 : pSize; }
+    Alignment GetAlignment() const { return mAlignment; }
+    void SetAlignment(Alignment pAlignment) { mAlignment = pAlignment; }
+    // Wrap lines to the rectangle's width (on by default); off: lines break only at '\n'.
+    bool Wrap() const { return mWrap; }
+    void SetWrap(bool pWrap) { mWrap = pWrap; }
+    bool Bold() const { return mBold; }
+    void SetBold(bool pBold) { mBold = pBold; }
+    float LineSpacing() const { return mLineSpacing; }
+    void SetLineSpacing(float pSpacing) { mLineSpacing = pSpacing > 0 ? pSpacing : 1; }
+    // An outline of pWidth canvas units around the glyphs (0: none).
+    void SetOutline(Color pColor, float pWidth);
+    float OutlineWidth() const { return mOutlineWidth; }
+
+    // Size the text needs in canvas units: the widest line without wrapping, and the height of the lines wrapped
+    // to the current width.
+    float PreferredWidth();
+    float PreferredHeight();
+    // The lines as broken for the current width.
+    std::vector<std::string> Lines();
+
+    void Draw(UiDrawContext& pContext) override;
+    void Reflect(FieldVisitor& pVisitor) override;
+
+private:
+    struct Rendered {
+        std::string key;
+        std::shared_ptr<Sprite> sprite;
+    };
+    int WrapWidth();
+    std::string RenderKey(float pScale);
+
+    std::string mText;
+    float mFontSize = 40;
+    Alignment mAlignment = Alignment::UpperLeft;
+    bool mWrap = true;
+    bool mBold = false;
+    float mLineSpacing = 1;
+    Color mOutlineColor = Color::Black();
+    float mOutlineWidth = 0;
+    Rendered mRendered;
+};
+
+} // namespace engine

@@ -1,0 +1,139 @@
+// Input scripts: the file format, its errors, and the replay driving a button, focus and text through the display.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/input/InjectedInput.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSceneFixture.h"
+
+using namespace engine;
+
+namespace {
+nlohmann::json Events(std::initializer_list<nlohmann::json> pEvents) { return {{"events", pEvents}}; }
+
+class FocusWatcher : public Component {
+    QB_COMPONENT(FocusWatcher, "FocusWatcher")
+public:
+    std::vector<bool> seen;
+
+protected:
+    void OnApplicationFocus(bool pFocus) override { seen.push_back(pFocus); }
+};
+
+class TextSink : public Component, public TextInputReceiver {
+    QB_COMPONENT(TextSink, "TextSink")
+public:
+    std::string text;
+    int ends = 0;
+    void OnTextInput(const std::string& pText) override { text += pText; }
+    void OnEndEdit() override { ++ends; }
+};
+} // namespace
+
+TEST(InputScriptParseTest, ReadsEventsInFrameOrder) {
+    LogCapture log;
+    auto script = InputScript::Parse(Events({{{"frame", 12}, {"type", "up"}, {"x", 1}, {"y", 2}},
+                                             {{"frame", 10}, {"type", "down"}, {"x", 540}, {"y", 960.5}},
+                                             {{"frame", 12}, {"type", "focus"}, {"value", false}},
+                                             {{"frame", 30}, {"type", "text"}, {"value", "名字"}},
+                                             {{"frame", 31}, {"type", "endedit"}}}),
+                                     "inline");
+    ASSERT_TRUE(script);
+    const auto& e = script->Events();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].kind, InputScript::Kind::Down);
+    EXPECT_EQ(e[0].position, (Vec2{540, 960.5f}));
+    // Events of one frame keep their order in the file.
+    EXPECT_EQ(e[1].kind, InputScript::Kind::Up);
+    EXPECT_EQ(e[2].kind, InputScript::Kind::Focus);
+    EXPECT_FALSE(e[2].focused);
+    EXPECT_EQ(e[3].text, "名字");
+    EXPECT_EQ(script->LastFrame(), 31);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(InputScriptParseTest, RejectsBadFilesWithTheEventIndex) {
+    struct Case {
+        const char* name;
+        nlohmann::json json;
+        const char* error;
+    } cases[] = {
+        {"NoEvents", nlohmann::json::object(), "needs an \"events\" array"},
+        {"UnknownType", Events({{{"frame", 1}, {"type", "tap"}, {"x", 1}, {"y", 1}}}), "event 0: unknown type \"tap\""},
+        {"FrameZero", Events({{{"frame", 0}, {"type", "down"}, {"x", 1}, {"y", 1}}}), "event 0: \"frame\""},
+        {"FractionalFrame", Events({{{"frame", 1.5}, {"type", "down"}, {"x", 1}, {"y", 1}}}), "\"frame\""},
+        {"MissingY", Events({{{"frame", 1}, {"type", "down"}, {"x", 1}}, {{"frame", 2}, {"type", "move"}, {"x", 1}}}),
+         "event 0: \"x\" and \"y\""},
+        {"FocusNotBool", Events({{{"frame", 1}, {"type", "focus"}, {"value", "no"}}}),
+         "\"value\" must be true or false"},
+        {"SecondEventBad", Events({{{"frame", 1}, {"type", "endedit"}}, {{"frame", 2}, {"type", "text"}}}),
+         "event 1: \"value\" must be a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(InputScript::Parse(c.json, "bad.json"));
+        EXPECT_TRUE(log.ContainsError(c.error));
+    }
+    LogCapture log;
+    EXPECT_FALSE(InputScript::LoadFile("/nonexistent/script.json"));
+    EXPECT_TRUE(log.ContainsError("Input script cannot be read"));
+}
+
+class InputScriptReplayTest : public UiSceneTest {
+protected:
+    void SetUp() override { OpenDisplay(540, 960); }
+};
+
+TEST_F(InputScriptReplayTest, ReplayClicksAButtonAtTheScriptedFrames) {
+    SceneObject* object = Box("button", nullptr, {0, 0}, {200, 200});
+    int clicks = 0;
+    long clickFrame = 0;
+    object->AddComponent<Button>()->OnClick().AddListener([&] {
+        ++clicks;
+        clickFrame = Time::FrameCount();
+    });
+    std::filesystem::path file = std::filesystem::path(QB_TEST_BINARY_DIR) / "input-script-click.json";
+    std::ofstream(file) << R"({"events":[{"frame":3,"type":"down","x":540,"y":960},
+        {"frame":4,"type":"move","x":560,"y":950},{"frame":5,"type":"up","x":560,"y":950},
+        {"frame":8,"type":"down","x":540,"y":960},{"frame":9,"type":"up","x":100,"y":100}]})";
+    auto script = InputScript::LoadFile(file);
+    ASSERT_TRUE(script);
+    display->SetInputScript(*script);
+    engine.RunFrames(4);
+    EXPECT_EQ(clicks, 0);
+    engine.RunFrames(6);
+    // The second press is released outside the button: no click.
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clickFrame, 5);
+}
+
+TEST_F(InputScriptReplayTest, FocusAndTextReachTheEngineAndTheFocusedInput) {
+    auto* watcher = SceneObject::Create("watcher")->AddComponent<FocusWatcher>();
+    auto* sink = SceneObject::Create("input")->AddComponent<TextSink>();
+    display->Events().SetTextFocus(sink);
+    auto script = InputScript::Parse(Events({{{"frame", 2}, {"type", "focus"}, {"value", false}},
+                                             {{"frame", 3}, {"type", "focus"}, {"value", false}},
+                                             {{"frame", 4}, {"type", "focus"}, {"value", true}},
+                                             {{"frame", 5}, {"type", "text"}, {"value", "A long name, 很长的名字 too"}},
+                                             {{"frame", 6}, {"type", "endedit"}}}),
+                                     "inline");
+    ASSERT_TRUE(script);
+    display->SetInputScript(*script);
+    engine.RunFrames(2);
+    EXPECT_FALSE(engine.HasFocus());
+    engine.RunFrames(4);
+    EXPECT_TRUE(engine.HasFocus());
+    // A repeated loss is not a change.
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(sink->text, "A long name, 很长的名字 too");
+    EXPECT_EQ(sink->ends, 1);
+}
+
+TEST(InjectedInputTest, WithoutADisplayItFailsLoudly) {
+    LogCapture log;
+    EXPECT_FALSE(InjectedInput::PointerDown({1, 1}));
+    EXPECT_TRUE(log.ContainsError("Injected input needs an open display"));
+}

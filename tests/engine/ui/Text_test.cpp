@@ -1,0 +1,182 @@
+// Texts: glyph coverage, line breaking, drawing Latin and Chinese in colour, alignment, preferred sizes.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/render/Fonts.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiSceneFixture.h"
+
+using namespace engine;
+
+namespace {
+// Ten pixels per character.
+int TenPerCharacter(std::string_view pText) {
+    int count = 0;
+    for (size_t i = 0; i < pText.size();) {
+        DecodeUtf8(pText, i);
+        ++count;
+    }
+    return count * 10;
+}
+
+struct BreakCase {
+    const char* name;
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+};
+
+struct PixelBounds {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1, count = 0;
+};
+
+// Bounds of the pixels close to a colour in a block of the frame.
+PixelBounds FindColour(const Display& pDisplay, Rgba pColour, int pX0, int pY0, int pX1, int pY1) {
+    PixelBounds box;
+    for (int y = pY0; y < pY1; ++y)
+        for (int x = pX0; x < pX1; ++x) {
+            Rgba c = ToRgba(pDisplay.PixelAt(x, y));
+            if (std::abs(c.r - pColour.r) < 40 && std::abs(c.g - pColour.g) < 40 && std::abs(c.b - pColour.b) < 40) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+                ++box.count;
+            }
+        }
+    return box;
+}
+} // namespace
+
+TEST(TextLayoutTest, BreaksAtSpacesBetweenCjkCharactersAndInsideLongWords) {
+    const BreakCase cases[] = {
+        {"FitsOnOneLine", "hello world", 200, {"hello world"}},
+        {"BreaksAtTheSpace", "hello world", 60, {"hello", "world"}},
+        {"SeveralSpacesDropAtTheBreak", "ab   cd ef", 50, {"ab", "cd ef"}},
+        {"NewlinesAlwaysBreak", "a\nb c\n\nd", 0, {"a", "b c", "", "d"}},
+        {"CjkBreaksAnywhere", "你好世界再见", 40, {"你好世界", "再见"}},
+        {"ClosingPunctuationStaysBehind", "你好，世界", 20, {"你", "好，", "世界"}},
+        {"MixedScripts", "Level 你好", 60, {"Level", "你好"}},
+        {"CjkAfterAWord", "Level 你好", 70, {"Level 你", "好"}},
+        {"LongWordIsCut", "abcdefghij", 40, {"abcd", "efgh", "ij"}},
+        {"NoWrapWidth", "a b c d e f", 0, {"a b c d e f"}},
+    };
+    for (const BreakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BreakTextLines(c.text, TenPerCharacter, c.width), c.lines);
+    }
+}
+
+TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
+    std::string text = "a\xC3\xA9\xE4\xBD\xA0\xF0\x9F\x98\x80\xFF\xE4\xBD";
+    std::vector<char32_t> decoded;
+    for (size_t i = 0; i < text.size();)
+        decoded.push_back(DecodeUtf8(text, i));
+    EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', U'é', U'你', 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD}));
+}
+
+TEST(FontsTest, TheFontCoversLatinAndChinese) {
+    for (char32_t c : {U'A', U'z', U'é', U'你', U'好', U'。', U'，', U'ア'})
+        EXPECT_TRUE(Fonts::HasGlyph(c)) << int(c);
+    EXPECT_FALSE(Fonts::HasGlyph(0x1F600));
+}
+
+class TextDrawTest : public UiSceneTest {
+protected:
+    void SetUp() override { OpenDisplay(1080, 1920); }
+
+    Text* MakeText(const std::string& pContent, Vec2 pSize, Color pColour) {
+        SceneObject* object = SceneObject::Create("text", canvasObject);
+        auto* text = object->AddComponent<Text>();
+        text->SetText(pContent);
+        text->SetColor(pColour);
+        text->SetFontSize(80);
+        RectTransform::Of(object)->SetSizeDelta(pSize);
+        return text;
+    }
+};
+
+TEST_F(TextDrawTest, LatinAndChineseDrawInTheirColourInsideTheirRectangle) {
+    // 800 x 200 units centred: pixels 140..940 x 860..1060 at one pixel per unit.
+    Text* latin = MakeText("Hello", {800, 200}, {1, 0, 0, 1});
+    latin->SetAlignment(Text::Alignment::MiddleCenter);
+    engine.Step();
+    PixelBounds red = FindColour(*display, {255, 0, 0, 255}, 100, 700, 980, 1220);
+    EXPECT_GT(red.count, 1500);
+    EXPECT_GE(red.x0, 140);
+    EXPECT_LE(red.x1, 940);
+    EXPECT_GE(red.y0, 860);
+    EXPECT_LE(red.y1, 1060);
+
+    latin->SetText("你好世界");
+    latin->SetColor({0, 1, 0, 1});
+    engine.Step();
+    PixelBounds green = FindColour(*display, {0, 255, 0, 255}, 100, 700, 980, 1220);
+    EXPECT_GT(green.count, 3000);
+    EXPECT_EQ(FindColour(*display, {255, 0, 0, 255}, 100, 700, 980, 1220).count, 0);
+    // Four full-width glyphs of 80 units: about 320 pixels wide, centred.
+    EXPECT_NEAR((green.x0 + green.x1) / 2.0, 540, 6);
+    EXPECT_NEAR(green.x1 - green.x0, 310, 20);
+}
+
+TEST_F(TextDrawTest, AlignmentPlacesTheTextInTheRectangle) {
+    struct Case {
+        Text::Alignment alignment;
+        int expectX0, expectX1; // -1: not checked
+        bool top;
+    } cases[] = {
+        {Text::Alignment::UpperLeft, 140, -1, true},
+        {Text::Alignment::UpperRight, -1, 940, true},
+        {Text::Alignment::LowerLeft, 140, -1, false},
+    };
+    Text* text = MakeText("Hi", {800, 400}, {1, 1, 1, 1});
+    for (const Case& c : cases) {
+        text->SetAlignment(c.alignment);
+        engine.Step();
+        PixelBounds white = FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220);
+        ASSERT_GT(white.count, 100);
+        if (c.expectX0 >= 0) { EXPECT_NEAR(white.x0, c.expectX0, 12); }
+        if (c.expectX1 >= 0) { EXPECT_NEAR(white.x1, c.expectX1, 12); }
+        // The rectangle spans rows 760..1160.
+        if (c.top) {
+            EXPECT_LT(white.y0, 790);
+        } else {
+            EXPECT_GT(white.y1, 1130);
+        }
+    }
+}
+
+TEST_F(TextDrawTest, LongTextWrapsToTheWidthAndReportsPreferredSizes) {
+    Text* text = MakeText("The quick brown fox jumps over the lazy dog", {400, 100}, {1, 1, 1, 1});
+    text->SetFontSize(40);
+    std::vector<std::string> lines = text->Lines();
+    ASSERT_GE(lines.size(), 3u);
+    float oneLine = text->PreferredHeight() / static_cast<float>(lines.size());
+    EXPECT_GT(text->PreferredWidth(), 400);
+    EXPECT_GT(text->PreferredHeight(), 2.5f * oneLine);
+    text->SetWrap(false);
+    EXPECT_EQ(text->Lines().size(), 1u);
+    EXPECT_LT(text->PreferredHeight(), 1.5f * oneLine);
+
+    // Wrapped lines stay inside the rectangle's width when drawn.
+    text->SetWrap(true);
+    engine.Step();
+    PixelBounds white = FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220);
+    EXPECT_GE(white.x0, 340);
+    EXPECT_LE(white.x1, 740);
+}
+
+TEST_F(TextDrawTest, BoldAndOutlineChangeTheGlyphs) {
+    Text* text = MakeText("Bold", {800, 200}, {1, 1, 1, 1});
+    engine.Step();
+    int regular = FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220).count;
+    text->SetBold(true);
+    engine.Step();
+    EXPECT_GT(FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220).count, regular * 11 / 10);
+
+    text->SetBold(false);
+    text->SetOutline({0, 0, 1, 1}, 4);
+    engine.Step();
+    EXPECT_GT(FindColour(*display, {0, 0, 255, 255}, 100, 700, 980, 1220).count, 500);
+    EXPECT_GT(FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220).count, regular / 2);
+}
