@@ -131,16 +131,16 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
         PixelRect stamp{static_cast<int>(std::floor(left + 0.5f)), static_cast<int>(std::floor(top + 0.5f)), brushWidth,
                         brushHeight};
         mOrigins.push_back(stamp);
-        bounds = bounds.United(stamp);
+        bounds = UnitedRect(bounds, stamp);
     }
-    bounds = bounds.Intersected(Bounds());
+    bounds = bounds.Intersect(Bounds());
     if (bounds.Empty()) return false;
 
     // Row by row over all the stamps at once, so overlapping stamps cost one change search and one listener
     // call per row instead of one each. Min and max do not depend on the order of the stamps.
     const bool erase = mMode == MaskMode::Erase;
     bool changed = false;
-    for (int y = bounds.y; y < bounds.Bottom(); ++y) {
+    for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
         int low = mWidth, high = 0;
         for (const PixelRect& stamp : mOrigins) {
             int row = y - stamp.y;
@@ -170,7 +170,7 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
         const int x = low + first;
         const int count = maskspans::LastDifference(before + x, mask + x, high - x) + 1;
         if (mListener) mListener->OnMaskSpanChanged(y, x, count, before + x, mask + x);
-        mDirty = mDirty.United({x, y, count, 1});
+        mDirty = UnitedRect(mDirty, {x, y, count, 1});
         changed = true;
     }
     return changed;
@@ -275,7 +275,7 @@ PixelRect EraseMask::TakeDirtyRect() {
 }
 
 PixelRect EraseMask::CopyMaskedPixels(const PixelRect& pRect, void* pDestination, int pDestinationPitchBytes) const {
-    PixelRect rect = pRect.Intersected(Bounds());
+    PixelRect rect = pRect.Intersect(Bounds());
     if (rect.Empty() || pDestination == nullptr) return {};
     if (pDestinationPitchBytes < rect.w * 4) {
         Log::Error("EraseMask: destination pitch " + std::to_string(pDestinationPitchBytes) + " too small for " +

@@ -1,9 +1,11 @@
-// Integer pixel rectangles and views of 32-bit picture pixels, shared by the erase mask and its brush.
+// Views of 32-bit picture pixels and rectangle helpers, shared by the erase mask and its brush.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "engine/render/DrawTarget.h" // PixelRect
 
 namespace engine {
 
@@ -23,30 +25,13 @@ struct Rgba8 {
 Rgba8 UnpackPixel(uint32_t pWord, PixelLayout pLayout);
 uint32_t PackPixel(Rgba8 pColour, PixelLayout pLayout);
 
-// Half-open pixel rectangle [x, x + w) x [y, y + h); rows grow downwards.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-
-    constexpr bool Empty() const { return w <= 0 || h <= 0; }
-    constexpr int Right() const { return x + w; }
-    constexpr int Bottom() const { return y + h; }
-    constexpr bool Contains(int pX, int pY) const { return pX >= x && pX < x + w && pY >= y && pY < y + h; }
-    constexpr bool operator==(const PixelRect&) const = default;
-
-    // Smallest rectangle holding both; an empty side is ignored.
-    constexpr PixelRect United(const PixelRect& o) const {
-        if (o.Empty()) return *this;
-        if (Empty()) return o;
-        int left = std::min(x, o.x), top = std::min(y, o.y);
-        return {left, top, std::max(Right(), o.Right()) - left, std::max(Bottom(), o.Bottom()) - top};
-    }
-    constexpr PixelRect Intersected(const PixelRect& o) const {
-        int left = std::max(x, o.x), top = std::max(y, o.y);
-        int right = std::min(Right(), o.Right()), bottom = std::min(Bottom(), o.Bottom());
-        if (right <= left || bottom <= top) return {};
-        return {left, top, right - left, bottom - top};
-    }
-};
+// Smallest rectangle holding both; an empty side is ignored.
+constexpr PixelRect UnitedRect(const PixelRect& pA, const PixelRect& pB) {
+    if (pB.w <= 0 || pB.h <= 0) return pA;
+    if (pA.w <= 0 || pA.h <= 0) return pB;
+    int left = std::min(pA.x, pB.x), top = std::min(pA.y, pB.y);
+    return {left, top, std::max(pA.x + pA.w, pB.x + pB.w) - left, std::max(pA.y + pA.h, pB.y + pB.h) - top};
+}
 
 // Read-only view of 32-bit pixels owned by someone else; pitch is the distance between rows in bytes.
 struct PixelView {

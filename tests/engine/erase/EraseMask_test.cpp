@@ -40,7 +40,7 @@ PixelRect ChangedBounds(const std::vector<uint8_t>& pBefore, const EraseMask& pM
     PixelRect bounds;
     for (int y = 0; y < pMask.Height(); ++y)
         for (int x = 0; x < pMask.Width(); ++x)
-            if (pBefore[y * pMask.Width() + x] != pMask.MaskAt(x, y)) bounds = bounds.United({x, y, 1, 1});
+            if (pBefore[y * pMask.Width() + x] != pMask.MaskAt(x, y)) bounds = UnitedRect(bounds, {x, y, 1, 1});
     return bounds;
 }
 
@@ -356,7 +356,7 @@ TEST(EraseMaskTest, StampCoversTheBrushShapeAtItsFootprint) {
     mask.Stamp({20, 15});
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(mask.MaskAt(x, y), (PixelRect{12, 11, 16, 8}.Contains(x, y) ? 0 : 255)) << x << "," << y;
+            ASSERT_EQ(mask.MaskAt(x, y), (x >= 12 && x < 28 && y >= 11 && y < 19 ? 0 : 255)) << x << "," << y;
 }
 
 TEST(EraseMaskTest, BadPictureIsRefusedAndLeavesTheMaskAsItWas) {
