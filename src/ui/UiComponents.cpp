@@ -1,7 +1,6 @@
 #include "ui/UiComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/Animator.h"
 #include "ui/HUDBase.h"
 #include "ui/Hole.h"
 #include "ui/HoleImage.h"
@@ -40,7 +39,6 @@ void RegisterUiComponents() {
     // Small widgets.
     ComponentRegistry::Register<UIToggleSwap>();
     ComponentRegistry::Register<UIButtonAni>();
-    ComponentRegistry::Register<engine::Animator>();
     ComponentRegistry::Register<ImageFrameAni>();
     ComponentRegistry::Register<WExpander>();
     ComponentRegistry::Register<XAdaptor>();

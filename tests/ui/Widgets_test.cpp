@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/input/InjectedInput.h"
 #include "engine/io/DeviceServices.h"
+#include "engine/io/EngineComponents.h"
 #include "engine/io/Prefab.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Animator.h"
@@ -382,6 +383,7 @@ TEST_F(HoleTest, HoleImageOutsideAnyMaskDrawsLikeAnImage) {
 
 TEST(UiComponents, LevelFilesNameTheWidgetsAndTheirFields) {
     Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
+    RegisterEngineComponents();
     RegisterUiComponents();
     for (const char* name : {"UIManager", "PanelGame", "PanelTopBar", "PanelBuyNoAds", "PanelLoading",
                              "PanelSettings", "PanelSpecialLevel", "PanelTips", "LangText", "LangImage",

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CircleCollider.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 void RegisterEngineComponents() {
     ComponentRegistry::Register<AlphaGroup>();
+    ComponentRegistry::Register<Animator>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();

@@ -60,7 +60,7 @@ void Animator::SetTrigger(std::string_view pTrigger) {
     Enter(*state, false);
 }
 
-void Animator::OnEnable() {
+void Animator::EnterDefault() {
     if (State* state = Find(DefaultState())) Enter(*state, true);
 }
 

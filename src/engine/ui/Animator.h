@@ -15,9 +15,10 @@ namespace engine {
 class SceneObject;
 
 // A trigger enters the state of that name at once: the running state's tween stops where it is, and the new state's
-// tween starts from there (entering the current state again restarts its tween). When the animator is enabled it
-// shows its default state at once (the first state added unless set), so an object switched off halfway through an
-// animation comes back in its resting pose. Triggers are ignored while the animator is not active and enabled.
+// tween starts from there (entering the current state again restarts its tween). When the animator is enabled, and
+// when it starts in no state (its states were added after it was enabled), it shows its default state at once (the
+// first state added unless set), so an object switched off halfway through an animation comes back in its resting
+// pose. Triggers are ignored while the animator is not active and enabled.
 // States made by AddScaleState are data (cloned and written to level files); states with code actions are cloned
 // with their action.
 class Animator : public Component {
@@ -52,7 +53,10 @@ public:
     void Reflect(FieldVisitor& pVisitor) override;
 
 protected:
-    void OnEnable() override;
+    void OnEnable() override { EnterDefault(); }
+    void Start() override {
+        if (mCurrent.empty()) EnterDefault();
+    }
     void OnDisable() override { StopRunning(); }
     void OnDestroy() override { StopRunning(); }
 
@@ -70,6 +74,7 @@ private:
     State* Find(std::string_view pName);
     const State* Find(std::string_view pName) const;
     void Enter(State& pState, bool pAtOnce);
+    void EnterDefault();
     void StopRunning();
 
     std::vector<State> mStates;

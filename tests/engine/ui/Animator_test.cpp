@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/io/EngineComponents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/io/Prefab.h"
@@ -109,7 +109,7 @@ TEST_F(AnimatorTest, ClonesAndLevelFilesKeepTheScaleStatesNotTheRunningTween) {
     EXPECT_FLOAT_EQ(copy->transform().localScale.x, 0.5f);
     EXPECT_FALSE(copied->IsInTransition());
 
-    ComponentRegistry::Register<Animator>();
+    RegisterEngineComponents();
     nlohmann::json written = Prefab::Write(*object);
     SceneObject* loaded = Prefab::Instantiate(written, nullptr, "animator");
     ASSERT_NE(loaded, nullptr);
