@@ -42,7 +42,8 @@ private:
 
 std::vector<std::shared_ptr<Sprite>> Frames(int pCount) {
     std::vector<std::shared_ptr<Sprite>> frames;
-    for (int i = 0; i < pCount; ++i) frames.push_back(Sprite::FromPixels(1, 1, nullptr, "frame" + std::to_string(i)));
+    for (int i = 0; i < pCount; ++i)
+        frames.push_back(Sprite::FromPixels(1, 1, nullptr, "frame" + std::to_string(i)));
     return frames;
 }
 
@@ -162,11 +163,11 @@ TEST(ImageFrameAni, AdvancesAtMostOneFramePerScreenFrame) {
         int expectedIndex;
     };
     const Case cases[] = {
-        {20, 30, 20, 7, 7},   // slower display: one frame per display frame, slower than 30 fps
-        {20, 30, 20, 23, 3},  // wraps around
-        {60, 30, 20, 12, 6},  // faster display: every second display frame
-        {60, 30, 20, 40, 0},  // 20 frames in 40 display frames: back at the start
-        {60, 30, 1, 10, 0},   // a single frame stays
+        {20, 30, 20, 7, 7},  // slower display: one frame per display frame, slower than 30 fps
+        {20, 30, 20, 23, 3}, // wraps around
+        {60, 30, 20, 12, 6}, // faster display: every second display frame
+        {60, 30, 20, 40, 0}, // 20 frames in 40 display frames: back at the start
+        {60, 30, 1, 10, 0},  // a single frame stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.displayFps << " fps display, " << c.screenFrames << " frames");
@@ -263,23 +264,21 @@ TEST(XAdaptor, IsIphoneXByModelThenByScreenShape) {
         bool expected;
     };
     const Case cases[] = {
-        {"iPhone10,3", 1080, 1920, true},      // X
-        {"iPhone10,6", 1080, 1920, true},      // X
-        {"iPhone10,1", 1080, 1920, false},     // 8: the screen decides
-        {"iPhone10,1", 1080, 2340, true},      // ... and a 19.5:9 screen says yes
-        {"iPhone11,8", 1080, 1920, true},      // XR and later
-        {"iPhone14,5", 1080, 1920, true},
-        {"iPhone12,1", 1080, 1920, true},
-        {"iPhone12,8", 1080, 1920, false},     // SE (2nd generation): the screen decides
-        {"iPhone9,1", 1080, 1920, false},      // 7
-        {"iPhone X", 1080, 1920, false},       // no numbers: the screen decides
-        {"iPhone10,3,1", 1080, 1920, false},   // not two parts
-        {"iPhone10,3", 1080, 1920, true},
-        {"Pixel 7", 1080, 2340, true},         // height / width 2.1667
-        {"Pixel 7", 1080, 2400, false},        // 2.2222
-        {"Linux desktop", 1080, 1920, false},  // 16:9
-        {"Linux desktop", 1125, 2436, true},   // 2.1653
-        {"Linux desktop", 1080, 2358, false},  // 2.1833: just outside the tolerance
+        {"iPhone10,3", 1080, 1920, true},  // X
+        {"iPhone10,6", 1080, 1920, true},  // X
+        {"iPhone10,1", 1080, 1920, false}, // 8: the screen decides
+        {"iPhone10,1", 1080, 2340, true},  // ... and a 19.5:9 screen says yes
+        {"iPhone11,8", 1080, 1920, true},  // XR and later
+        {"iPhone14,5", 1080, 1920, true},     {"iPhone12,1", 1080, 1920, true},
+        {"iPhone12,8", 1080, 1920, false},                                   // SE (2nd generation): the screen decides
+        {"iPhone9,1", 1080, 1920, false},                                    // 7
+        {"iPhone X", 1080, 1920, false},                                     // no numbers: the screen decides
+        {"iPhone10,3,1", 1080, 1920, false},                                 // not two parts
+        {"iPhone10,3", 1080, 1920, true},     {"Pixel 7", 1080, 2340, true}, // height / width 2.1667
+        {"Pixel 7", 1080, 2400, false},                                      // 2.2222
+        {"Linux desktop", 1080, 1920, false},                                // 16:9
+        {"Linux desktop", 1125, 2436, true},                                 // 2.1653
+        {"Linux desktop", 1080, 2358, false},                                // 2.1833: just outside the tolerance
     };
     for (const Case& c : cases)
         EXPECT_EQ(XAdaptor::IsIphoneX(c.model, c.width, c.height), c.expected)
@@ -327,8 +326,10 @@ protected:
         Box("Page", nullptr, {0, 0}, {1080, 1920}, Color::White());
         SceneObject* area = Box("Area", nullptr, {0, 0}, {300, 300});
         area->GetComponent<Image>()->SetEnabled(false);
-        if (pHole) area->AddComponent<Hole>();
-        else area->AddComponent<Mask>();
+        if (pHole)
+            area->AddComponent<Hole>();
+        else
+            area->AddComponent<Mask>();
         SceneObject* overlay = SceneObject::Create("Overlay", area);
         overlay->SetLayer(Layers::UI);
         RectTransform::Of(overlay)->SetSizeDelta({1080, 1920});
@@ -357,14 +358,15 @@ TEST_F(HoleTest, TouchesPassThroughTheHoleButAPlainMaskCatchesThemInItsArea) {
         const char* firstHit;
     };
     const Case cases[] = {
-        {true, {0, 0}, "Page"},       // inside the hole
-        {true, {0, 600}, "Page"},     // on the dim overlay
-        {false, {0, 0}, "Overlay"},   // a plain mask lets its overlay catch the touch in the hole
+        {true, {0, 0}, "Page"},     // inside the hole
+        {true, {0, 600}, "Page"},   // on the dim overlay
+        {false, {0, 0}, "Overlay"}, // a plain mask lets its overlay catch the touch in the hole
         {false, {0, 600}, "Page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.hole ? "hole" : "mask") << " at " << c.point.x << "," << c.point.y);
-        for (size_t i = canvasObject->ChildCount(); i-- > 0;) engine.GetWorld().DestroyImmediate(canvasObject->Child(i));
+        for (size_t i = canvasObject->ChildCount(); i-- > 0;)
+            engine.GetWorld().DestroyImmediate(canvasObject->Child(i));
         BuildOverlay(c.hole);
         EXPECT_EQ(HitAt(c.point), c.firstHit);
     }
@@ -385,10 +387,10 @@ TEST(UiComponents, LevelFilesNameTheWidgetsAndTheirFields) {
     Engine engine(std::make_unique<FixedStepClock>(1.0 / 60));
     RegisterEngineComponents();
     RegisterUiComponents();
-    for (const char* name : {"UIManager", "PanelGame", "PanelTopBar", "PanelBuyNoAds", "PanelLoading",
-                             "PanelSettings", "PanelSpecialLevel", "PanelTips", "LangText", "LangImage",
-                             "MMOLevelBar", "UIToggleSwap", "UIButtonAni", "Animator", "ImageFrameAni", "WExpander",
-                             "XAdaptor", "Hole", "HoleImage", "HUDBase"})
+    for (const char* name : {"UIManager",     "PanelGame",         "PanelTopBar", "PanelBuyNoAds", "PanelLoading",
+                             "PanelSettings", "PanelSpecialLevel", "PanelTips",   "LangText",      "LangImage",
+                             "MMOLevelBar",   "UIToggleSwap",      "UIButtonAni", "Animator",      "ImageFrameAni",
+                             "WExpander",     "XAdaptor",          "Hole",        "HoleImage",     "HUDBase"})
         EXPECT_TRUE(ComponentRegistry::Has(name)) << name;
 
     auto level = nlohmann::json::parse(R"({

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/EngineComponents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/io/EngineComponents.h"
 #include "engine/io/Prefab.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Animator.h"
