@@ -44,10 +44,11 @@ Button* LabelButton(SceneObject* pParent, const std::string& pName, const char* 
     Button* button = PictureButton(pParent, pName, UiArt(pArt), {pPos, {480, 150}});
     float textX = 0;
     if (pIcon) {
-        Picture(button->Owner(), "Icon", UiArt(pIcon), {{-150, 6}, {96, 96}});
-        textX = 50;
+        // Icon and label boxes do not overlap: a label that fills its box keeps clear of the icon.
+        Picture(button->Owner(), "Icon", UiArt(pIcon), {{-158, 6}, {88, 88}});
+        textX = 54;
     }
-    Label(button->Owner(), "Label", pKey, 52, kInk, {{textX, 6}, {pIcon ? 320.0f : 440.0f, 110}})->SetBold(true);
+    Label(button->Owner(), "Label", pKey, 52, kInk, {{textX, 6}, {pIcon ? 316.0f : 440.0f, 110}})->SetBold(true);
     return button;
 }
 
