@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "foundation/Const.h"
+#include "puzzles/PuzzleErasePart.h"
 #include "engine/core/Time.h"
 #include "foundation/AudioManager.h"
 #include "foundation/GameConfig.h"
@@ -28,6 +31,11 @@ std::vector<int> ParseLevelList(const std::string& pText) {
         if (ec == std::errc() && end == trimmed.data() + trimmed.size()) values.push_back(value);
     }
     return values;
+}
+
+bool HasLevelContent(int pLevelID, bool pEraseGame) {
+    if (pEraseGame) return engine::Resources::Resolve(Const::Path::GetLevelPic(pLevelID, "idle")).has_value();
+    return engine::Resources::Resolve(Const::Path::GetDrawLevel(pLevelID)).has_value();
 }
 
 void GameLogic::Start() {
@@ -56,11 +64,18 @@ void GameLogic::CheckOnlineLevelList() {
     std::string remote = ORVSDKManager::Instance()->GetConfigStr(ORVParamKey::LevelList);
     if (remote.empty()) return;
     std::vector<int> parsed = ParseLevelList(remote);
-    if (parsed.empty()) {
-        engine::Log::Warning("Remote level list has no level id: " + remote);
+    // An id without level content would leave the player on a blank level: such ids are dropped.
+    std::vector<int> playable;
+    bool eraseGame = dynamic_cast<PuzzleErasePart*>(mPuzzleGame.Get()) != nullptr;
+    for (int id : parsed) {
+        if (HasLevelContent(id, eraseGame)) playable.push_back(id);
+        else engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
+    }
+    if (playable.empty()) {
+        engine::Log::Warning("Remote level list has no playable level id: " + remote);
         return;
     }
-    GameConfig::Instance()->LevelList = std::move(parsed);
+    GameConfig::Instance()->LevelList = std::move(playable);
 }
 
 void GameLogic::AdjustCamera() {}

@@ -67,7 +67,10 @@ bool ORVSDKManager::LevelEnd(int pLevel, StageResult pResult) {
     return true;
 }
 
-std::string ORVSDKManager::GetConfigStr(ORVParamKey pKey) const { return ORVParams::Default(pKey); }
+std::string ORVSDKManager::GetConfigStr(ORVParamKey pKey) const {
+    auto it = mRemoteConfig.find(EnumToString(pKey));
+    return it != mRemoteConfig.end() ? it->second : ORVParams::Default(pKey);
+}
 
 int ORVSDKManager::GetConfigInt(ORVParamKey pKey) const {
     std::string text = GetConfigStr(pKey);

@@ -34,6 +34,9 @@ public:
     void LevelStart(int pLevel);
     bool LevelEnd(int pLevel, StageResult pResult);
 
+    // Remote configuration received for a key; without one the built-in default answers. The desktop
+    // build receives none by itself: tests and the debug options deliver them.
+    void SetRemoteConfig(ORVParamKey pKey, std::string pValue) { mRemoteConfig[EnumToString(pKey)] = std::move(pValue); }
     std::string GetConfigStr(ORVParamKey pKey) const;
     int GetConfigInt(ORVParamKey pKey) const;
     bool GetConfigBool(ORVParamKey pKey) const;
@@ -59,6 +62,7 @@ private:
     bool mIsRemoveAds = false;
     bool isInit = false;
     bool mBannerShown = false;
+    std::map<std::string, std::string> mRemoteConfig;
     std::function<void(bool)> mFocusListener;
     std::function<void(bool, std::string)> mUserSourceListener;
 };
