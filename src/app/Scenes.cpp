@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "puzzles/EraseComponents.h"
+#include "ui/UiComponents.h"
 #include "puzzles/PuzzleErasePart.h"
 
 using engine::SceneObject;
@@ -89,6 +90,7 @@ void BuildGameScene(GameKind pKind) {
 
 void RegisterGameScenes(engine::Engine& pEngine, GameKind pKind) {
     engine::RegisterEngineComponents();
+    RegisterUiComponents();
     RegisterEraseComponents();
     pEngine.Scenes().Register("Boot", BuildBootScene);
     pEngine.Scenes().Register("Game", [pKind] { BuildGameScene(pKind); });
