@@ -71,7 +71,8 @@ void BuildTopBar(SceneObject* pRoot) {
     Image* pill = Picture(bar->Owner(), "Counter", UiArt("CounterPill"), {{-36, -40}, {300, 100}, {1, 1}, {1, 1}});
     pill->SetPreserveAspect(false);
     bar->mRctDiamond = RectTransform::Of(pill->Owner());
-    bar->mImgResIcon = Picture(pill->Owner(), "Icon", UiArt("Diamond"), {{-108, 0}, {72, 72}});
+    // The icon is shown at its picture's size (128) and overhangs the pill's left end.
+    bar->mImgResIcon = Picture(pill->Owner(), "Icon", UiArt("Diamond"), {{-124, 0}, {128, 128}});
     bar->mSprDiamond = UiArt("Diamond");
     bar->mSprRobux = UiArt("RewardCoin");
 
@@ -80,7 +81,7 @@ void BuildTopBar(SceneObject* pRoot) {
     shower->mRctBg = RectTransform::Of(pill->Owner());
     shower->mRctCurrencyIcon = RectTransform::Of(bar->mImgResIcon->Owner());
     shower->mTxtCurrency =
-        Label(pill->Owner(), "Count", "", 50, kInk, {{40, 4}, {180, 80}}, Text::Alignment::MiddleLeft);
+        Label(pill->Owner(), "Count", "", 46, kInk, {{46, 4}, {196, 80}}, Text::Alignment::MiddleLeft);
     shower->mTxtCurrency->SetBold(true);
     // The change pop-up rests invisible on the counter and drops below the bar while it shows.
     Text* change = Label(pill->Owner(), "Change", "", 46, kGrass, {{20, 0}, {260, 70}});
