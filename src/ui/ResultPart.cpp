@@ -3,7 +3,6 @@
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
-#include "foundation/Tools.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
@@ -49,18 +48,32 @@ void ResultPart::Init(int pBaseDiamond, bool pShowRoller, engine::Vec3 pRewardPo
     mShowRoller = pShowRoller;
     mRewardPos = pRewardPos;
     mDelContinue = std::move(pDelContinue);
+    mIsTaken = false;
     if (auto* label = mTxtDiamond.Get()) label->SetText("+" + std::to_string(pBaseDiamond));
     if (pShowRoller) {
         StopWheelSound();
         mWheelAS = AudioManager::Instance()->PlaySoundLoop(AudioClipType::PrizeWheel, WHEEL_VOLUME);
         if (auto* roller = mRoller.Get()) roller->IsRolling = true;
-        if (auto* button = mBtnContinue.Get()) Tools::DelayShowObject(button->Owner(), CONTINUE_DELAY_SECONDS);
+        if (auto* button = mBtnContinue.Get()) DelayShowContinue(button->Owner());
     }
     if (auto* button = mBtnContinueOnly.Get()) button->Owner()->SetActive(!pShowRoller);
     if (auto* group = mBtnNormalGroup.Get()) group->SetActive(pShowRoller);
     bool accessible = MMO::MMOModule::Instance()->IsAccessible();
     if (auto* diamond = mGobDiamond.Get()) diamond->SetActive(!accessible);
     if (auto* robux = mGobRobux.Get()) robux->SetActive(accessible);
+}
+
+void ResultPart::DelayShowContinue(engine::SceneObject* pButton) {
+    // Hidden now and shown later, unless the reward was taken meanwhile (an ad that completed within the
+    // delay): a continue button shown again then would pay and load the next level a second time.
+    pButton->SetActive(false);
+    engine::Ref<ResultPart> self(this);
+    engine::Ref<engine::SceneObject> button(pButton);
+    TimerManager::Instance()->Schedule(
+        [self, button] {
+            if (self && button && !self->mIsTaken) button->SetActive(true);
+        },
+        CONTINUE_DELAY_SECONDS, 1, false, pButton);
 }
 
 void ResultPart::SetMultiple(float pMultiple) {
@@ -107,6 +120,7 @@ void ResultPart::Pay(int pFlown, bool pIsMore) {
 }
 
 void ResultPart::WaitForLoad(float pSeconds) {
+    mIsTaken = true;
     ORVSDKManager::Instance()->RemoveNative();
     for (auto* button : {mBtnContinueOnly.Get(), mBtnAdCoin.Get(), mBtnContinue.Get()})
         if (button) button->Owner()->SetActive(false);

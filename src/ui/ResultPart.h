@@ -32,6 +32,8 @@ public:
     bool mShowRoller = false;
     float mMultiple = 1;
     engine::Ref<engine::AudioSource> mWheelAS;
+    // Set once a button took the reward; the buttons stay hidden from then on.
+    bool mIsTaken = false;
 
     // The base payout was already added to the player's diamonds; the roller offers more for an ad.
     void Init(int pBaseDiamond, bool pShowRoller, engine::Vec3 pRewardPos, std::function<void()> pDelContinue);
@@ -47,6 +49,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void DelayShowContinue(engine::SceneObject* pButton);
     void StopWheelSound();
     void OnAdCoinSuccess();
     void Pay(int pFlown, bool pIsMore);

@@ -241,3 +241,14 @@ TEST_F(ResultPartTest, LoopingWheelStopsWhenTheScreenGoes) {
     engine.Step();
     EXPECT_FALSE(wheel);
 }
+
+TEST_F(ResultPartTest, AdCompletedBeforeTheContinueButtonShowsKeepsItHidden) {
+    WinLevel(4);
+    RunSeconds(0.5f);
+    AdsUtils::SetRewardedAdAvailableForTest(true);
+    Click(Result()->mBtnAdCoin);
+    RunSeconds(1.2f);
+    EXPECT_FALSE(Shown(Result()->mBtnContinue.Get())) << "the reward was taken: no second continue";
+    RunSeconds(1);
+    EXPECT_EQ(nextCalls, 1);
+}
