@@ -8,11 +8,18 @@ void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> 
     if (pDelDone) pDelDone();
 }
 
-void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()>) {
+void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()> pOnSuccess) {
+    if (sTestRewardedAdAvailable) {
+        engine::Log::Info("Rewarded ad completed at " + EnumToString(pPos));
+        if (pOnSuccess) pOnSuccess();
+        return;
+    }
     engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
 }
 
 void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void(bool)> pOnResult) {
-    engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
-    if (pOnResult) pOnResult(false);
+    bool completed = sTestRewardedAdAvailable;
+    engine::Log::Info(std::string(completed ? "Rewarded ad completed at " : "Rewarded ad not ready at ") +
+                      EnumToString(pPos));
+    if (pOnResult) pOnResult(completed);
 }

@@ -52,6 +52,11 @@ void ORVSDKManager::ShowBanner(ORVBannerAlign pAlign) {
 
 void ORVSDKManager::HideBanner() { mBannerShown = false; }
 
+void ORVSDKManager::ShowNative(engine::RectTransform*, engine::Camera*, const std::string& pPosition) {
+    // The desktop has no native ads: the request is logged.
+    engine::Log::Info("SDK: native ad requested at \"" + pPosition + "\"");
+}
+
 void ORVSDKManager::RemoveNative() {}
 
 void ORVSDKManager::LogEvent(const std::string& pEvent) { engine::Log::Info("Event: " + pEvent); }

@@ -8,6 +8,11 @@
 #include "foundation/ORVSingleton.h"
 #include "sdk/ORVEnums.h"
 
+namespace engine {
+class Camera;
+class RectTransform;
+} // namespace engine
+
 class ORVSDKManager : public ORVSingleton<ORVSDKManager> {
     QB_COMPONENT(ORVSDKManager, "ORVSDKManager")
 public:
@@ -24,6 +29,8 @@ public:
     void PurchasedRemoveAds();
     void ShowBanner(ORVBannerAlign pAlign);
     void HideBanner();
+    // Places the native ad over the rectangle (seen through the camera; none: an overlay canvas) at a position name.
+    void ShowNative(engine::RectTransform* pRect, engine::Camera* pCamera, const std::string& pPosition);
     void RemoveNative();
     bool IsBannerShown() const { return mBannerShown; }
     bool HasUserSourceListener() const { return static_cast<bool>(mUserSourceListener); }
