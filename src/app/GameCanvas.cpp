@@ -253,6 +253,8 @@ void BuildGameScreen(SceneObject* pRoot) {
     maskImage->SetColor({0, 0, 0, 0});
     mask->SetActive(false);
     game->mGobTopOpMask = mask;
+    // Over the screen's controls during the win, but under the result block that comes after it.
+    if (SceneObject* win = game->mGobWin.Get()) mask->SetSiblingIndex(win->SiblingIndex());
 }
 
 void BuildBuyNoAds(SceneObject* pRoot) {
