@@ -16,7 +16,9 @@
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "support/TempAssets.h"
+#include "ui/LanguageConfig.h"
 #include "ui/PanelSettings.h"
+#include "ui/PanelTips.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -116,4 +118,17 @@ TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5})); // nothing playable: unchanged
     engine::Resources::UnloadAll();
+}
+
+TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton) {
+    PuzzleErasePart* puzzle = StartLevel(1);
+    ASSERT_NE(puzzle, nullptr);
+    engine::InjectedInput::PointerDown({870, 1640});
+    engine.Step();
+    engine::InjectedInput::PointerUp({870, 1640});
+    engine.RunFrames(3);
+    PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+    ASSERT_TRUE(tips && tips->IsOpened());
+    EXPECT_EQ(tips->Message(), LanguageConfig::GetText("NoAdsTip"));
+    EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf());
 }
