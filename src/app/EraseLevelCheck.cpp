@@ -114,10 +114,14 @@ EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
     float roomUp = bounds.y, roomDown = height - (bounds.y + bounds.h);
     Rect beside = bounds;
     float best = std::max({roomLeft, roomRight, roomUp, roomDown});
-    if (best == roomLeft) beside = {0, bounds.y, std::max(0.0f, roomLeft - gap), bounds.h};
-    else if (best == roomRight) beside = {bounds.x + bounds.w + gap, bounds.y, std::max(0.0f, roomRight - gap), bounds.h};
-    else if (best == roomUp) beside = {bounds.x, 0, bounds.w, std::max(0.0f, roomUp - gap)};
-    else beside = {bounds.x, bounds.y + bounds.h + gap, bounds.w, std::max(0.0f, roomDown - gap)};
+    if (best == roomLeft)
+        beside = {0, bounds.y, std::max(0.0f, roomLeft - gap), bounds.h};
+    else if (best == roomRight)
+        beside = {bounds.x + bounds.w + gap, bounds.y, std::max(0.0f, roomRight - gap), bounds.h};
+    else if (best == roomUp)
+        beside = {bounds.x, 0, bounds.w, std::max(0.0f, roomUp - gap)};
+    else
+        beside = {bounds.x, bounds.y + bounds.h + gap, bounds.w, std::max(0.0f, roomDown - gap)};
     Rect half = {bounds.x, bounds.y, bounds.w * 0.5f - gap * 0.5f, bounds.h};
 
     struct Planned {
@@ -131,7 +135,9 @@ EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
         bool won = Stroke(pEngine, *puzzle, *cover, *card, p.pixels, progress);
         report.strokes.push_back({p.name, won, progress});
         if (won != p.shouldWin) {
-            report.problem = std::string("a stroke ") + (p.shouldWin ? "over the whole cover failed" : p.name == std::string("beside") ? "beside the cover won" : "over half the cover won");
+            report.problem = std::string("a stroke ") + (p.shouldWin ? "over the whole cover failed"
+                                                         : p.name == std::string("beside") ? "beside the cover won"
+                                                                                           : "over half the cover won");
             return report;
         }
     }

@@ -5,13 +5,11 @@
 #include "engine/render/Sprite.h"
 #include "foundation/ResourceLoader.h"
 
-template <>
-struct ResourceLoader<engine::Sprite> {
+template <> struct ResourceLoader<engine::Sprite> {
     static std::shared_ptr<engine::Sprite> Load(const std::string& pPath) { return engine::Sprite::Load(pPath); }
 };
 
-template <>
-struct ResourceLoader<engine::PrefabAsset> {
+template <> struct ResourceLoader<engine::PrefabAsset> {
     static std::shared_ptr<engine::PrefabAsset> Load(const std::string& pPath) {
         return engine::PrefabAsset::Load(pPath);
     }

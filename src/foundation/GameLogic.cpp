@@ -4,17 +4,17 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/io/Resources.h"
-#include "foundation/Const.h"
-#include "puzzles/PuzzleErasePart.h"
 #include "engine/core/Time.h"
+#include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
+#include "foundation/Const.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/ORVSDKManager.h"
+#include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
 
 std::vector<int> ParseLevelList(const std::string& pText) {
@@ -54,8 +54,10 @@ void GameLogic::Start() {
     CheckOnlineLevelList();
     AdjustCamera();
     AudioManager::Instance()->PlayBGMusic(AudioClipType::BGM, 1.0f);
-    if (PuzzleBase* puzzle = mPuzzleGame.Get()) puzzle->InitGame();
-    else engine::Log::Error("Game scene has no puzzle controller");
+    if (PuzzleBase* puzzle = mPuzzleGame.Get())
+        puzzle->InitGame();
+    else
+        engine::Log::Error("Game scene has no puzzle controller");
 }
 
 void GameLogic::StartGame() { ORVSDKManager::Instance()->ShowBanner(ORVBannerAlign::BannerCenterBottomAlign); }
@@ -68,8 +70,10 @@ void GameLogic::CheckOnlineLevelList() {
     std::vector<int> playable;
     bool eraseGame = dynamic_cast<PuzzleErasePart*>(mPuzzleGame.Get()) != nullptr;
     for (int id : parsed) {
-        if (HasLevelContent(id, eraseGame)) playable.push_back(id);
-        else engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
+        if (HasLevelContent(id, eraseGame))
+            playable.push_back(id);
+        else
+            engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
     }
     if (playable.empty()) {
         engine::Log::Warning("Remote level list has no playable level id: " + remote);

@@ -43,7 +43,9 @@ public:
 
     // Remote configuration received for a key; without one the built-in default answers. The desktop
     // build receives none by itself: tests and the debug options deliver them.
-    void SetRemoteConfig(ORVParamKey pKey, std::string pValue) { mRemoteConfig[EnumToString(pKey)] = std::move(pValue); }
+    void SetRemoteConfig(ORVParamKey pKey, std::string pValue) {
+        mRemoteConfig[EnumToString(pKey)] = std::move(pValue);
+    }
     std::string GetConfigStr(ORVParamKey pKey) const;
     int GetConfigInt(ORVParamKey pKey) const;
     bool GetConfigBool(ORVParamKey pKey) const;

@@ -73,9 +73,9 @@ void ErasablePicture::Blink(bool pEnable) {
     engine::SpriteRenderer* sprite = mSprite.Get();
     if (!sprite) return;
     engine::Tween::KillTweensOf(sprite);
-    auto fade = engine::Tween::To<float>([sprite] { return sprite->Alpha(); },
-                                         [sprite](float a) { sprite->SetAlpha(a); }, pEnable ? 0.0f : 1.0f,
-                                         pEnable ? 0.5f : 0.1f, sprite);
+    auto fade =
+        engine::Tween::To<float>([sprite] { return sprite->Alpha(); }, [sprite](float a) { sprite->SetAlpha(a); },
+                                 pEnable ? 0.0f : 1.0f, pEnable ? 0.5f : 0.1f, sprite);
     fade->SetEase(engine::Ease::Linear);
     if (pEnable) fade->SetLoops(-1, engine::LoopType::Yoyo);
 }

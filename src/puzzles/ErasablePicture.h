@@ -19,7 +19,7 @@ public:
     EraseType mEraseType = EraseType::Sprite;
     bool mIsCorrectPart = false;
     float mEraserSize = 1.5f;
-    int mEraserMode = 0; // MaskMode: 0 Erase, 1 Restore
+    int mEraserMode = 0;    // MaskMode: 0 Erase, 1 Restore
     std::string mEraserTex; // brush picture by resource path; empty: the soft round brush
     bool mHasAlpha = true;
 

@@ -21,12 +21,15 @@ void LevelErasePart::Awake() {
 void LevelErasePart::Init() {
     int id = PlayerData::Instance()->CurrentLevelID();
     ResourceManager* resources = ResourceManager::Instance();
-    auto picture = [&](const char* pName) { return resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(id, pName)); };
+    auto picture = [&](const char* pName) {
+        return resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(id, pName));
+    };
     if (auto* idle = mSprIdle.Get()) idle->SetSprite(picture("idle"));
     if (auto* win = mSprWin.Get()) win->SetSprite(picture("win"));
     if (!mErasableParts.empty() && mErasableParts.front()) {
         ErasablePicture* first = mErasableParts.front().Get();
-        if (auto* renderer = first->Owner()->GetComponent<engine::SpriteRenderer>()) renderer->SetSprite(picture("erase1"));
+        if (auto* renderer = first->Owner()->GetComponent<engine::SpriteRenderer>())
+            renderer->SetSprite(picture("erase1"));
         first->Init();
     } else {
         engine::Log::Error("Erase level has no erasable part");

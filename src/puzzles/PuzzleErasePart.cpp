@@ -47,8 +47,10 @@ void PuzzleErasePart::InitGame() {
         levelObject->transform().localScale = {1, 1, 1};
         mLevel = levelObject->GetComponent<LevelErasePart>();
     }
-    if (LevelErasePart* level = mLevel.Get()) level->Init();
-    else engine::Log::Error(std::string("Erase level object cannot be built: ") + LEVEL_PATH);
+    if (LevelErasePart* level = mLevel.Get())
+        level->Init();
+    else
+        engine::Log::Error(std::string("Erase level object cannot be built: ") + LEVEL_PATH);
 
     UIManager* ui = UIManager::Instance();
     if (!ui) {
@@ -68,8 +70,10 @@ void PuzzleErasePart::InitGame() {
     };
 
     PlayerData* player = PlayerData::Instance();
-    if (player->IsSpecialLevel()) mUIGame->SetLevelText(LanguageConfig::GetText("SpecialLevel"));
-    else mUIGame->SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(player->CurrentLevel()));
+    if (player->IsSpecialLevel())
+        mUIGame->SetLevelText(LanguageConfig::GetText("SpecialLevel"));
+    else
+        mUIGame->SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(player->CurrentLevel()));
     if (const TableLevel* table = TableLevel::Instance())
         if (const DataLevel* row = table->GetData(std::to_string(player->CurrentLevelID())))
             mUIGame->SetTipText(LanguageConfig::CurrentLanguage() == LanguageType::Chinese ? row->TipCN : row->TipEN);
@@ -106,8 +110,10 @@ void PuzzleErasePart::OnEraseEnd() {
     if (mIsWin) {
         for (auto& part : level->ErasableParts()) {
             if (!part) continue;
-            if (part->IsCorrectPart()) part->Owner()->SetActive(false);
-            else part->ResetErase();
+            if (part->IsCorrectPart())
+                part->Owner()->SetActive(false);
+            else
+                part->ResetErase();
         }
         level->ShowTip(false);
         level->ShowGuide(false);
@@ -115,7 +121,11 @@ void PuzzleErasePart::OnEraseEnd() {
         VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
         if (PanelGame* game = mUIGame.Get()) game->ShowTopOpMask();
         engine::Ref<PuzzleErasePart> self(this);
-        TimerManager::Instance()->Schedule([self] { if (self) self->GameEnd(); }, 1.0f, 1, false, this);
+        TimerManager::Instance()->Schedule(
+            [self] {
+                if (self) self->GameEnd();
+            },
+            1.0f, 1, false, this);
     } else {
         for (auto& part : level->ErasableParts())
             if (part) part->ResetErase();
@@ -141,8 +151,10 @@ void PuzzleErasePart::GameEnd() {
         }
     };
     PanelGame* game = mUIGame.Get();
-    if (game && game->LevelBar()) game->LevelBar()->PassLevel(level, reached);
-    else reached(false);
+    if (game && game->LevelBar())
+        game->LevelBar()->PassLevel(level, reached);
+    else
+        reached(false);
 }
 
 void PuzzleErasePart::MMOPassLevel() {
@@ -166,7 +178,11 @@ void PuzzleErasePart::GetBonus(engine::Vec3 pPos, int pBonus) {
 void PuzzleErasePart::Win() {
     ORVSDKManager::Instance()->LevelEnd(PlayerData::Instance()->CurrentLevel(), StageResult::StageSucc);
     engine::Ref<PuzzleErasePart> self(this);
-    TimerManager::Instance()->Schedule([self] { if (self) self->Over(); }, 0.5f, 1, false, this);
+    TimerManager::Instance()->Schedule(
+        [self] {
+            if (self) self->Over();
+        },
+        0.5f, 1, false, this);
 }
 
 void PuzzleErasePart::Over() {

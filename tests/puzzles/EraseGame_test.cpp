@@ -63,7 +63,8 @@ TEST(EraseWinRule, CorrectPartsMustBeErasedAndWrongPartsKept) {
         {{{true, 0.95f}, {false, 0.10f}}, true},
         {{{false, 0.0f}}, true}, // no correct part: nothing to uncover
     };
-    for (const Case& c : cases) EXPECT_EQ(PuzzleErasePart::IsWinningStroke(c.parts, 0.9f), c.wins);
+    for (const Case& c : cases)
+        EXPECT_EQ(PuzzleErasePart::IsWinningStroke(c.parts, 0.9f), c.wins);
 }
 
 TEST_F(EraseGameTest, RubbingTheCoverWinsAndAdvancesTheLevelOnDisk) {
@@ -98,10 +99,12 @@ TEST_F(EraseGameTest, NoErasingWhileAPanelCoversTheGameScreen) {
 TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
     TempAssets fixture;
     fixture.Write("Games/erase/Config/GameConfig.json", R"({"LevelList": [1], "EraserSize": 1})");
-    fixture.Write("Image/Level/1/idle.svg",
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#8ECAE6"/></svg>)");
-    fixture.Write("Image/Level/1/win.svg",
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#FFCA3A"/></svg>)");
+    fixture.Write(
+        "Image/Level/1/idle.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#8ECAE6"/></svg>)");
+    fixture.Write(
+        "Image/Level/1/win.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#FFCA3A"/></svg>)");
     std::filesystem::create_directories(fixture.Root() / "Games/erase/LevelErase");
     std::filesystem::copy_file(kAssets / "Games/erase/LevelErase/LevelErase_General.json",
                                fixture.Root() / "Games/erase/LevelErase/LevelErase_General.json");

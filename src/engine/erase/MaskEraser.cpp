@@ -80,8 +80,10 @@ void MaskEraser::Update() {
     if (camera && Input::GetPointer() && gate && gate()) {
         Vec2 screen = Input::PointerPosition();
         Vec2 pixel = WorldToPixel(camera->ScreenToWorldPoint({screen.x, screen.y, 0}));
-        if (mMask.InStroke()) mMask.ContinueStroke(pixel);
-        else mMask.BeginStroke(pixel);
+        if (mMask.InStroke())
+            mMask.ContinueStroke(pixel);
+        else
+            mMask.BeginStroke(pixel);
     } else {
         mMask.EndStroke();
     }

@@ -34,8 +34,7 @@ public:
 
     MaskEraser() = default;
     // A copy takes the settings; its picture is masked anew by Init.
-    MaskEraser(const MaskEraser& pOther)
-        : Component(pOther), mBrush(pOther.mBrush), mBrushScale(pOther.mBrushScale) {}
+    MaskEraser(const MaskEraser& pOther) : Component(pOther), mBrush(pOther.mBrush), mBrushScale(pOther.mBrushScale) {}
 
     void SetCamera(Camera* pCamera) { mCamera = pCamera; }
     void SetSurface(SpriteRenderer* pRenderer) { mSurface = pRenderer; }
