@@ -49,13 +49,10 @@ ParticleSystem* AddConfetti(SceneObject* pParent, const std::string& pName, Vec2
 }
 } // namespace
 
-DrawPlayArea BuildDrawPlayArea() {
+DrawPlayArea BuildDrawPlayArea(SceneObject* pCanvas) {
     DrawPlayArea area;
-    area.canvas = SceneObject::Create("LevelCanvas");
-    area.canvas->SetLayer(Layers::UI);
-    area.canvas->AddComponent<Canvas>()->SetSortOrder(-1);
-
-    SceneObject* drawArea = Node(area.canvas, "DrawArea", {{0, 0}, {kPictureSize, kPictureSize}});
+    SceneObject* drawArea = Node(pCanvas, "DrawArea", {{0, 0}, {kPictureSize, kPictureSize}});
+    drawArea->SetSiblingIndex(0);
     Image* catcher = drawArea->AddComponent<Image>();
     catcher->SetColor(Color::Clear());
     area.levelContainer = Fill(drawArea, "CtnLevel");
@@ -77,7 +74,8 @@ DrawPlayArea BuildDrawPlayArea() {
     area.drawer->mLineRenderer = line;
     area.drawer->mDustFx = dust;
 
-    area.winFx = Fill(area.canvas, "WinFx");
+    area.winFx = Fill(pCanvas, "WinFx");
+    area.winFx->SetSiblingIndex(1);
     AddConfetti(area.winFx, "Coral", {-300, 200}, {1.0f, 0.349f, 0.369f, 1}, 1);
     AddConfetti(area.winFx, "Sun", {300, 250}, {1.0f, 0.792f, 0.227f, 1}, 2);
     AddConfetti(area.winFx, "Leaf", {0, 350}, {0.541f, 0.788f, 0.149f, 1}, 3);
@@ -86,13 +84,8 @@ DrawPlayArea BuildDrawPlayArea() {
     return area;
 }
 
-Image* BuildPencilCanvas() {
-    SceneObject* canvasObject = SceneObject::Create("PencilCanvas");
-    canvasObject->SetLayer(Layers::UI);
-    auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->SetMode(Canvas::RenderMode::ScreenSpaceOverlay);
-    canvas->SetSortOrder(10);
-    SceneObject* pencil = Node(canvasObject, "Pencil", {{0, 0}, {0, 0}});
+Image* BuildPencil(SceneObject* pOverlay) {
+    SceneObject* pencil = Node(pOverlay, "Pencil", {{0, 0}, {0, 0}});
     // The art's graphite tip (10,150 of 160x160) sits on the pencil's origin.
     Image* icon =
         Picture(pencil, "ImgPencilIcon", "Image/UI/Pencil", {{0, 0}, {150, 150}, {0.5f, 0.5f}, {0.0625f, 0.0625f}});
@@ -100,27 +93,17 @@ Image* BuildPencilCanvas() {
     return icon;
 }
 
-PuzzleBase* BuildDrawPuzzle() {
-    RegisterDrawComponents();
-    World& world = Engine::Get().GetWorld();
-    world.SuspendLifecycle();
-    DrawPlayArea area = BuildDrawPlayArea();
-    Image* pencil = BuildPencilCanvas();
+PuzzleBase* BuildDrawPuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
+    DrawPlayArea area = BuildDrawPlayArea(pUiRoot);
     SceneObject* puzzleObject = SceneObject::Create("PuzzleDraw");
     auto* puzzle = puzzleObject->AddComponent<PuzzleDrawPart>();
     puzzle->mCtnLevel = area.levelContainer;
     puzzle->mWinFx = area.winFx;
     puzzle->mDrawer = area.drawer;
-    puzzle->mImgPencilIcon = pencil;
-    world.ResumeLifecycle(area.canvas);
-    world.RefreshLifecycle(*Canvas::RootOf(pencil->Owner())->Owner());
-    world.RefreshLifecycle(*puzzleObject);
-    return puzzle;
-}
-
-void HideGameScreenRiddle(SceneObject* pUiRoot) {
+    puzzle->mImgPencilIcon = BuildPencil(pOverlay);
     for (const char* name : {"PanelGame/RiddleBanner", "PanelGame/TxtTip"})
         if (SceneObject* object = pUiRoot->Find(name)) object->SetActive(false);
+    return puzzle;
 }
 
 namespace {
@@ -136,12 +119,15 @@ void BuildDrawEditorScene(const std::filesystem::path& pSaveRoot) {
     World& world = Engine::Get().GetWorld();
     MainCamera();
     world.SuspendLifecycle();
-    DrawPlayArea area = BuildDrawPlayArea();
-    Image* pencil = BuildPencilCanvas();
-
     SceneObject* ui = SceneObject::Create("EditorCanvas");
     ui->SetLayer(Layers::UI);
-    ui->AddComponent<Canvas>()->SetSortOrder(1);
+    ui->AddComponent<Canvas>();
+    SceneObject* overlay = SceneObject::Create("OverlayCanvas");
+    overlay->SetLayer(Layers::UI);
+    auto* overlayCanvas = overlay->AddComponent<Canvas>();
+    overlayCanvas->SetMode(Canvas::RenderMode::ScreenSpaceOverlay);
+    overlayCanvas->SetSortOrder(100);
+    Image* pencil = BuildPencil(overlay);
     Label(ui, "Title", "", 44, kInk, {{0, -60}, {1000, 80}, {0.5f, 1}})->SetText("Draw-level editor: draw one stroke");
 
     Image* field = Picture(ui, "IpfLevel", "", {{0, 300}, {240, 130}, {0.5f, 0}}, true);
@@ -152,8 +138,6 @@ void BuildDrawEditorScene(const std::filesystem::path& pSaveRoot) {
     input->SetTextComponent(Label(field->Owner(), "Text", "", 60, kInk, {{0, 0}, {220, 110}}));
 
     auto* editor = SceneObject::Create("DrawLevelEditor")->AddComponent<DrawLevelEditor>();
-    editor->mDrawer = area.drawer;
-    editor->mCtnLevel = area.levelContainer;
     editor->mTransPencil = pencil->Owner()->Parent();
     editor->mIpfLevel = input;
     editor->mBtnLast = EditorButton(ui, "BtnLast", "ButtonRound", "<", {-330, 300}, {150, 150});
@@ -162,10 +146,13 @@ void BuildDrawEditorScene(const std::filesystem::path& pSaveRoot) {
     editor->mBtnSave = EditorButton(ui, "BtnSave", "ButtonCoral", "Save", {330, 150}, {260, 120});
     editor->mTxtStatus = Label(ui, "TxtStatus", "", 36, kInk, {{0, 60}, {1040, 80}, {0.5f, 0}});
     editor->mSaveRoot = pSaveRoot;
+    // Under the editor's controls.
+    DrawPlayArea area = BuildDrawPlayArea(ui);
+    editor->mDrawer = area.drawer;
+    editor->mCtnLevel = area.levelContainer;
 
-    world.ResumeLifecycle(area.canvas);
-    world.RefreshLifecycle(*Canvas::RootOf(pencil->Owner())->Owner());
-    world.RefreshLifecycle(*ui);
+    world.ResumeLifecycle(ui);
+    world.RefreshLifecycle(*overlay);
     world.RefreshLifecycle(*editor->Owner());
 }
 } // namespace

@@ -12,25 +12,23 @@ class SceneObject;
 class LineDrawer;
 class PuzzleBase;
 
-// The level canvas (a camera canvas drawn under the game's UI canvas): the drawing area over the picture frame
-// (1080x1080 canvas units at the centre of the screen, world origin at its centre), holding the level container,
-// then the stroke's line and the pencil dust; the win effect over it.
+// The play area, the first elements of a camera canvas so that everything else on it lies above: the drawing area
+// over the picture frame (1080x1080 canvas units at the centre of the screen, world origin at its centre), holding
+// the level container, then the stroke's line and the pencil dust; the win effect over it.
 struct DrawPlayArea {
-    engine::SceneObject* canvas = nullptr;
     LineDrawer* drawer = nullptr;
     engine::SceneObject* levelContainer = nullptr;
     engine::SceneObject* winFx = nullptr;
 };
 
-// Build while the world's lifecycle is suspended; the caller resumes it for the returned roots.
-DrawPlayArea BuildDrawPlayArea();
-// A screen-space overlay canvas with the pencil (hidden); returns the pencil icon, whose parent follows the finger.
-engine::Image* BuildPencilCanvas();
+// Build while the world's lifecycle is suspended; the caller resumes it for the canvas.
+DrawPlayArea BuildDrawPlayArea(engine::SceneObject* pCanvas);
+// The pencil (hidden) on a screen-space overlay canvas; returns the pencil icon, whose parent follows the finger.
+engine::Image* BuildPencil(engine::SceneObject* pOverlay);
 
-// The draw controller of the game scene with its play area and pencil.
-PuzzleBase* BuildDrawPuzzle();
-// The draw game's riddle belongs to its level object: the game screen's riddle banner goes.
-void HideGameScreenRiddle(engine::SceneObject* pUiRoot);
+// The draw controller of the game scene: its play area under the game screen's panels on the UI canvas, its pencil
+// on the overlay. The draw game's riddle belongs to its level object: the game screen's riddle banner goes.
+PuzzleBase* BuildDrawPuzzle(engine::SceneObject* pUiRoot, engine::SceneObject* pOverlay);
 
 // The editor scene "DrawEditor"; saving writes into pSaveRoot (empty: saving is refused).
 constexpr const char* kDrawEditorScene = "DrawEditor";

@@ -6,7 +6,9 @@
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/MMOBtns.h"
 #include "ui/MMOLevelBar.h"
+#include "ui/MMOLevelSpot.h"
 #include "ui/PanelBuyNoAds.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelLoading.h"
@@ -14,6 +16,8 @@
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResShower.h"
+#include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 #include "ui/UIToggleSwap.h"
 
@@ -24,6 +28,8 @@ namespace {
 
 constexpr Color kInk{0.169f, 0.176f, 0.259f, 1}; // #2B2D42
 constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGrass{0.322f, 0.718f, 0.533f, 1}; // #52B788
+constexpr Color kCoral{1.0f, 0.349f, 0.369f, 1};   // #FF595E
 const Vec2 kTop{0.5f, 1};
 const Vec2 kBottom{0.5f, 0};
 const Vec2 kCentre{0.5f, 0.5f};
@@ -31,8 +37,7 @@ const Vec2 kCentre{0.5f, 0.5f};
 std::string UiArt(const char* pName) { return std::string("Image/UI/") + pName; }
 
 // A panel object that fills the canvas and starts closed.
-template <class T>
-T* AddPanel(SceneObject* pRoot, const char* pName) {
+template <class T> T* AddPanel(SceneObject* pRoot, const char* pName) {
     SceneObject* object = Fill(pRoot, pName);
     object->SetActive(false);
     return object->AddComponent<T>();
@@ -44,10 +49,11 @@ Button* LabelButton(SceneObject* pParent, const std::string& pName, const char* 
     Button* button = PictureButton(pParent, pName, UiArt(pArt), {pPos, {480, 150}});
     float textX = 0;
     if (pIcon) {
-        Picture(button->Owner(), "Icon", UiArt(pIcon), {{-150, 6}, {96, 96}});
-        textX = 50;
+        // Icon and label boxes do not overlap: a label that fills its box keeps clear of the icon.
+        Picture(button->Owner(), "Icon", UiArt(pIcon), {{-158, 6}, {88, 88}});
+        textX = 54;
     }
-    Label(button->Owner(), "Label", pKey, 52, kInk, {{textX, 6}, {pIcon ? 320.0f : 440.0f, 110}})->SetBold(true);
+    Label(button->Owner(), "Label", pKey, 52, kInk, {{textX, 6}, {pIcon ? 316.0f : 440.0f, 110}})->SetBold(true);
     return button;
 }
 
@@ -59,26 +65,147 @@ SceneObject* PopupCard(SceneObject* pPanel, Vec2 pSize, Vec2 pPos = {0, 0}) {
     return card->Owner();
 }
 
+// The bar's background belongs to the game screen, whose title and settings button sit on it; the counter is
+// drawn above the game screen so that coins flying into it pass over everything on that screen.
 void BuildTopBar(SceneObject* pRoot) {
     auto* bar = AddPanel<PanelTopBar>(pRoot, "PanelTopBar");
-    SceneObject* back = Picture(bar->Owner(), "Back", UiArt("TopBar"), {{0, 0}, {0, 180}, kTop, kTop})->Owner();
-    back->GetComponent<Image>()->SetPreserveAspect(false);
-    RectTransform* backRect = RectTransform::Of(back);
-    backRect->SetAnchors({0, 1}, {1, 1});
-    backRect->SetSizeDelta({0, 180});
     Image* pill = Picture(bar->Owner(), "Counter", UiArt("CounterPill"), {{-36, -40}, {300, 100}, {1, 1}, {1, 1}});
     pill->SetPreserveAspect(false);
     bar->mRctDiamond = RectTransform::Of(pill->Owner());
-    bar->mImgResIcon = Picture(pill->Owner(), "Icon", UiArt("Diamond"), {{-108, 0}, {72, 72}});
+    // The icon is shown at its picture's size (128) and overhangs the pill's left end.
+    bar->mImgResIcon = Picture(pill->Owner(), "Icon", UiArt("Diamond"), {{-124, 0}, {128, 128}});
     bar->mSprDiamond = UiArt("Diamond");
     bar->mSprRobux = UiArt("RewardCoin");
-    bar->mTxtDiamond = Label(pill->Owner(), "Count", "", 50, kInk, {{40, 4}, {180, 80}}, Text::Alignment::MiddleLeft);
-    bar->mTxtDiamond->SetBold(true);
+
+    auto* shower = pill->Owner()->AddComponent<ResShower>();
+    bar->mDiamondShower = shower;
+    shower->mRctBg = RectTransform::Of(pill->Owner());
+    shower->mRctCurrencyIcon = RectTransform::Of(bar->mImgResIcon->Owner());
+    shower->mTxtCurrency =
+        Label(pill->Owner(), "Count", "", 46, kInk, {{46, 4}, {196, 80}}, Text::Alignment::MiddleLeft);
+    shower->mTxtCurrency->SetBold(true);
+    // The change pop-up rests invisible on the counter and drops below the bar while it shows.
+    Text* change = Label(pill->Owner(), "Change", "", 46, kGrass, {{20, 0}, {260, 70}});
+    change->SetBold(true);
+    change->SetOutline(kInk, 4);
+    change->SetAlpha(0);
+    shower->mTxtCurrencyChange = change;
+    shower->mAddColor = kGrass;
+    shower->mReduceColor = kCoral;
+    SceneObject* coin = Picture(pill->Owner(), "CoinTemplate", UiArt("Diamond"), {{0, 0}, {80, 80}})->Owner();
+    coin->SetActive(false);
+    shower->mTplCurrency = coin;
+}
+
+// The milestone bar: a fill over the track, the spot container (x from -480 at the track's left end) and the
+// spot template beside it.
+MMOLevelBar* BuildLevelBar(SceneObject* pPanel) {
+    SceneObject* barObject = Node(pPanel, "LevelBar", {{0, 440}, {900, 40}, kBottom});
+    Image* barBack = barObject->AddComponent<Image>();
+    barBack->SetSpritePath(UiArt("BarBack"));
+    barBack->SetRaycastTarget(false);
+    auto* levelBar = barObject->AddComponent<MMOLevelBar>();
+
+    Image* fill = Picture(barObject, "Fill", UiArt("BarFill"), {{0, 0}, {900, 40}});
+    fill->SetPreserveAspect(false);
+    fill->SetType(Image::Type::Filled);
+    fill->SetFillMethod(Image::FillMethod::Horizontal);
+    fill->SetFillOrigin(0);
+    fill->SetFillAmount(0);
+    levelBar->mImgProgress = fill;
+    levelBar->mCtnSpot = Node(barObject, "Spots", {{30, 0}, {900, 40}});
+
+    SceneObject* spotObject = Picture(barObject, "SpotTemplate", UiArt("Spot"), {{0, 0}, {64, 64}})->Owner();
+    auto* spot = spotObject->AddComponent<MMOLevelSpot>();
+    spot->mGobPassed = Picture(spotObject, "Passed", UiArt("SpotPassed"), {{0, 0}, {64, 64}})->Owner();
+    spot->mTxtLevel = Label(spotObject, "TxtLevel", "", 36, kInk, {{0, -56}, {180, 46}});
+    spot->mTxtLevel->SetBold(true);
+    spotObject->SetActive(false);
+    levelBar->mTplSpot = spotObject;
+    barObject->SetActive(false);
+    return levelBar;
+}
+
+// The reward module's entry buttons in the bottom row; the invitation-code button takes the Robux button's place
+// (it shows only while the module is not accessible).
+MMOBtns* BuildMMOBtns(SceneObject* pParent) {
+    SceneObject* group = Fill(pParent, "MMOBtns");
+    auto* buttons = group->AddComponent<MMOBtns>();
+    buttons->mBtnRobux = PictureButton(group, "BtnRobux", UiArt("ButtonRound"), {{-150, 280}, {140, 140}, kBottom},
+                                       UiArt("RewardCoin"), {90, 90});
+    buttons->mBtnSkin = PictureButton(group, "BtnSkin", UiArt("ButtonRound"), {{150, 280}, {140, 140}, kBottom},
+                                      UiArt("Star"), {90, 90});
+    buttons->mBtnInvitationCode = PictureButton(group, "BtnInvitationCode", UiArt("ButtonRound"),
+                                                {{-150, 280}, {140, 140}, kBottom}, UiArt("Hand"), {76, 90});
+    for (auto* button : {buttons->mBtnRobux.Get(), buttons->mBtnSkin.Get(), buttons->mBtnInvitationCode.Get()})
+        button->Owner()->SetActive(false);
+    return buttons;
+}
+
+// The roller: the strip with its multiplier marks and the needle above it. The needle travels between the strip's
+// outer segments' middles; the ranges follow the strip's segments (180 units each, x3 in the middle).
+MultipleRoller* BuildRoller(SceneObject* pParent, Vec2 pPos) {
+    SceneObject* rollerObject = Node(pParent, "Roller", {pPos, {900, 140}});
+    auto* roller = rollerObject->AddComponent<MultipleRoller>();
+    Picture(rollerObject, "Strip", UiArt("RollerStrip"), {{0, 0}, {900, 140}})->SetPreserveAspect(false);
+    const struct {
+        float x;
+        const char* text;
+    } marks[] = {{-360, "x1.5"}, {-180, "x2"}, {0, "x3"}, {180, "x2"}, {360, "x1.5"}};
+    for (auto& mark : marks) {
+        Text* label = Label(rollerObject, std::string("Mark") + mark.text, "", 52, kInk, {{mark.x, 0}, {170, 90}});
+        label->SetText(mark.text);
+        label->SetBold(true);
+    }
+    Image* needle = Picture(rollerObject, "Needle", UiArt("RollerNeedle"), {{0, 120}, {60, 120}});
+    roller->mRctNeedle = RectTransform::Of(needle->Owner());
+    roller->mRollArea = {-400, 400};
+    roller->m3XArea = {0, 90};
+    roller->m2XArea = {90, 270};
+    roller->m1_5XArea = {270, 450};
+    return roller;
+}
+
+// The result block over the won level: payout with its currency icon over the rays, then either the roller with
+// the ad and continue buttons (level 4 on) or a single continue button.
+ResultPart* BuildResult(SceneObject* pWin) {
+    SceneObject* block = Fill(pWin, "Result");
+    auto* result = block->AddComponent<ResultPart>();
+    // Dims the solved picture and keeps touches off it; the top bar stays clear.
+    Button* dim = Backdrop(block, "Dim", 0.7f);
+    RectTransform::Of(dim->Owner())->SetOffsetMax({0, -180});
+
+    Picture(block, "Rays", UiArt("ResultRays"), {{0, 250}, {640, 640}});
+    result->mGobDiamond = Picture(block, "Diamond", UiArt("Diamond"), {{-170, 250}, {130, 130}})->Owner();
+    result->mGobRobux = Picture(block, "Robux", UiArt("RewardCoin"), {{-170, 250}, {130, 130}})->Owner();
+    result->mGobRobux->SetActive(false);
+    Text* payout = Label(block, "TxtDiamond", "", 104, kWhite, {{110, 254}, {400, 150}}, Text::Alignment::MiddleLeft);
+    payout->SetBold(true);
+    payout->SetOutline(kInk, 8);
+    payout->SetText("+0");
+    result->mTxtDiamond = payout;
+
+    result->mBtnContinueOnly = LabelButton(block, "BtnContinueOnly", "ButtonGreen", {0, -60}, "Continue");
+
+    SceneObject* group = Fill(block, "BtnNormalGroup");
+    result->mBtnNormalGroup = group;
+    result->mRoller = BuildRoller(group, {0, 40});
+    result->mBtnAdCoin = LabelButton(group, "BtnAdCoin", "ButtonYellow", {0, -140}, "ClaimMore", "Video");
+    result->mBtnContinue = LabelButton(group, "BtnContinue", "ButtonGreen", {0, -310}, "Continue");
+    group->SetActive(false);
+    block->SetActive(false);
+    return result;
 }
 
 void BuildGameScreen(SceneObject* pRoot) {
     auto* game = AddPanel<PanelGame>(pRoot, "PanelGame");
     SceneObject* panel = game->Owner();
+
+    Image* header = Picture(panel, "TopBarBack", UiArt("TopBar"), {{0, 0}, {0, 180}, kTop, kTop});
+    header->SetPreserveAspect(false);
+    RectTransform* headerRect = RectTransform::Of(header->Owner());
+    headerRect->SetAnchors({0, 1}, {1, 1});
+    headerRect->SetSizeDelta({0, 180});
 
     game->mTxtLevel = Label(panel, "TxtLevel", "", 60, kInk, {{0, -92}, {460, 100}, kTop});
     game->mTxtLevel->SetBold(true);
@@ -95,30 +222,29 @@ void BuildGameScreen(SceneObject* pRoot) {
     Picture(game->mBtnTip->Owner(), "AdBadge", UiArt("Video"), {{52, -52}, {72, 72}});
     game->mBtnNoAds = PictureButton(normal, "BtnNoAds", UiArt("ButtonRound"), {{-330, 280}, {170, 170}, kBottom},
                                     UiArt("NoAds"), {104, 104});
-    game->mBtnMoreGames = PictureButton(normal, "BtnMoreGames", UiArt("ButtonRound"),
-                                        {{0, 280}, {150, 150}, kBottom}, UiArt("MoreGames"), {90, 90});
+    game->mBtnMoreGames = PictureButton(normal, "BtnMoreGames", UiArt("ButtonRound"), {{0, 280}, {150, 150}, kBottom},
+                                        UiArt("MoreGames"), {90, 90});
     SceneObject* dot = Picture(game->mBtnMoreGames->Owner(), "RedPoint", "", {{52, 52}, {36, 36}})->Owner();
     dot->GetComponent<Image>()->SetColor({1.0f, 0.349f, 0.369f, 1});
     game->mGobRedPoint = dot;
+    game->mMMOBtns = BuildMMOBtns(normal);
 
-    SceneObject* barObject = Node(panel, "LevelBar", {{0, 440}, {900, 40}, kBottom});
-    Image* barBack = barObject->AddComponent<Image>();
-    barBack->SetSpritePath(UiArt("BarBack"));
-    barBack->SetRaycastTarget(false);
-    auto* levelBar = barObject->AddComponent<MMOLevelBar>();
-    game->mLevelBar = levelBar;
-    barObject->SetActive(false);
+    game->mLevelBar = BuildLevelBar(panel);
 
     SceneObject* win = Fill(panel, "Gob_Win");
     win->SetActive(false);
     game->mGobWin = win;
     Picture(win, "Confetti", UiArt("Confetti"), {{0, 0}, {1080, 1080}});
-    Label(win, "TxtWellDone", "WellDone", 72, kInk, {{0, 300}, {800, 120}, kBottom})->SetBold(true);
-    game->mGobDiamond = Picture(win, "Diamond", UiArt("Diamond"), {{-80, 430}, {96, 96}, kBottom})->Owner();
-    game->mGobRobux = Picture(win, "Robux", UiArt("RewardCoin"), {{-80, 430}, {96, 96}, kBottom})->Owner();
-    game->mGobRobux->SetActive(false);
+    game->mResult = BuildResult(win);
+    // The screen's currency icons are the payout's.
+    game->mGobDiamond = game->mResult->mGobDiamond;
+    game->mGobRobux = game->mResult->mGobRobux;
+    Text* wellDone = Label(win, "TxtWellDone", "WellDone", 84, kWhite, {{0, 470}, {900, 120}});
+    wellDone->SetBold(true);
+    wellDone->SetOutline(kInk, 7);
 
-    SceneObject* native = Node(panel, "RctNative", {{0, -260}, {900, 420}, kCentre});
+    // Below the result's buttons and above the bottom banner: the native ad's place and where won diamonds fly from.
+    SceneObject* native = Node(panel, "RctNative", {{0, -585}, {900, 380}, kCentre});
     native->SetActive(false);
     game->mRctNative = RectTransform::Of(native);
 
@@ -127,6 +253,8 @@ void BuildGameScreen(SceneObject* pRoot) {
     maskImage->SetColor({0, 0, 0, 0});
     mask->SetActive(false);
     game->mGobTopOpMask = mask;
+    // Over the screen's controls during the win, but under the result block that comes after it.
+    if (SceneObject* win = game->mGobWin.Get()) mask->SetSiblingIndex(win->SiblingIndex());
 }
 
 void BuildBuyNoAds(SceneObject* pRoot) {
@@ -205,9 +333,10 @@ SceneObject* BuildGameCanvas(Camera* pCamera) {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetWorldCamera(pCamera);
     root->AddComponent<UIManager>();
-    // Drawing order is hierarchy order: the top bar under the game screen, pop-ups above both, the toast last.
-    BuildTopBar(root);
+    // Drawing order is hierarchy order: the game screen, the top bar's counter over it, pop-ups above both, the toast
+    // last.
     BuildGameScreen(root);
+    BuildTopBar(root);
     BuildBuyNoAds(root);
     BuildSettings(root);
     BuildSpecialLevel(root);

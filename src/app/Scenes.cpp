@@ -7,6 +7,13 @@
 #include "engine/render/Camera.h"
 #include "foundation/GameLogic.h"
 #include "foundation/InitLogic.h"
+#include "app/UiBuilder.h"
+#include "engine/io/EngineComponents.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "puzzles/DrawComponents.h"
+#include "puzzles/EraseComponents.h"
+#include "ui/UiComponents.h"
 #include "puzzles/PuzzleErasePart.h"
 
 using engine::SceneObject;
@@ -28,26 +35,52 @@ void BuildBootScene() {
     SceneObject::Create("InitLogic")->AddComponent<InitLogic>();
 }
 
-// The game scene's puzzle controller for the kind of game.
-PuzzleBase* BuildPuzzle(GameKind pKind) {
-    if (pKind == GameKind::Draw) return BuildDrawPuzzle();
+// A screen-space canvas over everything: the cursors that follow the finger live there.
+SceneObject* BuildOverlayCanvas() {
+    SceneObject* overlay = SceneObject::Create("OverlayCanvas");
+    overlay->SetLayer(engine::Layers::UI);
+    auto* canvas = overlay->AddComponent<engine::Canvas>();
+    canvas->SetMode(engine::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas->SetSortOrder(100);
+    return overlay;
+}
+
+// The erase controller with its eraser: a see-through area over the picture that takes the strokes
+// (drawn first on the canvas, so every button lies above it) and the cursor on the overlay.
+PuzzleBase* BuildErasePuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
     SceneObject* puzzleObject = SceneObject::Create("PuzzleErase");
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
     puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
+
+    engine::Image* area = ui_build::Picture(pUiRoot, "EraserArea", "", {{0, 0}, {1080, 1080}}, true);
+    area->SetColor({1, 1, 1, 0});
+    area->Owner()->SetSiblingIndex(0);
+    auto* eraser = area->Owner()->AddComponent<Eraser>();
+    eraser->mCtnEraser = ui_build::Picture(pOverlay, "EraserCursor", "Image/UI/EraserCursor", {{0, 0}, {140, 140}})->Owner();
+    eraser->mCtnEraser->SetActive(false);
+    puzzle->mEraser = eraser;
     return puzzle;
+}
+
+// The game scene's puzzle controller for the kind of game.
+PuzzleBase* BuildPuzzle(GameKind pKind, SceneObject* pUiRoot, SceneObject* pOverlay) {
+    if (pKind == GameKind::Draw) return BuildDrawPuzzle(pUiRoot, pOverlay);
+    return BuildErasePuzzle(pUiRoot, pOverlay);
 }
 
 void BuildGameScene(GameKind pKind) {
     engine::World& world = engine::Engine::Get().GetWorld();
     engine::Camera* camera = BuildMainCamera();
 
-    PuzzleBase* puzzle = BuildPuzzle(pKind);
-
-    // The canvas is wired up completely before any of its components is created.
+    // The canvases are wired up completely before any of their components is created.
     world.SuspendLifecycle();
     SceneObject* uiRoot = BuildGameCanvas(camera);
-    world.ResumeLifecycle(uiRoot);
-    if (pKind == GameKind::Draw) HideGameScreenRiddle(uiRoot);
+    SceneObject* overlay = BuildOverlayCanvas();
+    PuzzleBase* puzzle = BuildPuzzle(pKind, uiRoot, overlay);
+    world.ResumeLifecycle(nullptr);
+    world.RefreshLifecycle(*uiRoot);
+    world.RefreshLifecycle(*overlay);
+    world.RefreshLifecycle(*puzzle->Owner());
 
     // Started last: GameLogic's start runs after the scene's objects exist.
     SceneObject::Create("GameLogic")->AddComponent<GameLogic>()->mPuzzleGame = puzzle;
@@ -56,6 +89,10 @@ void BuildGameScene(GameKind pKind) {
 } // namespace
 
 void RegisterGameScenes(engine::Engine& pEngine, GameKind pKind) {
+    engine::RegisterEngineComponents();
+    RegisterUiComponents();
+    RegisterEraseComponents();
+    RegisterDrawComponents();
     pEngine.Scenes().Register("Boot", BuildBootScene);
     pEngine.Scenes().Register("Game", [pKind] { BuildGameScene(pKind); });
 }

@@ -12,8 +12,7 @@
 
 namespace detail {
 // Loads an asset of type T from a resource path; none (logged) when missing or malformed.
-template <class T>
-std::shared_ptr<T> LoadJsonAsset(const std::string& pPath) {
+template <class T> std::shared_ptr<T> LoadJsonAsset(const std::string& pPath) {
     auto json = engine::Resources::LoadJson(pPath);
     if (!json) {
         engine::Log::Error("Asset missing: " + pPath);
@@ -35,8 +34,7 @@ inline std::string_view SimpleTypeName(std::string_view pFullName) {
 }
 
 // One loaded asset per class, reloaded after the resources were unloaded.
-template <class T>
-struct AssetSlot {
+template <class T> struct AssetSlot {
     std::shared_ptr<T> asset;
     int generation = -1;
     T* Get(const std::string& pPath) {
@@ -49,8 +47,7 @@ struct AssetSlot {
 };
 } // namespace detail
 
-template <class T>
-class ConfigBase {
+template <class T> class ConfigBase {
 public:
     static std::string ResourcePath() { return "Config/" + std::string(T::kTypeName); }
     // The loaded asset, or nullptr when it is missing (the next access tries again).
@@ -64,8 +61,7 @@ private:
 };
 
 namespace MMO {
-template <class T>
-class MMOConfigBase {
+template <class T> class MMOConfigBase {
 public:
     static std::string ResourcePath() { return "MMOConfig/" + std::string(detail::SimpleTypeName(T::kTypeName)); }
     static T* Instance() { return Slot().Get(ResourcePath()); }

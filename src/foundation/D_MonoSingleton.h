@@ -6,8 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
-template <class T>
-class D_MonoSingleton : public engine::Component {
+template <class T> class D_MonoSingleton : public engine::Component {
 public:
     static T* Instance() {
         if (T* alive = sInstance.Get()) return alive;

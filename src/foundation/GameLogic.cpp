@@ -5,13 +5,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
+#include "foundation/Const.h"
 #include "foundation/GameConfig.h"
 #include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/ORVSDKManager.h"
+#include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
 
 std::vector<int> ParseLevelList(const std::string& pText) {
@@ -30,6 +33,11 @@ std::vector<int> ParseLevelList(const std::string& pText) {
     return values;
 }
 
+bool HasLevelContent(int pLevelID, bool pEraseGame) {
+    if (pEraseGame) return engine::Resources::Resolve(Const::Path::GetLevelPic(pLevelID, "idle")).has_value();
+    return engine::Resources::Resolve(Const::Path::GetDrawLevel(pLevelID)).has_value();
+}
+
 void GameLogic::Start() {
     engine::Time::SetTargetFrameRate(60);
     SettingData* settings = SettingData::Instance();
@@ -46,8 +54,10 @@ void GameLogic::Start() {
     CheckOnlineLevelList();
     AdjustCamera();
     AudioManager::Instance()->PlayBGMusic(AudioClipType::BGM, 1.0f);
-    if (PuzzleBase* puzzle = mPuzzleGame.Get()) puzzle->InitGame();
-    else engine::Log::Error("Game scene has no puzzle controller");
+    if (PuzzleBase* puzzle = mPuzzleGame.Get())
+        puzzle->InitGame();
+    else
+        engine::Log::Error("Game scene has no puzzle controller");
 }
 
 void GameLogic::StartGame() { ORVSDKManager::Instance()->ShowBanner(ORVBannerAlign::BannerCenterBottomAlign); }
@@ -56,11 +66,20 @@ void GameLogic::CheckOnlineLevelList() {
     std::string remote = ORVSDKManager::Instance()->GetConfigStr(ORVParamKey::LevelList);
     if (remote.empty()) return;
     std::vector<int> parsed = ParseLevelList(remote);
-    if (parsed.empty()) {
-        engine::Log::Warning("Remote level list has no level id: " + remote);
+    // An id without level content would leave the player on a blank level: such ids are dropped.
+    std::vector<int> playable;
+    bool eraseGame = dynamic_cast<PuzzleErasePart*>(mPuzzleGame.Get()) != nullptr;
+    for (int id : parsed) {
+        if (HasLevelContent(id, eraseGame))
+            playable.push_back(id);
+        else
+            engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
+    }
+    if (playable.empty()) {
+        engine::Log::Warning("Remote level list has no playable level id: " + remote);
         return;
     }
-    GameConfig::Instance()->LevelList = std::move(parsed);
+    GameConfig::Instance()->LevelList = std::move(playable);
 }
 
 void GameLogic::AdjustCamera() {}

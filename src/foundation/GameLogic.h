@@ -21,3 +21,5 @@ protected:
 
 // Parses a comma-separated list of decimal integers; pieces that do not parse are skipped.
 std::vector<int> ParseLevelList(const std::string& pText);
+// Whether a level id has its pictures (erase game) or its level object (draw game) in the assets.
+bool HasLevelContent(int pLevelID, bool pEraseGame);

@@ -25,21 +25,33 @@ void GameManager::Initialize() {
     // The reward module's hooks last for the process; a handler whose manager is gone does nothing.
     MMO::MMOModule* mmo = MMO::MMOModule::Instance();
     engine::Ref<GameManager> self(this);
-    mmo->OnDataOverride.Subscribe([self] { if (self) self->DataOverride(); });
-    mmo->OnDiamondUpdate.Subscribe([self](int pDiamond) { if (self) self->UpdateDiamond(pDiamond); });
-    mmo->OnMovieShow.Subscribe([self](bool pShow) { if (self) self->MovieShow(pShow); });
-    mmo->OnRegistered.Subscribe([self](bool pRegistered) { if (self) self->Registered(pRegistered); });
+    mmo->OnDataOverride.Subscribe([self] {
+        if (self) self->DataOverride();
+    });
+    mmo->OnDiamondUpdate.Subscribe([self](int pDiamond) {
+        if (self) self->UpdateDiamond(pDiamond);
+    });
+    mmo->OnMovieShow.Subscribe([self](bool pShow) {
+        if (self) self->MovieShow(pShow);
+    });
+    mmo->OnRegistered.Subscribe([self](bool pRegistered) {
+        if (self) self->Registered(pRegistered);
+    });
     mmo->OnShowRV.Subscribe([self](std::string pPos, std::function<void(bool)> pDelResult) {
         if (self) self->ShowRV(pPos, std::move(pDelResult));
     });
-    mmo->OnShowIV.Subscribe([self](std::string pPos) { if (self) self->ShowIV(pPos); });
+    mmo->OnShowIV.Subscribe([self](std::string pPos) {
+        if (self) self->ShowIV(pPos);
+    });
     mmo->OnLogEvent.Subscribe([self](std::string pEvent, std::string pKey, std::string pValue) {
         if (self) self->LogRobuxEvent(pEvent, pKey, pValue);
     });
     mmo->OnGetConfig.Subscribe([self](std::string pKey) { return self ? self->GetConfig(pKey) : std::string(); });
     mmo->OnShare.Subscribe([](std::string pContent) { ORVSDKManager::Instance()->Share(pContent); });
     mmo->OnOpenMoreGames.Subscribe([] { ORVSDKManager::Instance()->OpenMoreGame(); });
-    mmo->OnClickBubble.Subscribe([self] { if (self) self->ClickBubble(); });
+    mmo->OnClickBubble.Subscribe([self] {
+        if (self) self->ClickBubble();
+    });
 }
 
 void GameManager::Dispose() {

@@ -24,7 +24,8 @@ void InitLogic::Start() {
     ORVSDKManager::Instance()->InitSDK([self = engine::Ref<InitLogic>(this)] {
         if (self) self->SDKDone();
     });
-    ORVSDKManager::Instance()->SetGameFocusListener([](bool pFocus) { AudioManager::Instance()->SetListenerOn(pFocus); });
+    ORVSDKManager::Instance()->SetGameFocusListener(
+        [](bool pFocus) { AudioManager::Instance()->SetListenerOn(pFocus); });
     engine::Log::Info("Boot: focus listener set");
     if (config->IsDebug) engine::Log::Info("Boot: debug build");
 }

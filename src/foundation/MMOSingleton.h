@@ -8,8 +8,7 @@
 
 namespace MMO {
 
-template <class T>
-class MMOSingleton : public engine::Component {
+template <class T> class MMOSingleton : public engine::Component {
 public:
     static T* Instance() {
         if (T* alive = sInstance.Get()) return alive;

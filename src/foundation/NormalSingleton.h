@@ -3,8 +3,7 @@
 
 #include <memory>
 
-template <class T>
-class NormalSingleton {
+template <class T> class NormalSingleton {
 public:
     static T* Instance() {
         if (!Slot()) Slot() = std::make_unique<T>();

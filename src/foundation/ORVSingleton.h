@@ -7,8 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
-template <class T>
-class ORVSingleton : public engine::Component {
+template <class T> class ORVSingleton : public engine::Component {
 public:
     static T* Instance() {
         if (T* alive = sInstance.Get()) return alive;

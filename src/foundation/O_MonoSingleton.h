@@ -4,8 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
-template <class T>
-class O_MonoSingleton : public engine::Component {
+template <class T> class O_MonoSingleton : public engine::Component {
 public:
     static T* Instance() { return sInstance.Get(); }
 

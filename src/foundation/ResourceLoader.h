@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/io/Prefab.h"
 #include "engine/io/Resources.h"
 
 // Specialise for each type the caches can load: `static std::shared_ptr<T> Load(const std::string&)`,
@@ -27,13 +26,6 @@ template <> struct ResourceLoader<std::string> {
     static std::shared_ptr<std::string> Load(const std::string& pPath) {
         auto text = engine::Resources::LoadText(pPath);
         return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
-    }
-};
-
-// A level object (prefab JSON), built with its Instantiate.
-template <> struct ResourceLoader<engine::PrefabAsset> {
-    static std::shared_ptr<engine::PrefabAsset> Load(const std::string& pPath) {
-        return engine::PrefabAsset::Load(pPath);
     }
 };
 

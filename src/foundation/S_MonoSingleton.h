@@ -3,8 +3,7 @@
 
 #include "engine/core/SceneObject.h"
 
-template <class T>
-class S_MonoSingleton : public engine::Component {
+template <class T> class S_MonoSingleton : public engine::Component {
 public:
     // The registered instance, or nullptr outside the scene that holds it.
     static T* Instance() { return sInstance.Get(); }

@@ -1,6 +1,7 @@
 #include "monetisation/AdsUtils.h"
 
 #include "engine/core/Log.h"
+#include "ui/UIUtils.h"
 
 // No ad network is connected yet: no interstitial is ready and no rewarded ad can be shown.
 void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> pDelDone) {
@@ -8,11 +9,20 @@ void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> 
     if (pDelDone) pDelDone();
 }
 
-void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()>) {
+void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()> pOnSuccess) {
+    if (sTestRewardedAdAvailable) {
+        engine::Log::Info("Rewarded ad completed at " + EnumToString(pPos));
+        if (pOnSuccess) pOnSuccess();
+        return;
+    }
     engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
+    UIUtils::ShowNoAdsTip();
 }
 
 void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void(bool)> pOnResult) {
-    engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
-    if (pOnResult) pOnResult(false);
+    bool completed = sTestRewardedAdAvailable;
+    engine::Log::Info(std::string(completed ? "Rewarded ad completed at " : "Rewarded ad not ready at ") +
+                      EnumToString(pPos));
+    if (!completed) UIUtils::ShowNoAdsTip();
+    if (pOnResult) pOnResult(completed);
 }

@@ -13,4 +13,10 @@ public:
     static void PlayReward(ORVRVPositionName pPos, std::function<void()> pOnSuccess);
     // onResult receives whether the reward was earned.
     static void PlayReward(ORVRVPositionName pPos, std::function<void(bool)> pOnResult);
+
+    // Test seam: while set, every rewarded ad completes and pays out.
+    static void SetRewardedAdAvailableForTest(bool pAvailable) { sTestRewardedAdAvailable = pAvailable; }
+
+private:
+    inline static bool sTestRewardedAdAvailable = false;
 };

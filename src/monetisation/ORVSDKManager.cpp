@@ -52,6 +52,11 @@ void ORVSDKManager::ShowBanner(ORVBannerAlign pAlign) {
 
 void ORVSDKManager::HideBanner() { mBannerShown = false; }
 
+void ORVSDKManager::ShowNative(engine::RectTransform*, engine::Camera*, const std::string& pPosition) {
+    // The desktop has no native ads: the request is logged.
+    engine::Log::Info("SDK: native ad requested at \"" + pPosition + "\"");
+}
+
 void ORVSDKManager::RemoveNative() {}
 
 void ORVSDKManager::LogEvent(const std::string& pEvent) { engine::Log::Info("Event: " + pEvent); }
@@ -67,7 +72,10 @@ bool ORVSDKManager::LevelEnd(int pLevel, StageResult pResult) {
     return true;
 }
 
-std::string ORVSDKManager::GetConfigStr(ORVParamKey pKey) const { return ORVParams::Default(pKey); }
+std::string ORVSDKManager::GetConfigStr(ORVParamKey pKey) const {
+    auto it = mRemoteConfig.find(EnumToString(pKey));
+    return it != mRemoteConfig.end() ? it->second : ORVParams::Default(pKey);
+}
 
 int ORVSDKManager::GetConfigInt(ORVParamKey pKey) const {
     std::string text = GetConfigStr(pKey);

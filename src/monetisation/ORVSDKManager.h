@@ -8,6 +8,11 @@
 #include "foundation/ORVSingleton.h"
 #include "sdk/ORVEnums.h"
 
+namespace engine {
+class Camera;
+class RectTransform;
+} // namespace engine
+
 class ORVSDKManager : public ORVSingleton<ORVSDKManager> {
     QB_COMPONENT(ORVSDKManager, "ORVSDKManager")
 public:
@@ -24,6 +29,8 @@ public:
     void PurchasedRemoveAds();
     void ShowBanner(ORVBannerAlign pAlign);
     void HideBanner();
+    // Places the native ad over the rectangle (seen through the camera; none: an overlay canvas) at a position name.
+    void ShowNative(engine::RectTransform* pRect, engine::Camera* pCamera, const std::string& pPosition);
     void RemoveNative();
     bool IsBannerShown() const { return mBannerShown; }
     bool HasUserSourceListener() const { return static_cast<bool>(mUserSourceListener); }
@@ -34,6 +41,11 @@ public:
     void LevelStart(int pLevel);
     bool LevelEnd(int pLevel, StageResult pResult);
 
+    // Remote configuration received for a key; without one the built-in default answers. The desktop
+    // build receives none by itself: tests and the debug options deliver them.
+    void SetRemoteConfig(ORVParamKey pKey, std::string pValue) {
+        mRemoteConfig[EnumToString(pKey)] = std::move(pValue);
+    }
     std::string GetConfigStr(ORVParamKey pKey) const;
     int GetConfigInt(ORVParamKey pKey) const;
     bool GetConfigBool(ORVParamKey pKey) const;
@@ -59,6 +71,7 @@ private:
     bool mIsRemoveAds = false;
     bool isInit = false;
     bool mBannerShown = false;
+    std::map<std::string, std::string> mRemoteConfig;
     std::function<void(bool)> mFocusListener;
     std::function<void(bool, std::string)> mUserSourceListener;
 };

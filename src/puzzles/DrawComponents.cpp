@@ -1,13 +1,7 @@
 #include "puzzles/DrawComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
-#include "engine/ui/AlphaGroup.h"
-#include "engine/ui/CircleCollider.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/LineRenderer.h"
-#include "engine/ui/ParticleSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
+#include "engine/io/EngineComponents.h"
 #include "puzzles/DrawGuide.h"
 #include "puzzles/LevelDrawPart.h"
 #include "puzzles/LineDrawer.h"
@@ -16,14 +10,8 @@
 #include "puzzles/editor/DrawLevelEditor.h"
 
 void RegisterDrawComponents() {
+    engine::RegisterEngineComponents();
     using engine::ComponentRegistry;
-    ComponentRegistry::Register<engine::RectTransform>();
-    ComponentRegistry::Register<engine::Image>();
-    ComponentRegistry::Register<engine::Text>();
-    ComponentRegistry::Register<engine::AlphaGroup>();
-    ComponentRegistry::Register<engine::CircleCollider>();
-    ComponentRegistry::Register<engine::LineRenderer>();
-    ComponentRegistry::Register<engine::ParticleSystem>();
     ComponentRegistry::Register<LevelDrawPart>();
     ComponentRegistry::Register<RiddleText>();
     ComponentRegistry::Register<DrawGuide>();

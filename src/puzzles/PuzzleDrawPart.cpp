@@ -6,6 +6,7 @@
 #include "engine/io/Prefab.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
+#include "foundation/EngineResourceLoaders.h"
 #include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"

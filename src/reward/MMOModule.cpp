@@ -23,8 +23,12 @@ MMOModule* MMOModule::Instance() {
 
 void MMOModule::ResetInstance() { Slot().reset(); }
 
-// The module is switched off in this build: no reward configuration, no server.
-bool MMOModule::IsAccessible() const { return false; }
+// The module is switched off in this build (no reward configuration, no server); only the test seam turns it on.
+bool MMOModule::IsAccessible() const { return mTestAccessible; }
+
+bool MMOModule::HasRegistered() const { return mTestRegistered; }
+
+bool MMOModule::IsInvitable() const { return false; }
 
 void MMOModule::Init(std::function<void()> pDelInitOver) {
     engine::Log::Info("Reward module: not enabled, start-up done");
@@ -38,8 +42,10 @@ void MMOModule::StartGame(std::function<void()> pDelCheckOver, bool, int, int) {
 
 void MMOModule::SetIsOn(bool pIsOn) {
     mIsOn = pIsOn;
-    if (pIsOn) OnEnter.Invoke();
-    else OnExit.Invoke();
+    if (pIsOn)
+        OnEnter.Invoke();
+    else
+        OnExit.Invoke();
 }
 
 void MMOModule::ShowTip(const std::string& pTipString) {
@@ -60,5 +66,19 @@ void MMOModule::PopBonusGeneral(int, MMOBonusType, DelGetDiamond, std::function<
 }
 
 int MMOModule::GetRewardDiamondOfLevel(int) const { return DEFAULT_LEVEL_DIAMOND; }
+
+int MMOModule::GetRewardDiamondOfLevel(int, int) const { return DEFAULT_LEVEL_DIAMOND; }
+
+void MMOModule::Enter(int pDiamond, int pGameLevel, int pPartIndex) {
+    engine::Log::Info("Reward module: enter part " + std::to_string(pPartIndex) + " with " + std::to_string(pDiamond) +
+                      " diamonds at level " + std::to_string(pGameLevel));
+}
+
+// Nobody can be invited while the module is off.
+bool MMOModule::PopVerifyInvitation(std::function<void()>) { return false; }
+
+void MMOModule::RewardGet(bool pIsMore) {
+    engine::Log::Info(std::string("Reward module: result page ") + (pIsMore ? "Get_More" : "Normal_Get"));
+}
 
 } // namespace MMO

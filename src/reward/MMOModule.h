@@ -35,6 +35,10 @@ public:
     engine::Event<> OnClickBubble;
 
     bool IsAccessible() const;
+    // The player has entered a user name in the module.
+    bool HasRegistered() const;
+    // The player may still enter a friend's invitation code.
+    bool IsInvitable() const;
     bool IsOn() const { return mIsOn; }
 
     void Init(std::function<void()> pDelInitOver);
@@ -43,14 +47,28 @@ public:
     // A short toast inside the module, only while one of its screens is up.
     void ShowTip(const std::string& pTipString);
     void Exit();
+    // Opens the module's main screen on the task part (0) or the skin part (1).
+    void Enter(int pDiamond, int pGameLevel, int pPartIndex);
+    // Opens the invitation-code entry when the player may still be invited; false when nothing opened.
+    bool PopVerifyInvitation(std::function<void()> pDelInvited);
 
     void PassLevel(int pCurrentLevel, DelGetDiamond pDelGetDiamond, std::function<void()> pDelOver);
     void PopBonusGeneral(int pLevel, MMOBonusType pBonusType, DelGetDiamond pDelGetBonus,
                          std::function<void()> pDelOver);
     int GetRewardDiamondOfLevel(int pLevel) const;
+    // The diamonds for passing the level while holding pDiamond.
+    int GetRewardDiamondOfLevel(int pDiamond, int pLevel) const;
+    // The result screen reports how the level reward was taken (true: the multiplier ad).
+    void RewardGet(bool pIsMore);
+
+    // Test seam: stands in for the module's access and registration state in tests.
+    void SetAccessibleForTest(bool pAccessible) { mTestAccessible = pAccessible; }
+    void SetRegisteredForTest(bool pRegistered) { mTestRegistered = pRegistered; }
 
 private:
     bool mIsOn = false;
+    bool mTestAccessible = false;
+    bool mTestRegistered = false;
     std::function<void()> mDelCheckOver;
 };
 

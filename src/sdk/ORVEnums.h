@@ -64,13 +64,11 @@ enum class AppChannel {
 };
 
 // Name table of an enumeration, in declaration order.
-template <class E>
-struct EnumNames;
+template <class E> struct EnumNames;
 
-#define QB_ENUM_NAMES(E, ...)                                                                      \
-    template <>                                                                                    \
-    struct EnumNames<E> {                                                                          \
-        static constexpr auto kEntries = std::to_array<std::pair<E, std::string_view>>(__VA_ARGS__); \
+#define QB_ENUM_NAMES(E, ...)                                                                                          \
+    template <> struct EnumNames<E> {                                                                                  \
+        static constexpr auto kEntries = std::to_array<std::pair<E, std::string_view>>(__VA_ARGS__);                   \
     };
 
 QB_ENUM_NAMES(ORVParamKey, {{ORVParamKey::UserGroup, "UserGroup"},
@@ -117,42 +115,49 @@ QB_ENUM_NAMES(AdShowFailCodeType, {{AdShowFailCodeType::AdShowFailReal, "AdShowF
                                    {AdShowFailCodeType::AdIsReadyCannotShow, "AdIsReadyCannotShow"}})
 QB_ENUM_NAMES(ORVBannerAlign, {{ORVBannerAlign::BannerCenterBottomAlign, "BannerCenterBottomAlign"},
                                {ORVBannerAlign::BannerCenterTopAlign, "BannerCenterTopAlign"}})
-QB_ENUM_NAMES(CommonCallbackCode, {{CommonCallbackCode::FirebaseOnlineParamGet_Succ, "FirebaseOnlineParamGet_Succ"},
-                                   {CommonCallbackCode::FirebaseOnlineParamGet_Failed, "FirebaseOnlineParamGet_Failed"}})
+QB_ENUM_NAMES(CommonCallbackCode,
+              {{CommonCallbackCode::FirebaseOnlineParamGet_Succ, "FirebaseOnlineParamGet_Succ"},
+               {CommonCallbackCode::FirebaseOnlineParamGet_Failed, "FirebaseOnlineParamGet_Failed"}})
 QB_ENUM_NAMES(StageResult, {{StageResult::StageSucc, "StageSucc"},
                             {StageResult::StageFail, "StageFail"},
                             {StageResult::StageRetry, "StageRetry"},
                             {StageResult::StageBack, "StageBack"}})
-QB_ENUM_NAMES(AppChannel, {{AppChannel::None, "None"},         {AppChannel::AppStore_GB, "AppStore_GB"},
-                           {AppChannel::AppStore_CN, "AppStore_CN"}, {AppChannel::GooglePlay, "GooglePlay"},
-                           {AppChannel::DY012, "DY012"},       {AppChannel::GW002, "GW002"},
-                           {AppChannel::HY003, "HY003"},       {AppChannel::OP004, "OP004"},
-                           {AppChannel::VO005, "VO005"},       {AppChannel::XM006, "XM006"},
-                           {AppChannel::HW007, "HW007"},       {AppChannel::TX008, "TX008"},
-                           {AppChannel::TP009, "TP009"},       {AppChannel::MM010, "MM010"},
-                           {AppChannel::ZX011, "ZX011"},       {AppChannel::KS012, "KS012"},
-                           {AppChannel::PJ000, "PJ000"},       {AppChannel::AndroidRoot, "AndroidRoot"}})
+QB_ENUM_NAMES(AppChannel, {{AppChannel::None, "None"},
+                           {AppChannel::AppStore_GB, "AppStore_GB"},
+                           {AppChannel::AppStore_CN, "AppStore_CN"},
+                           {AppChannel::GooglePlay, "GooglePlay"},
+                           {AppChannel::DY012, "DY012"},
+                           {AppChannel::GW002, "GW002"},
+                           {AppChannel::HY003, "HY003"},
+                           {AppChannel::OP004, "OP004"},
+                           {AppChannel::VO005, "VO005"},
+                           {AppChannel::XM006, "XM006"},
+                           {AppChannel::HW007, "HW007"},
+                           {AppChannel::TX008, "TX008"},
+                           {AppChannel::TP009, "TP009"},
+                           {AppChannel::MM010, "MM010"},
+                           {AppChannel::ZX011, "ZX011"},
+                           {AppChannel::KS012, "KS012"},
+                           {AppChannel::PJ000, "PJ000"},
+                           {AppChannel::AndroidRoot, "AndroidRoot"}})
 #undef QB_ENUM_NAMES
 
 // The member's name; the decimal value for a value that is no member.
-template <class E>
-std::string EnumToString(E pValue) {
+template <class E> std::string EnumToString(E pValue) {
     for (auto& [value, name] : EnumNames<E>::kEntries)
         if (value == pValue) return std::string(name);
     return std::to_string(static_cast<int>(pValue));
 }
 
 // Exact, case-sensitive member-name lookup.
-template <class E>
-std::optional<E> EnumTryParse(std::string_view pName) {
+template <class E> std::optional<E> EnumTryParse(std::string_view pName) {
     for (auto& [value, name] : EnumNames<E>::kEntries)
         if (name == pName) return value;
     return std::nullopt;
 }
 
 // As EnumTryParse, but a name that is no member throws std::invalid_argument.
-template <class E>
-E EnumParse(std::string_view pName) {
+template <class E> E EnumParse(std::string_view pName) {
     if (auto value = EnumTryParse<E>(pName)) return *value;
     throw std::invalid_argument("'" + std::string(pName) + "' is not a member of the enumeration");
 }

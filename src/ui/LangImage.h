@@ -18,6 +18,9 @@ public:
     bool FitSize = false;
     std::vector<LangSprite> mLangSprites;
 
+    // Written as two lists of the same length: the languages' numbers and the pictures' paths.
+    void Reflect(engine::FieldVisitor& pVisitor) override;
+
 protected:
     void Start() override;
 };

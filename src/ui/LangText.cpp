@@ -1,5 +1,6 @@
 #include "ui/LangText.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/LangImage.h"
@@ -20,4 +21,27 @@ void LangImage::Start() {
             changed = true;
         }
     if (changed && FitSize) image->SetNativeSize();
+}
+
+void LangImage::Reflect(engine::FieldVisitor& pVisitor) {
+    pVisitor.Field("FitSize", FitSize);
+    std::vector<int> languages;
+    std::vector<std::string> sprites;
+    for (const LangSprite& entry : mLangSprites) {
+        languages.push_back(static_cast<int>(entry.LangType));
+        sprites.push_back(entry.LSprite);
+    }
+    const auto oldLanguages = languages;
+    const auto oldSprites = sprites;
+    pVisitor.Field("mLangTypes", languages);
+    pVisitor.Field("mLangSprites", sprites);
+    if (languages == oldLanguages && sprites == oldSprites) return;
+    mLangSprites.clear();
+    for (size_t i = 0; i < sprites.size() && i < languages.size(); ++i) {
+        if (languages[i] < 0 || languages[i] > static_cast<int>(LanguageType::Japanese)) {
+            engine::Log::Error("LangImage: no language " + std::to_string(languages[i]) + " for " + sprites[i]);
+            continue;
+        }
+        mLangSprites.push_back({static_cast<LanguageType>(languages[i]), sprites[i]});
+    }
 }

@@ -5,9 +5,12 @@
 LanguageType LanguageConfig::LangType() const {
     if (IsDebug) return DebugLang;
     switch (engine::Device::Language()) {
-    case engine::SystemLanguage::Chinese: return LanguageType::Chinese;
-    case engine::SystemLanguage::Japanese: return LanguageType::Japanese;
-    default: return DefaultLang;
+    case engine::SystemLanguage::Chinese:
+        return LanguageType::Chinese;
+    case engine::SystemLanguage::Japanese:
+        return LanguageType::Japanese;
+    default:
+        return DefaultLang;
     }
 }
 
@@ -36,8 +39,11 @@ LanguageType LanguageConfig::CurrentLanguage() {
     const LanguageConfig* config = Instance();
     if (config) return config->LangType();
     switch (engine::Device::Language()) {
-    case engine::SystemLanguage::Chinese: return LanguageType::Chinese;
-    case engine::SystemLanguage::Japanese: return LanguageType::Japanese;
-    default: return LanguageType::English;
+    case engine::SystemLanguage::Chinese:
+        return LanguageType::Chinese;
+    case engine::SystemLanguage::Japanese:
+        return LanguageType::Japanese;
+    default:
+        return LanguageType::English;
     }
 }

@@ -9,8 +9,18 @@
 
 void PanelBuyNoAds::Awake() {
     engine::Ref<PanelBuyNoAds> self(this);
-    UIUtils::BindBtn(mBtnYes.Get(), [self] { if (self) self->OnClickYes(); }, AudioClipType::None);
-    UIUtils::BindBtn(mBtnNo.Get(), [self] { if (self) self->OnClickNo(); }, AudioClipType::None);
+    UIUtils::BindBtn(
+        mBtnYes.Get(),
+        [self] {
+            if (self) self->OnClickYes();
+        },
+        AudioClipType::None);
+    UIUtils::BindBtn(
+        mBtnNo.Get(),
+        [self] {
+            if (self) self->OnClickNo();
+        },
+        AudioClipType::None);
 }
 
 void PanelBuyNoAds::OnOpen() {

@@ -3,12 +3,14 @@
 #include "engine/core/Log.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
+#include "foundation/TimerManager.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
 #include "ui/LanguageConfig.h"
 #include "ui/PanelLoading.h"
 #include "ui/PanelSettings.h"
+#include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
@@ -27,6 +29,8 @@ void PanelGame::Reflect(engine::FieldVisitor& pVisitor) {
     engine::VisitRef(pVisitor, "mBtnMoreGames", mBtnMoreGames);
     engine::VisitRef(pVisitor, "mBtnNoAds", mBtnNoAds);
     engine::VisitRef(pVisitor, "mBtnTip", mBtnTip);
+    engine::VisitRef(pVisitor, "mMMOBtns", mMMOBtns);
+    engine::VisitRef(pVisitor, "mResult", mResult);
 }
 
 void PanelGame::Awake() {
@@ -43,6 +47,17 @@ void PanelGame::Awake() {
     bind(mBtnMoreGames, &PanelGame::OnClickMoreGame);
     bind(mBtnNoAds, &PanelGame::OnClickNoAds);
     bind(mBtnTip, &PanelGame::OnClickTip);
+    if (MMOBtns* buttons = mMMOBtns.Get()) {
+        buttons->DelClickRobux = [self] {
+            if (self) self->OnClickMMO();
+        };
+        buttons->DelClickSkin = [self] {
+            if (self) self->OnClickSkin();
+        };
+        buttons->DelInvited = [self] {
+            if (self) self->OnInvited();
+        };
+    }
 }
 
 void PanelGame::OnOpen() {
@@ -63,6 +78,7 @@ void PanelGame::OnOpen() {
     if (auto* diamond = mGobDiamond.Get()) diamond->SetActive(!accessible);
     if (auto* robux = mGobRobux.Get()) robux->SetActive(accessible);
     if (auto* bar = mLevelBar.Get()) bar->InitBar(mLevel, 20, 5);
+    if (auto* buttons = mMMOBtns.Get()) buttons->Init();
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
 }
@@ -97,12 +113,56 @@ void PanelGame::ShowTopOpMask() {
 void PanelGame::ShowWin(bool pShow) {
     if (auto* normal = mGobNormal.Get()) normal->SetActive(!pShow);
     if (auto* win = mGobWin.Get()) win->SetActive(pShow);
-    if (pShow) ShowTipBtn(false);
+    if (pShow)
+        ShowTipBtn(false);
+    else if (auto* result = mResult.Get())
+        result->Owner()->SetActive(false);
 }
 
 void PanelGame::ShowOver() {
-    engine::Log::Info("Game screen: level over, result");
-    OnClickNext();
+    ORVSDKManager* sdk = ORVSDKManager::Instance();
+    engine::Ref<PanelGame> self(this);
+    if (sdk->GetConfigBool(ORVParamKey::NativeSwitch) && sdk->IsReadyNativeAd()) {
+        TimerManager::Instance()->Schedule(
+            [self] {
+                if (self) self->ShowNative();
+            },
+            NATIVE_DELAY_SECONDS, 1, false, this);
+        return;
+    }
+    ShowNext();
+}
+
+void PanelGame::ShowNative() {
+    ORVSDKManager* sdk = ORVSDKManager::Instance();
+    sdk->ShowNative(mRctNative.Get(), nullptr, "");
+    sdk->HideBanner();
+    engine::Ref<PanelGame> self(this);
+    TimerManager::Instance()->Schedule(
+        [self] {
+            if (self) self->ShowNext();
+        },
+        NATIVE_SHOW_SECONDS, 1, false, this);
+}
+
+void PanelGame::ShowNext() {
+    engine::Vec3 rewardPos;
+    if (auto* native = mRctNative.Get()) {
+        native->Owner()->SetActive(true);
+        native->SyncChain();
+        rewardPos = native->Owner()->WorldPosition();
+    }
+    PlayerData* player = PlayerData::Instance();
+    int base = MMO::MMOModule::Instance()->GetRewardDiamondOfLevel(player->Diamond(), mLevel);
+    player->SetDiamond(player->Diamond() + base);
+    engine::Log::Info("Game screen: level " + std::to_string(mLevel) + " pays " + std::to_string(base));
+    ResultPart* result = mResult.Get();
+    if (!result) return;
+    result->Owner()->SetActive(true);
+    engine::Ref<PanelGame> self(this);
+    result->Init(base, mLevel > 3, rewardPos, [self] {
+        if (self) self->OnClickNext();
+    });
 }
 
 void PanelGame::OnClickSettings() { UIManager::Instance()->OpenUI<PanelSettings>(); }
@@ -125,6 +185,22 @@ void PanelGame::OnClickTip() {
 
 void PanelGame::OnClickNext() {
     if (DelClickNext) DelClickNext();
+}
+
+void PanelGame::OnClickMMO() {
+    PlayerData* player = PlayerData::Instance();
+    MMO::MMOModule::Instance()->Enter(player->Diamond(), player->CurrentLevel(), 0);
+}
+
+void PanelGame::OnClickSkin() {
+    PlayerData* player = PlayerData::Instance();
+    MMO::MMOModule::Instance()->Enter(player->Diamond(), player->CurrentLevel(), 1);
+}
+
+void PanelGame::OnInvited() {
+    if (PanelTopBar* bar = UIManager::Instance()->GetUI<PanelTopBar>())
+        bar->RefreshResIcon(MMO::MMOModule::Instance()->IsAccessible());
+    if (auto* levelBar = mLevelBar.Get()) levelBar->InitBar(PlayerData::Instance()->CurrentLevel(), 20, 5);
 }
 
 void PanelGame::OnPurchaseResult(const std::string& pID, bool pResult) {

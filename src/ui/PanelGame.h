@@ -9,11 +9,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/BasePanel.h"
+#include "ui/MMOBtns.h"
 #include "ui/MMOLevelBar.h"
+#include "ui/ResultPart.h"
 
 class PanelGame : public BasePanel {
     QB_COMPONENT(PanelGame, "PanelGame")
 public:
+    // Wait before the native ad, and how long it shows alone before the result.
+    static constexpr float NATIVE_DELAY_SECONDS = 0.5f;
+    static constexpr float NATIVE_SHOW_SECONDS = 1.0f;
+
     std::function<void(bool)> DelFocus;
     std::function<void()> DelClickTip;
     std::function<void()> DelClickNext;
@@ -28,10 +34,12 @@ public:
     engine::Ref<engine::SceneObject> mGobDiamond;
     engine::Ref<engine::SceneObject> mGobRobux;
     engine::Ref<MMOLevelBar> mLevelBar;
+    engine::Ref<MMOBtns> mMMOBtns;
     engine::Ref<engine::Button> mBtnSettings;
     engine::Ref<engine::Button> mBtnMoreGames;
     engine::Ref<engine::Button> mBtnNoAds;
     engine::Ref<engine::Button> mBtnTip;
+    engine::Ref<ResultPart> mResult;
     int mLevel = 0;
     inline static bool sHasMoreGameClicked = false;
 
@@ -45,13 +53,20 @@ public:
     void ShowTipBtn(bool pShow);
     void ShowTopOpMask();
     void ShowWin(bool pShow);
+    // The end of a won level: the native ad first when the remote switch allows and one is ready, then the result.
     void ShowOver();
+    void ShowNative();
+    // Pays the level's base diamonds and shows the result block.
+    void ShowNext();
 
     void OnClickSettings();
     void OnClickMoreGame();
     void OnClickNoAds();
     void OnClickTip();
     void OnClickNext();
+    void OnClickMMO();
+    void OnClickSkin();
+    void OnInvited();
     void OnPurchaseResult(const std::string& pID, bool pResult);
 
     void Reflect(engine::FieldVisitor& pVisitor) override;

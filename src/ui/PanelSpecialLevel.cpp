@@ -16,8 +16,18 @@ int PanelSpecialLevel::IconIndex(int pLevel, int pEvery) {
 
 void PanelSpecialLevel::Awake() {
     engine::Ref<PanelSpecialLevel> self(this);
-    UIUtils::BindBtn(mBtnUnlock.Get(), [self] { if (self) self->OnClickUnlock(); }, AudioClipType::None);
-    UIUtils::BindBtn(mBtnMiss.Get(), [self] { if (self) self->OnClickMiss(); }, AudioClipType::None);
+    UIUtils::BindBtn(
+        mBtnUnlock.Get(),
+        [self] {
+            if (self) self->OnClickUnlock();
+        },
+        AudioClipType::None);
+    UIUtils::BindBtn(
+        mBtnMiss.Get(),
+        [self] {
+            if (self) self->OnClickMiss();
+        },
+        AudioClipType::None);
 }
 
 void PanelSpecialLevel::OnOpen() {

@@ -1,13 +1,22 @@
 #include "ui/PanelTopBar.h"
 
+#include <algorithm>
+
 #include "foundation/PlayerData.h"
 
-void PanelTopBar::OnOpen() { RefreshDiamond(); }
+void PanelTopBar::OnOpen() {
+    if (ResShower* shower = mDiamondShower.Get()) {
+        engine::Ref<PanelTopBar> self(this);
+        shower->DelResRefresh = [self] {
+            if (self) self->NotifyDiamondRefresh();
+        };
+        shower->Init(nullptr, nullptr);
+    }
+    RefreshDiamond();
+}
 
 void PanelTopBar::RefreshDiamond() {
-    mShownDiamond = PlayerData::Instance()->Diamond();
-    if (auto* label = mTxtDiamond.Get()) label->SetText(std::to_string(mShownDiamond));
-    if (DelDiamondRefresh) DelDiamondRefresh();
+    if (ResShower* shower = mDiamondShower.Get()) shower->RefreshRes(PlayerData::Instance()->Diamond());
 }
 
 void PanelTopBar::RefreshResIcon(bool pIsMMO) {
@@ -17,4 +26,16 @@ void PanelTopBar::RefreshResIcon(bool pIsMMO) {
     }
 }
 
-void PanelTopBar::FlyDiamond(engine::Vec3, int) { RefreshDiamond(); }
+void PanelTopBar::FlyDiamond(engine::Vec3 pWorldPos, int pAmount) {
+    if (ResShower* shower = mDiamondShower.Get())
+        shower->FlyRes(pWorldPos, std::clamp(pAmount, FLY_MIN, FLY_MAX), pAmount, PlayerData::Instance()->Diamond());
+}
+
+void PanelTopBar::PopDiamond(int pDelta) {
+    if (ResShower* shower = mDiamondShower.Get()) shower->PopResChange(pDelta);
+    RefreshDiamond();
+}
+
+void PanelTopBar::NotifyDiamondRefresh() {
+    if (DelDiamondRefresh) DelDiamondRefresh();
+}

@@ -7,33 +7,35 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "ui/BasePanel.h"
+#include "ui/ResShower.h"
 
 class PanelTopBar : public BasePanel {
     QB_COMPONENT(PanelTopBar, "PanelTopBar")
 public:
+    static constexpr int FLY_MIN = 1;
+    static constexpr int FLY_MAX = 20;
+
     std::function<void()> DelDiamondRefresh;
     engine::Ref<engine::RectTransform> mRctDiamond;
     engine::Ref<engine::Image> mImgResIcon;
     std::string mSprDiamond;
     std::string mSprRobux;
-    engine::Ref<engine::Text> mTxtDiamond;
+    engine::Ref<ResShower> mDiamondShower;
 
     void OnOpen() override;
     void RefreshDiamond();
     void RefreshResIcon(bool pIsMMO);
+    // Coins fly from the world point while the counter counts up to the player's diamonds.
     void FlyDiamond(engine::Vec3 pWorldPos, int pAmount);
-    int ShownDiamond() const { return mShownDiamond; }
+    void PopDiamond(int pDelta);
+    void NotifyDiamondRefresh();
 
     void Reflect(engine::FieldVisitor& pVisitor) override {
         engine::VisitRef(pVisitor, "mRctDiamond", mRctDiamond);
         engine::VisitRef(pVisitor, "mImgResIcon", mImgResIcon);
         pVisitor.Field("mSprDiamond", mSprDiamond);
         pVisitor.Field("mSprRobux", mSprRobux);
-        engine::VisitRef(pVisitor, "mTxtDiamond", mTxtDiamond);
+        engine::VisitRef(pVisitor, "mDiamondShower", mDiamondShower);
     }
-
-private:
-    int mShownDiamond = 0;
 };

@@ -29,6 +29,7 @@ void UIManager::CloseUI(BasePanel* pPanel) {
 
 std::vector<engine::SceneObject*> UIManager::GetChildGobList(const engine::SceneObject* pParent) {
     std::vector<engine::SceneObject*> out;
-    for (size_t i = 0; i < pParent->ChildCount(); ++i) out.push_back(pParent->Child(i));
+    for (size_t i = 0; i < pParent->ChildCount(); ++i)
+        out.push_back(pParent->Child(i));
     return out;
 }

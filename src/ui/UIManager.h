@@ -11,8 +11,7 @@
 class UIManager : public S_MonoSingleton<UIManager> {
     QB_COMPONENT(UIManager, "UIManager")
 public:
-    template <class T>
-    T* GetUI() {
+    template <class T> T* GetUI() {
         auto key = std::type_index(typeid(T));
         auto it = mUIDic.find(key);
         if (it == mUIDic.end()) {
@@ -21,14 +20,12 @@ public:
         }
         return static_cast<T*>(it->second.Get());
     }
-    template <class T>
-    T* OpenUI() {
+    template <class T> T* OpenUI() {
         T* panel = GetUI<T>();
         OpenPanel(panel);
         return panel;
     }
-    template <class T>
-    T* CloseUI() {
+    template <class T> T* CloseUI() {
         T* panel = GetUI<T>();
         CloseUI(panel);
         return panel;
@@ -38,10 +35,10 @@ public:
     const std::vector<engine::Ref<BasePanel>>& OpenList() const { return mUIList; }
 
     static std::vector<engine::SceneObject*> GetChildGobList(const engine::SceneObject* pParent);
-    template <class T>
-    static std::vector<T*> GetChildList(const engine::SceneObject* pParent) {
+    template <class T> static std::vector<T*> GetChildList(const engine::SceneObject* pParent) {
         std::vector<T*> out;
-        for (size_t i = 0; i < pParent->ChildCount(); ++i) out.push_back(pParent->Child(i)->GetComponent<T>());
+        for (size_t i = 0; i < pParent->ChildCount(); ++i)
+            out.push_back(pParent->Child(i)->GetComponent<T>());
         return out;
     }
 

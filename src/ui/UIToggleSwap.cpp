@@ -1,6 +1,25 @@
 #include "ui/UIToggleSwap.h"
 
+#include "engine/core/Log.h"
 #include "foundation/AudioManager.h"
+
+void UIToggleSwap::Reflect(engine::FieldVisitor& pVisitor) {
+    engine::VisitRef(pVisitor, "mSignOn", mSignOn);
+    engine::VisitRef(pVisitor, "mSignOff", mSignOff);
+    pVisitor.Field("mIsOn", mIsOn);
+    std::string sound(AudioClipTypeName(mClickSound));
+    const std::string before = sound;
+    pVisitor.Field("mClickSound", sound);
+    if (sound == before) return;
+    if (sound.empty()) {
+        mClickSound = AudioClipType::None;
+    } else if (auto type = ParseAudioClipType(sound)) {
+        mClickSound = *type;
+    } else {
+        engine::Log::Error("UIToggleSwap on " + (Owner() ? Owner()->Name() : std::string("?")) + ": no sound kind " +
+                           sound);
+    }
+}
 
 void UIToggleSwap::Awake() {
     mBtnClick = Owner()->GetComponent<engine::Button>();

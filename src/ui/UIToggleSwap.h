@@ -19,11 +19,8 @@ public:
     void SetIsOn(bool pIsOn);
     void OnClick();
 
-    void Reflect(engine::FieldVisitor& pVisitor) override {
-        engine::VisitRef(pVisitor, "mSignOn", mSignOn);
-        engine::VisitRef(pVisitor, "mSignOff", mSignOff);
-        pVisitor.Field("mIsOn", mIsOn);
-    }
+    // The click sound is written by its kind's name ("None" for none).
+    void Reflect(engine::FieldVisitor& pVisitor) override;
 
 protected:
     void Awake() override;

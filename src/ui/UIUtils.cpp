@@ -46,7 +46,8 @@ std::string UIUtils::NumForShort(int pNum) {
         char buffer[32];
         if (scaled - static_cast<float>(whole) >= 0.1f)
             std::snprintf(buffer, sizeof buffer, "%.1f%s", static_cast<double>(scaled), pSuffix);
-        else std::snprintf(buffer, sizeof buffer, "%d%s", whole, pSuffix);
+        else
+            std::snprintf(buffer, sizeof buffer, "%d%s", whole, pSuffix);
         return std::string(buffer);
     };
     if (pNum >= BILLION) return shortForm(pNum, BILLION, "B");

@@ -1,5 +1,5 @@
-// The draw game on a screen: a scripted stroke along level 1's recorded hint path wins it and the play reaches
-// the result and level 2; a stroke beside the path does not. In a real window (virtual X server) and headless.
+// The draw game on a screen: a scripted stroke along level 1's recorded hint path wins it, the result's continue
+// button leads to level 2; a stroke beside the path does not win. In a real window (virtual X server) and headless.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,8 @@ namespace {
 const std::filesystem::path kAssets = QB_SOURCE_ASSETS_DIR;
 constexpr float kUnits = 1920.0f / 23.0f; // canvas units per world unit, camera at the origin
 constexpr int kStrokeStart = 90;          // the frame of the down: the level is up by then
+constexpr int kResultWait = 160;          // frames from the stroke's end to the result's continue button
+constexpr int kFrames = 480;
 
 // Level 1's hint path as recorded in its level object (world points).
 std::vector<std::pair<float, float>> HintPath() {
@@ -29,7 +31,8 @@ std::vector<std::pair<float, float>> HintPath() {
     return {};
 }
 
-// The stroke as an input script: world points to reference points of a 9:16 screen, two moves a frame.
+// The stroke as an input script (world points to reference points of a 9:16 screen, two moves a frame), then a
+// tap on the result's continue button.
 std::filesystem::path WriteStroke(const std::filesystem::path& pDir, float pShiftY) {
     nlohmann::json events = nlohmann::json::array();
     auto path = HintPath();
@@ -41,14 +44,18 @@ std::filesystem::path WriteStroke(const std::filesystem::path& pDir, float pShif
         if (i == path.size() - 1) events.push_back({{"frame", frame + 1}, {"type", "up"}, {"x", x}, {"y", y}});
         if (i % 2 == 0) ++frame;
     }
+    int tap = frame + kResultWait;
+    events.push_back({{"frame", tap}, {"type", "down"}, {"x", 540}, {"y", 1015}});
+    events.push_back({{"frame", tap + 2}, {"type", "up"}, {"x", 540}, {"y", 1015}});
     std::filesystem::path file = pDir / "stroke.json";
     WriteFileText(file, nlohmann::json{{"events", events}}.dump());
     return file;
 }
 
 ProcessResult RunDrawGame(const TempDir& pData, const std::filesystem::path& pScript, bool pWindow) {
-    std::vector<std::string> game = {"--game", "draw", "--frames", "240",           "--data-dir", pData.Path().string(),
-                                     "--lang", "en",   "--input",  pScript.string()};
+    std::vector<std::string> game = {
+        "--game", "draw", "--frames", std::to_string(kFrames), "--data-dir", pData.Path().string(),
+        "--lang", "en",   "--input",  pScript.string()};
     if (!pWindow) {
         game.insert(game.begin(), "--headless");
         return RunProcess(QB_GAME_BINARY, game);
@@ -79,7 +86,7 @@ TEST_P(DrawWindowTest, StrokeAlongTheHintPathWinsAndReachesTheNextLevel) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Event: draw_line Level=1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("SDK: level end 1 StageSucc"), std::string::npos);
-    EXPECT_NE(run.output.find("Game screen: level over, result"), std::string::npos);
+    EXPECT_NE(run.output.find("Game screen: level 1 pays"), std::string::npos) << "the result";
     EXPECT_NE(run.output.find("SDK: level start 2"), std::string::npos) << run.output;
     EXPECT_EQ(SavedLevel(data), 2);
 }

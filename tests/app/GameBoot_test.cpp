@@ -16,7 +16,8 @@ nlohmann::json ReadJson(const std::filesystem::path& pPath) {
 }
 
 ProcessResult Boot(const TempDir& pData, int pFrames = 120) {
-    return RunProcess(QB_GAME_BINARY, {"--headless", "--frames", std::to_string(pFrames), "--data-dir", pData.Path().string()});
+    return RunProcess(QB_GAME_BINARY,
+                      {"--headless", "--frames", std::to_string(pFrames), "--data-dir", pData.Path().string()});
 }
 } // namespace
 
@@ -26,10 +27,10 @@ TEST(GameBoot, BootsIntoGameAndWritesRecordsAndFlags) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // The boot steps, in order.
-    std::vector<std::string> steps = {"Boot: starting the SDK", "Boot: focus listener set",
-                                      "Boot: SDK ready, creating the game manager", "Boot: player login",
-                                      "Boot: starting the reward module", "Boot: loading scene Game",
-                                      "Scene loaded: Game"};
+    std::vector<std::string> steps = {
+        "Boot: starting the SDK", "Boot: focus listener set",         "Boot: SDK ready, creating the game manager",
+        "Boot: player login",     "Boot: starting the reward module", "Boot: loading scene Game",
+        "Scene loaded: Game"};
     size_t at = 0;
     for (auto& step : steps) {
         size_t found = run.output.find(step, at);
@@ -90,8 +91,8 @@ TEST(GameBoot, EmptyLevelListStopsTheBootCleanly) {
     TempDir data, assets;
     std::filesystem::create_directories(assets.Path() / "Config");
     std::ofstream(assets.Path() / "Config" / "GameConfig.json") << R"({"LevelList": []})";
-    ProcessResult run =
-        RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Path().string(), "--assets", assets.Path().string()});
+    ProcessResult run = RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Path().string(),
+                                                    "--assets", assets.Path().string()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("[Error] Boot: the level list of Config/GameConfig is empty"), std::string::npos)
         << run.output;

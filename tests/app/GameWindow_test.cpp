@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "support/DataDirFixture.h"
 #include "support/Process.h"
 
@@ -53,10 +55,31 @@ TEST(GameWindow, ScriptedClickOpensSettingsInAWindow) {
     TempDir data;
     auto shot = data.Path() / "settings.png";
     // The X and D-Bus client libraries keep allocations that the leak checker would report as ours.
-    ProcessResult run = RunProcess("/usr/bin/env",
-                                   {"ASAN_OPTIONS=detect_leaks=0", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1080x1920x24", QB_GAME_BINARY, "--window", "540x960",
-                                    "--frames", "80", "--data-dir", data.Path().string(), "--lang", "en", "--input",
-                                    kScript, "--screenshot", shot.string()});
+    ProcessResult run = RunProcess("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "/usr/bin/xvfb-run", "-a", "-s",
+                                                    "-screen 0 1080x1920x24", QB_GAME_BINARY, "--window", "540x960",
+                                                    "--frames", "80", "--data-dir", data.Path().string(), "--lang",
+                                                    "en", "--input", kScript, "--screenshot", shot.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectSettingsSheet(shot);
+}
+
+TEST(GameWindow, ErasingLevelOneInAWindowReachesTheResultAndTheNextLevelAndSurvivesARestart) {
+    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir data;
+    const std::string script = std::string(QB_SOURCE_ASSETS_DIR) + "/../tests/fixtures/input/win-level-1.json";
+    ProcessResult run =
+        RunProcess("/usr/bin/env", {"ASAN_OPTIONS=detect_leaks=0", "/usr/bin/xvfb-run", "-a", "-s",
+                                    "-screen 0 1080x1920x24", QB_GAME_BINARY, "--window", "540x960", "--frames", "420",
+                                    "--data-dir", data.Path().string(), "--lang", "en", "--input", script});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("SDK: level end 1 StageSucc"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("SDK: level start 2"), std::string::npos) << run.output;
+    nlohmann::json save = nlohmann::json::parse(ReadFileText(data.Path() / "save.json"));
+    EXPECT_EQ(save["PlayerData"]["mCurrentLevel"], 2);
+    EXPECT_EQ(save["PlayerData"]["mDiamond"], 1000);
+
+    ProcessResult again =
+        RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Path().string()});
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("SDK: level start 2"), std::string::npos) << again.output;
 }

@@ -1,5 +1,5 @@
 // One drag event of a draw stroke: the event system's raycast, the line drawer's recorded point and line update,
-// and its hit test, over a draw level with 40 hit points in the game's play area.
+// and its hit test, over a draw level with 40 hit points in the game scene's canvas with all its panels.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -8,15 +8,18 @@
 #include <memory>
 
 #include "app/DrawScenes.h"
+#include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Prefab.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/ui/Canvas.h"
 #include "puzzles/DrawComponents.h"
 #include "puzzles/LevelDrawPart.h"
 #include "puzzles/LineDrawer.h"
+#include "puzzles/PuzzleDrawPart.h"
 
 using namespace engine;
 
@@ -39,13 +42,20 @@ struct DrawScene {
         SceneObject* camera = SceneObject::Create("Main Camera");
         camera->transform().localPosition = {0, 0, -10};
         camera->AddComponent<Camera>();
+        // The game's UI canvas with every panel, the play area at its bottom, the pencil on the overlay.
         World& world = engine.GetWorld();
         world.SuspendLifecycle();
-        DrawPlayArea area = BuildDrawPlayArea();
-        world.ResumeLifecycle(area.canvas);
-        drawer = area.drawer;
+        SceneObject* ui = BuildGameCanvas(camera->GetComponent<Camera>());
+        SceneObject* overlay = SceneObject::Create("OverlayCanvas");
+        overlay->AddComponent<Canvas>()->SetMode(Canvas::RenderMode::ScreenSpaceOverlay);
+        auto* puzzle = static_cast<PuzzleDrawPart*>(BuildDrawPuzzle(ui, overlay));
+        world.ResumeLifecycle(ui);
+        world.RefreshLifecycle(*overlay);
+        world.RefreshLifecycle(*puzzle->Owner());
+        drawer = puzzle->mDrawer.Get();
+        drawer->InitDrawer(puzzle->mImgPencilIcon->Owner()->Parent(), Color::White());
         auto asset = PrefabAsset::Load("LevelDraw/LevelDraw_22");
-        level = asset->Instantiate(area.levelContainer)->GetComponent<LevelDrawPart>();
+        level = asset->Instantiate(puzzle->mCtnLevel.Get())->GetComponent<LevelDrawPart>();
         // A straight hint across the picture: 313 points 0.05 apart give 40 hit points.
         std::vector<Vec3> stroke;
         for (int i = 0; i < 313; ++i)

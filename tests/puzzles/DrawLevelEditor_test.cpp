@@ -80,7 +80,7 @@ TEST_F(DrawLevelEditorTest, LastAndNextWrapAndTheEditedLevelSurvivesARestart) {
     Editor()->OnClickLast();
     engine.Step();
     EXPECT_EQ(LevelName(), "LevelDraw_23");
-    EXPECT_EQ(engine.GetWorld().FindRoot("LevelCanvas")->GetComponentsInChildren<LevelDrawPart>().size(), 1u)
+    EXPECT_EQ(engine.GetWorld().FindRoot("EditorCanvas")->GetComponentsInChildren<LevelDrawPart>().size(), 1u)
         << "the previous level goes";
 
     engine::SettingsStore::Reload();

@@ -19,7 +19,8 @@ ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::str
         close(pipeFds[1]);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(pProgram.c_str()));
-        for (auto& a : pArgs) argv.push_back(const_cast<char*>(a.c_str()));
+        for (auto& a : pArgs)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(pProgram.c_str(), argv.data());
         _exit(127);
@@ -28,7 +29,8 @@ ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::str
     ProcessResult result;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -23,7 +23,8 @@ std::vector<uint32_t> CodePoints(const std::string& pText) {
             continue;
         }
         uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(pText[i + k]) & 0x3F);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(pText[i + k]) & 0x3F);
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
@@ -31,9 +32,11 @@ std::vector<uint32_t> CodePoints(const std::string& pText) {
 }
 
 void CollectStrings(const nlohmann::json& pNode, std::vector<std::string>& pOut) {
-    if (pNode.is_string()) pOut.push_back(pNode.get<std::string>());
+    if (pNode.is_string())
+        pOut.push_back(pNode.get<std::string>());
     else if (pNode.is_array() || pNode.is_object())
-        for (auto& child : pNode) CollectStrings(child, pOut);
+        for (auto& child : pNode)
+            CollectStrings(child, pOut);
 }
 } // namespace
 

@@ -18,7 +18,9 @@ public:
     void OnFocus(bool f) override { Note(f ? "focus" : "blur"); }
 
 private:
-    void Note(const char* what) { if (gCalls) gCalls->push_back(tag + ":" + what); }
+    void Note(const char* what) {
+        if (gCalls) gCalls->push_back(tag + ":" + what);
+    }
 };
 class PanelA : public RecordingPanel {
     QB_COMPONENT(PanelA, "PanelA")
@@ -44,8 +46,7 @@ protected:
         c = Add<PanelC>(root, "c");
     }
     ~UIManagerTest() override { gCalls = nullptr; }
-    template <class T>
-    T* Add(SceneObject* root, const char* tag) {
+    template <class T> T* Add(SceneObject* root, const char* tag) {
         SceneObject* object = SceneObject::Create(tag, root);
         object->SetActive(false);
         T* panel = object->AddComponent<T>();

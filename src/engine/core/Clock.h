@@ -18,7 +18,10 @@ public:
 class FixedStepClock final : public Clock {
 public:
     explicit FixedStepClock(double pStep = 1.0 / 60.0) : mStep(pStep) {}
-    double AdvanceFrame(int) override { mNow += mStep; return mStep; }
+    double AdvanceFrame(int) override {
+        mNow += mStep;
+        return mStep;
+    }
     double Now() const override { return mNow; }
 
 private:

@@ -58,15 +58,13 @@ private:
 } // namespace engine
 
 // Declares a concrete component's type name and its cloning. Place at the top of the class body.
-#define QB_COMPONENT(ClassName, NameText)                                                   \
-public:                                                                                     \
-    static constexpr std::string_view kTypeName = NameText;                                 \
-    std::string_view TypeName() const override { return kTypeName; }                        \
-    std::unique_ptr<::engine::Component> CloneComponent() const override {                  \
-        return std::make_unique<ClassName>(*this);                                          \
-    }
+#define QB_COMPONENT(ClassName, NameText)                                                                              \
+public:                                                                                                                \
+    static constexpr std::string_view kTypeName = NameText;                                                            \
+    std::string_view TypeName() const override { return kTypeName; }                                                   \
+    std::unique_ptr<::engine::Component> CloneComponent() const override { return std::make_unique<ClassName>(*this); }
 
 // Declares the type name of an abstract component base.
-#define QB_ABSTRACT_COMPONENT(NameText)                                                     \
-public:                                                                                     \
+#define QB_ABSTRACT_COMPONENT(NameText)                                                                                \
+public:                                                                                                                \
     static constexpr std::string_view kTypeName = NameText;

@@ -7,7 +7,9 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& ComponentRegistr
     return sFactories;
 }
 
-void ComponentRegistry::Add(const std::string& pTypeName, Factory pFactory) { Factories()[pTypeName] = std::move(pFactory); }
+void ComponentRegistry::Add(const std::string& pTypeName, Factory pFactory) {
+    Factories()[pTypeName] = std::move(pFactory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view pTypeName) {
     auto it = Factories().find(pTypeName);

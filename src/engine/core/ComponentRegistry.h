@@ -15,8 +15,7 @@ class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
-    template <class T>
-    static void Register() {
+    template <class T> static void Register() {
         Add(std::string(T::kTypeName), [] { return std::make_unique<T>(); });
     }
     static void Add(const std::string& pTypeName, Factory pFactory);

@@ -49,26 +49,32 @@ void Engine::Step() {
     mFrame.time += mFrame.deltaTime;
     ++mFrame.frameCount;
 
-    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->BeginFrame();
+    for (size_t i = 0; i < mSystems.size(); ++i)
+        mSystems[i]->BeginFrame();
     mQueue.Drain();
     mWorld.UpdateComponents();
     mRoutines.Step(mFrame.deltaTime, mFrame.unscaledDeltaTime);
     mWorld.LateUpdateComponents();
-    for (size_t i = 0; i < mFrameHooks.size(); ++i) mFrameHooks[i]();
-    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->Render();
+    for (size_t i = 0; i < mFrameHooks.size(); ++i)
+        mFrameHooks[i]();
+    for (size_t i = 0; i < mSystems.size(); ++i)
+        mSystems[i]->Render();
 
     std::vector<std::function<void()>> endOfFrame;
     endOfFrame.swap(mEndOfFrame);
-    for (auto& action : endOfFrame) action();
+    for (auto& action : endOfFrame)
+        action();
     mRoutines.StepEndOfFrame();
-    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i]->EndFrame();
+    for (size_t i = 0; i < mSystems.size(); ++i)
+        mSystems[i]->EndFrame();
 
     mWorld.FlushDestroyed();
     mScenes.ProcessPendingLoad();
 }
 
 void Engine::RunFrames(int pFrames) {
-    for (int i = 0; i < pFrames && !mQuit; ++i) Step();
+    for (int i = 0; i < pFrames && !mQuit; ++i)
+        Step();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& pPredicate, int pMaxFrames) {

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
     using Token = long;
@@ -19,7 +18,9 @@ public:
         mHandlers.push_back({token, std::move(pHandler)});
         return token;
     }
-    void Unsubscribe(Token pToken) { std::erase_if(mHandlers, [&](auto& h) { return h.first == pToken; }); }
+    void Unsubscribe(Token pToken) {
+        std::erase_if(mHandlers, [&](auto& h) { return h.first == pToken; });
+    }
     void Clear() { mHandlers.clear(); }
     bool Empty() const { return mHandlers.empty(); }
     size_t Count() const { return mHandlers.size(); }
@@ -37,8 +38,7 @@ private:
 };
 
 // An event whose handlers answer; the last subscriber's answer wins, none without subscribers.
-template <class Result, class... Args>
-class QueryEvent {
+template <class Result, class... Args> class QueryEvent {
 public:
     using Handler = std::function<Result(Args...)>;
     using Token = long;
@@ -48,7 +48,9 @@ public:
         mHandlers.push_back({token, std::move(pHandler)});
         return token;
     }
-    void Unsubscribe(Token pToken) { std::erase_if(mHandlers, [&](auto& h) { return h.first == pToken; }); }
+    void Unsubscribe(Token pToken) {
+        std::erase_if(mHandlers, [&](auto& h) { return h.first == pToken; });
+    }
     bool Empty() const { return mHandlers.empty(); }
 
     std::optional<Result> Invoke(Args... pArgs) const {

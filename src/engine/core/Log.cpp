@@ -13,9 +13,12 @@ bool gQuiet = false;
 
 const char* Log::Prefix(LogLevel pLevel) {
     switch (pLevel) {
-    case LogLevel::Info: return "[Info] ";
-    case LogLevel::Warning: return "[Warning] ";
-    case LogLevel::Error: return "[Error] ";
+    case LogLevel::Info:
+        return "[Info] ";
+    case LogLevel::Warning:
+        return "[Warning] ";
+    case LogLevel::Error:
+        return "[Error] ";
     }
     return "";
 }
@@ -28,9 +31,7 @@ void Log::Write(LogLevel pLevel, std::string_view pText) {
     Listener listener;
     {
         std::lock_guard lock(gLogMutex);
-        if (!gQuiet) {
-            std::fprintf(stderr, "%s%.*s\n", Prefix(pLevel), static_cast<int>(pText.size()), pText.data());
-        }
+        if (!gQuiet) { std::fprintf(stderr, "%s%.*s\n", Prefix(pLevel), static_cast<int>(pText.size()), pText.data()); }
         listener = gListener;
     }
     if (listener) listener(pLevel, pText);

@@ -22,9 +22,7 @@ void MainThreadQueue::Drain() {
     for (auto& action : actions) {
         try {
             action();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Main-thread action failed: ") + e.what());
-        }
+        } catch (const std::exception& e) { Log::Error(std::string("Main-thread action failed: ") + e.what()); }
     }
 }
 

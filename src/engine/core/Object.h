@@ -29,14 +29,14 @@ private:
 };
 
 // A non-owning reference that turns null once its target is freed or marked for destruction.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* pTarget) { Reset(pTarget); }
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& pOther) { Reset(pOther.Get()); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& pOther) {
+        Reset(pOther.Get());
+    }
 
     void Reset(T* pTarget = nullptr) {
         mTarget = pTarget;

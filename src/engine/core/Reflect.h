@@ -52,19 +52,22 @@ public:
     virtual void References(std::string_view pName, RefListField& pRefs) = 0;
 };
 
-template <class T>
-constexpr std::string_view RefKindOf() {
-    if constexpr (requires { T::kTypeName; }) return T::kTypeName;
-    else return "SceneObject";
+template <class T> constexpr std::string_view RefKindOf() {
+    if constexpr (requires { T::kTypeName; })
+        return T::kTypeName;
+    else
+        return "SceneObject";
 }
 
-template <class T>
-class RefAdapter final : public RefField {
+template <class T> class RefAdapter final : public RefField {
 public:
     explicit RefAdapter(Ref<T>& pRef) : mRef(pRef) {}
     Object* Target() const override { return mRef.GetAllocated(); }
     bool Assign(Object* pTarget) override {
-        if (!pTarget) { mRef.Reset(); return true; }
+        if (!pTarget) {
+            mRef.Reset();
+            return true;
+        }
         T* typed = dynamic_cast<T*>(pTarget);
         if (!typed) return false;
         mRef.Reset(typed);
@@ -76,28 +79,28 @@ private:
     Ref<T>& mRef;
 };
 
-template <class T>
-class RefListAdapter final : public RefListField {
+template <class T> class RefListAdapter final : public RefListField {
 public:
     explicit RefListAdapter(std::vector<Ref<T>>& pRefs) : mRefs(pRefs) {}
     size_t Size() const override { return mRefs.size(); }
     void Resize(size_t pSize) override { mRefs.resize(pSize); }
     Object* TargetAt(size_t i) const override { return mRefs[i].GetAllocated(); }
-    bool AssignAt(size_t i, Object* pTarget) override { RefAdapter<T> a(mRefs[i]); return a.Assign(pTarget); }
+    bool AssignAt(size_t i, Object* pTarget) override {
+        RefAdapter<T> a(mRefs[i]);
+        return a.Assign(pTarget);
+    }
     std::string_view TargetKind() const override { return RefKindOf<T>(); }
 
 private:
     std::vector<Ref<T>>& mRefs;
 };
 
-template <class T>
-void VisitRef(FieldVisitor& pVisitor, std::string_view pName, Ref<T>& pRef) {
+template <class T> void VisitRef(FieldVisitor& pVisitor, std::string_view pName, Ref<T>& pRef) {
     RefAdapter<T> adapter(pRef);
     pVisitor.Reference(pName, adapter);
 }
 
-template <class T>
-void VisitRefs(FieldVisitor& pVisitor, std::string_view pName, std::vector<Ref<T>>& pRefs) {
+template <class T> void VisitRefs(FieldVisitor& pVisitor, std::string_view pName, std::vector<Ref<T>>& pRefs) {
     RefListAdapter<T> adapter(pRefs);
     pVisitor.References(pName, adapter);
 }

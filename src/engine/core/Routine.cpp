@@ -32,9 +32,7 @@ bool RoutineRunner::Resume(Entry& pEntry) {
     if (promise.error) {
         try {
             std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("Routine failed: ") + e.what());
-        } catch (...) {
+        } catch (const std::exception& e) { Log::Error(std::string("Routine failed: ") + e.what()); } catch (...) {
             Log::Error("Routine failed with an unknown error");
         }
         return false;
@@ -57,7 +55,8 @@ void RoutineRunner::StopAllOwnedBy(const Object* pOwner) {
 }
 
 void RoutineRunner::StopAll() {
-    for (auto& e : mEntries) e->done = true;
+    for (auto& e : mEntries)
+        e->done = true;
     if (!mStepping) Sweep();
 }
 
@@ -74,16 +73,31 @@ void RoutineRunner::Step(float pDeltaTime, float pUnscaledDeltaTime) {
     for (size_t i = 0; i < count; ++i) {
         Entry* e = mEntries[i].get();
         if (e->done) continue;
-        if (OwnerGone(*e)) { e->done = true; continue; }
+        if (OwnerGone(*e)) {
+            e->done = true;
+            continue;
+        }
         auto& wait = e->handle.promise().wait;
         bool ready = false;
         switch (wait.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::NextFrame: ready = true; break;
-        case RoutineWait::Kind::Seconds: wait.remaining -= pDeltaTime; ready = wait.remaining <= 0; break;
-        case RoutineWait::Kind::RealSeconds: wait.remaining -= pUnscaledDeltaTime; ready = wait.remaining <= 0; break;
-        case RoutineWait::Kind::Until: ready = !wait.until || wait.until(); break;
-        case RoutineWait::Kind::EndOfFrame: ready = false; break;
+        case RoutineWait::Kind::NextFrame:
+            ready = true;
+            break;
+        case RoutineWait::Kind::Seconds:
+            wait.remaining -= pDeltaTime;
+            ready = wait.remaining <= 0;
+            break;
+        case RoutineWait::Kind::RealSeconds:
+            wait.remaining -= pUnscaledDeltaTime;
+            ready = wait.remaining <= 0;
+            break;
+        case RoutineWait::Kind::Until:
+            ready = !wait.until || wait.until();
+            break;
+        case RoutineWait::Kind::EndOfFrame:
+            ready = false;
+            break;
         }
         if (ready && !Resume(*mEntries[i])) mEntries[i]->done = true;
     }
@@ -97,7 +111,10 @@ void RoutineRunner::StepEndOfFrame() {
     for (size_t i = 0; i < count; ++i) {
         Entry* e = mEntries[i].get();
         if (e->done || e->handle.promise().wait.kind != RoutineWait::Kind::EndOfFrame) continue;
-        if (OwnerGone(*e)) { e->done = true; continue; }
+        if (OwnerGone(*e)) {
+            e->done = true;
+            continue;
+        }
         if (!Resume(*e)) mEntries[i]->done = true;
     }
     mStepping = false;
@@ -106,7 +123,10 @@ void RoutineRunner::StepEndOfFrame() {
 
 void RoutineRunner::Sweep() {
     for (auto& e : mEntries)
-        if (e->done && e->handle) { e->handle.destroy(); e->handle = {}; }
+        if (e->done && e->handle) {
+            e->handle.destroy();
+            e->handle = {};
+        }
     std::erase_if(mEntries, [](auto& e) { return e->done; });
 }
 

@@ -34,16 +34,27 @@ public:
     explicit Routine(std::coroutine_handle<promise_type> pHandle) : mHandle(pHandle) {}
     Routine(Routine&& o) noexcept : mHandle(o.mHandle) { o.mHandle = {}; }
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); mHandle = o.mHandle; o.mHandle = {}; }
+        if (this != &o) {
+            Reset();
+            mHandle = o.mHandle;
+            o.mHandle = {};
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
     ~Routine() { Reset(); }
 
-    std::coroutine_handle<promise_type> Release() { auto h = mHandle; mHandle = {}; return h; }
+    std::coroutine_handle<promise_type> Release() {
+        auto h = mHandle;
+        mHandle = {};
+        return h;
+    }
 
 private:
-    void Reset() { if (mHandle) mHandle.destroy(); mHandle = {}; }
+    void Reset() {
+        if (mHandle) mHandle.destroy();
+        mHandle = {};
+    }
     std::coroutine_handle<promise_type> mHandle;
 };
 

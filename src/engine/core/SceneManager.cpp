@@ -25,7 +25,8 @@ void SceneManager::LoadSceneNow(const std::string& pName) {
     ++mLoadCount;
     Log::Info("Scene loaded: " + pName);
     it->second();
-    for (auto& listener : mListeners) listener(pName);
+    for (auto& listener : mListeners)
+        listener(pName);
 }
 
 void SceneManager::ProcessPendingLoad() {

@@ -69,7 +69,8 @@ void SceneObject::SetActive(bool pActive) {
 
 bool SceneObject::Persistent() const {
     const SceneObject* root = this;
-    while (root->mParent) root = root->mParent;
+    while (root->mParent)
+        root = root->mParent;
     return root->mPersistent;
 }
 
@@ -86,7 +87,8 @@ Vec3 SceneObject::TransformPoint(Vec3 pLocal) const {
     float m[6];
     GetWorldAffine(m);
     float z = pLocal.z;
-    for (const SceneObject* o = this; o; o = o->mParent) z += o->mTransform.localPosition.z;
+    for (const SceneObject* o = this; o; o = o->mParent)
+        z += o->mTransform.localPosition.z;
     return {m[0] * pLocal.x + m[2] * pLocal.y + m[4], m[1] * pLocal.x + m[3] * pLocal.y + m[5], z};
 }
 
@@ -97,7 +99,8 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 pWorld) const {
     if (std::fabs(det) < 1e-12f) return {};
     float x = pWorld.x - m[4], y = pWorld.y - m[5];
     float z = pWorld.z;
-    for (const SceneObject* o = this; o; o = o->mParent) z -= o->mTransform.localPosition.z;
+    for (const SceneObject* o = this; o; o = o->mParent)
+        z -= o->mTransform.localPosition.z;
     return {(m[3] * x - m[2] * y) / det, (-m[1] * x + m[0] * y) / det, z};
 }
 
@@ -112,7 +115,8 @@ void SceneObject::SetWorldPosition(Vec3 pPosition) {
 
 float SceneObject::WorldRotationZ() const {
     float z = 0;
-    for (const SceneObject* o = this; o; o = o->mParent) z += o->mTransform.localEulerAngles.z;
+    for (const SceneObject* o = this; o; o = o->mParent)
+        z += o->mTransform.localEulerAngles.z;
     return z;
 }
 
@@ -184,7 +188,10 @@ SceneObject* SceneObject::Find(std::string_view pPath) const {
         if (part.empty()) continue;
         const SceneObject* next = nullptr;
         for (auto& child : current->mChildren)
-            if (child->IsAlive() && child->mName == part) { next = child.get(); break; }
+            if (child->IsAlive() && child->mName == part) {
+                next = child.get();
+                break;
+            }
         if (!next) return nullptr;
         current = next;
     }
@@ -193,7 +200,8 @@ SceneObject* SceneObject::Find(std::string_view pPath) const {
 
 std::string SceneObject::PathFrom(const SceneObject* pRelativeTo) const {
     std::string path = mName;
-    for (const SceneObject* o = mParent; o && o != pRelativeTo; o = o->mParent) path = o->mName + "/" + path;
+    for (const SceneObject* o = mParent; o && o != pRelativeTo; o = o->mParent)
+        path = o->mName + "/" + path;
     return path;
 }
 
@@ -213,8 +221,10 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> pComponent) {
 
 void SceneObject::MarkTreeDestroyRequested() {
     MarkDestroyRequested();
-    for (auto& c : mComponents) c->MarkDestroyRequested();
-    for (auto& child : mChildren) child->MarkTreeDestroyRequested();
+    for (auto& c : mComponents)
+        c->MarkDestroyRequested();
+    for (auto& child : mChildren)
+        child->MarkTreeDestroyRequested();
 }
 
 void Component::SetEnabled(bool pEnabled) {
@@ -223,8 +233,6 @@ void Component::SetEnabled(bool pEnabled) {
     if (mOwner) mOwner->mWorld.RefreshComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return mEnabled && IsAlive() && mOwner && mOwner->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return mEnabled && IsAlive() && mOwner && mOwner->ActiveInHierarchy(); }
 
 } // namespace engine

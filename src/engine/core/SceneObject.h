@@ -66,8 +66,7 @@ public:
     std::string PathFrom(const SceneObject* pRelativeTo = nullptr) const;
     bool IsDescendantOf(const SceneObject* pAncestor) const;
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... pArgs) {
+    template <class T, class... Args> T* AddComponent(Args&&... pArgs) {
         auto component = std::make_unique<T>(std::forward<Args>(pArgs)...);
         T* raw = component.get();
         AttachComponent(std::move(component));
@@ -75,22 +74,19 @@ public:
     }
     Component* AttachComponent(std::unique_ptr<Component> pComponent);
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : mComponents)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
         return out;
     }
     // Depth-first from this object; inactive objects are skipped unless asked for.
-    template <class T>
-    T* GetComponentInChildren(bool pIncludeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool pIncludeInactive = false) const {
         if (!pIncludeInactive && !ActiveInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (auto& child : mChildren)
@@ -98,14 +94,12 @@ public:
                 if (auto* t = child->GetComponentInChildren<T>(pIncludeInactive)) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool pIncludeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool pIncludeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, pIncludeInactive);
         return out;
     }
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->mParent)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
@@ -117,10 +111,10 @@ private:
     friend class Component;
     SceneObject(World& pWorld, std::string pName);
 
-    template <class T>
-    void CollectInChildren(std::vector<T*>& pOut, bool pIncludeInactive) const {
+    template <class T> void CollectInChildren(std::vector<T*>& pOut, bool pIncludeInactive) const {
         if (!pIncludeInactive && !ActiveInHierarchy()) return;
-        for (auto* t : GetComponents<T>()) pOut.push_back(t);
+        for (auto* t : GetComponents<T>())
+            pOut.push_back(t);
         for (auto& child : mChildren)
             if (child->IsAlive()) child->CollectInChildren<T>(pOut, pIncludeInactive);
     }

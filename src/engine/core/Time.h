@@ -9,8 +9,8 @@ public:
     static float UnscaledDeltaTime();
     static float TimeScale();
     static void SetTimeScale(float pScale);
-    static float SinceStart();          // scaled seconds since the engine started
-    static float UnscaledSinceStart();  // unscaled seconds since the engine started
+    static float SinceStart();            // scaled seconds since the engine started
+    static float UnscaledSinceStart();    // unscaled seconds since the engine started
     static double RealtimeSinceStartup(); // the clock's own seconds
     static long FrameCount();
     static int TargetFrameRate();

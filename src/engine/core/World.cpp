@@ -87,7 +87,8 @@ SceneObject* World::Instantiate(const SceneObject& pSource, SceneObject* pParent
     };
     SceneObject* root = cloneTree(cloneTree, pSource, pParent);
     RemapVisitor remap(map);
-    for (Component* c : copies) c->Reflect(remap);
+    for (Component* c : copies)
+        c->Reflect(remap);
     ResumeLifecycle(root);
     return root;
 }
@@ -110,7 +111,8 @@ void World::DestroyImmediate(SceneObject* pObject) {
 void World::KeepAcrossLoads(SceneObject* pObject) {
     if (!pObject) return;
     SceneObject* root = pObject;
-    while (root->mParent) root = root->mParent;
+    while (root->mParent)
+        root = root->mParent;
     root->mPersistent = true;
 }
 
@@ -143,8 +145,10 @@ void World::RefreshComponent(Component& pComponent) {
 void World::RefreshLifecycle(SceneObject& pObject) {
     if (mLifecycleSuspended > 0) return;
     // Indexes are re-read each step: callbacks may add components or children.
-    for (size_t i = 0; i < pObject.mComponents.size(); ++i) RefreshComponent(*pObject.mComponents[i]);
-    for (size_t i = 0; i < pObject.mChildren.size(); ++i) RefreshLifecycle(*pObject.mChildren[i]);
+    for (size_t i = 0; i < pObject.mComponents.size(); ++i)
+        RefreshComponent(*pObject.mComponents[i]);
+    for (size_t i = 0; i < pObject.mChildren.size(); ++i)
+        RefreshLifecycle(*pObject.mChildren[i]);
 }
 
 void World::CollectComponents(std::vector<Ref<Component>>& pOut) const {
@@ -152,9 +156,11 @@ void World::CollectComponents(std::vector<Ref<Component>>& pOut) const {
         if (!o.mActiveSelf || !o.IsAlive()) return;
         for (auto& c : o.mComponents)
             if (c->mEnabled && c->IsAlive()) pOut.emplace_back(c.get());
-        for (auto& child : o.mChildren) self(self, *child);
+        for (auto& child : o.mChildren)
+            self(self, *child);
     };
-    for (auto& root : mRoots) walk(walk, *root);
+    for (auto& root : mRoots)
+        walk(walk, *root);
 }
 
 void World::UpdateComponents() {
@@ -203,7 +209,8 @@ void World::RunDestroyCallbacks(SceneObject& pObject) {
             c.OnDestroy();
         }
     }
-    for (size_t i = 0; i < pObject.mChildren.size(); ++i) RunDestroyCallbacks(*pObject.mChildren[i]);
+    for (size_t i = 0; i < pObject.mChildren.size(); ++i)
+        RunDestroyCallbacks(*pObject.mChildren[i]);
 }
 
 void World::DestroyTreeNow(std::unique_ptr<SceneObject> pObject) {
@@ -217,9 +224,18 @@ bool World::FlushTree(SceneObject& pObject, std::vector<std::unique_ptr<SceneObj
     bool any = false;
     for (size_t i = 0; i < pObject.mComponents.size();) {
         Component& c = *pObject.mComponents[i];
-        if (c.IsAlive()) { ++i; continue; }
-        if (c.mEnableCalled) { c.mEnableCalled = false; c.OnDisable(); }
-        if (c.mAwoken) { c.mAwoken = false; c.OnDestroy(); }
+        if (c.IsAlive()) {
+            ++i;
+            continue;
+        }
+        if (c.mEnableCalled) {
+            c.mEnableCalled = false;
+            c.OnDisable();
+        }
+        if (c.mAwoken) {
+            c.mAwoken = false;
+            c.OnDestroy();
+        }
         pObject.mComponents.erase(pObject.mComponents.begin() + static_cast<long>(i));
         any = true;
     }
@@ -253,7 +269,8 @@ void World::FlushDestroyed() {
             FlushTree(*mRoots[i], freed);
             ++i;
         }
-        for (auto& object : freed) DestroyTreeNow(std::move(object));
+        for (auto& object : freed)
+            DestroyTreeNow(std::move(object));
     }
 }
 
@@ -268,7 +285,8 @@ void World::DestroySceneObjects() {
             ++i;
         }
     }
-    for (auto& object : doomed) DestroyTreeNow(std::move(object));
+    for (auto& object : doomed)
+        DestroyTreeNow(std::move(object));
     FlushDestroyed();
 }
 
@@ -276,8 +294,10 @@ void World::DestroyAll() {
     for (int round = 0; !mRoots.empty() && round < 16; ++round) {
         std::vector<std::unique_ptr<SceneObject>> doomed = std::move(mRoots);
         mRoots.clear();
-        for (auto& object : doomed) object->MarkTreeDestroyRequested();
-        for (auto& object : doomed) DestroyTreeNow(std::move(object));
+        for (auto& object : doomed)
+            object->MarkTreeDestroyRequested();
+        for (auto& object : doomed)
+            DestroyTreeNow(std::move(object));
     }
     if (!mRoots.empty()) Log::Error("World: objects kept being created during shutdown");
     mRoots.clear();

@@ -30,8 +30,7 @@ public:
     SceneObject* Root(size_t pIndex) const { return mRoots[pIndex].get(); }
     SceneObject* FindRoot(std::string_view pName) const;
 
-    template <class T>
-    T* FindComponent(bool pIncludeInactive = false) const {
+    template <class T> T* FindComponent(bool pIncludeInactive = false) const {
         for (auto& root : mRoots)
             if (root->IsAlive())
                 if (auto* t = root->GetComponentInChildren<T>(pIncludeInactive)) return t;

@@ -37,7 +37,8 @@ Color ReadColor(const json& j, const std::string& what) {
         if (!hex) throw PrefabError(what + ": a colour \"#RRGGBB[AA]\" is expected");
         return Color::FromHex(text.c_str());
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw PrefabError(what + ": a colour [r, g, b(, a)] is expected");
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw PrefabError(what + ": a colour [r, g, b(, a)] is expected");
     return {ReadFloat(j[0], what), ReadFloat(j[1], what), ReadFloat(j[2], what),
             j.size() == 4 ? ReadFloat(j[3], what) : 1.0f};
 }
@@ -139,16 +140,17 @@ private:
         return it == mFields.end() ? nullptr : &*it;
     }
     std::string What(std::string_view n) const { return mWhere + "." + std::string(n); }
-    template <class T, class F>
-    void ReadList(std::string_view n, std::vector<T>& v, F read) {
+    template <class T, class F> void ReadList(std::string_view n, std::vector<T>& v, F read) {
         const json* j = Find(n);
         if (!j) return;
         if (!j->is_array()) throw PrefabError(What(n) + ": a list is expected");
         std::vector<T> out;
-        for (auto& e : *j) out.push_back(read(e));
+        for (auto& e : *j)
+            out.push_back(read(e));
         v = std::move(out);
     }
-    void Resolve(const std::string& what, const json& j, std::string_view kind, const std::function<bool(Object*)>& assign) {
+    void Resolve(const std::string& what, const json& j, std::string_view kind,
+                 const std::function<bool(Object*)>& assign) {
         if (!j.is_string()) throw PrefabError(what + ": a path is expected");
         SceneObject* target = FindInTree(mRoot, j.get<std::string>());
         if (!target) throw PrefabError(what + ": no object at \"" + j.get<std::string>() + "\"");
@@ -178,13 +180,15 @@ public:
     void Field(std::string_view n, std::vector<std::string>& v) override { mOut[std::string(n)] = v; }
     void Field(std::string_view n, std::vector<Vec3>& v) override {
         json list = json::array();
-        for (auto& p : v) list.push_back(json::array({p.x, p.y, p.z}));
+        for (auto& p : v)
+            list.push_back(json::array({p.x, p.y, p.z}));
         mOut[std::string(n)] = list;
     }
     void Reference(std::string_view n, RefField& pRef) override { mOut[std::string(n)] = PathOf(n, pRef.Target()); }
     void References(std::string_view n, RefListField& pRefs) override {
         json list = json::array();
-        for (size_t i = 0; i < pRefs.Size(); ++i) list.push_back(PathOf(n, pRefs.TargetAt(i)));
+        for (size_t i = 0; i < pRefs.Size(); ++i)
+            list.push_back(PathOf(n, pRefs.TargetAt(i)));
         mOut[std::string(n)] = list;
     }
 
@@ -251,7 +255,8 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
     }
     if (auto it = pNode.find("children"); it != pNode.end()) {
         if (!it->is_array()) throw PrefabError(where + ".children: a list is expected");
-        for (auto& child : *it) BuildTree(child, object, where, pBuilt, pRoot);
+        for (auto& child : *it)
+            BuildTree(child, object, where, pBuilt, pRoot);
     }
     return object;
 }

@@ -13,8 +13,8 @@ TweenerPtr TweenFade(Graphic* pGraphic, float pEndAlpha, float pDuration) {
 }
 
 TweenerPtr TweenFade(AlphaGroup* pGroup, float pEndAlpha, float pDuration) {
-    return Tween::To<float>([pGroup] { return pGroup->Alpha(); }, [pGroup](float a) { pGroup->SetAlpha(a); },
-                            pEndAlpha, pDuration, pGroup);
+    return Tween::To<float>([pGroup] { return pGroup->Alpha(); }, [pGroup](float a) { pGroup->SetAlpha(a); }, pEndAlpha,
+                            pDuration, pGroup);
 }
 
 TweenerPtr TweenAnchorPos(RectTransform* pRect, Vec2 pEnd, float pDuration) {
@@ -24,14 +24,18 @@ TweenerPtr TweenAnchorPos(RectTransform* pRect, Vec2 pEnd, float pDuration) {
 
 TweenerPtr TweenAnchorPosX(RectTransform* pRect, float pEnd, float pDuration) {
     return Tween::To<float>([pRect] { return pRect->AnchoredPosition().x; },
-                            [pRect](float x) { pRect->SetAnchoredPosition({x, pRect->AnchoredPosition().y}); }, pEnd,
-                            pDuration, pRect);
+                            [pRect](float x) {
+                                pRect->SetAnchoredPosition({x, pRect->AnchoredPosition().y});
+                            },
+                            pEnd, pDuration, pRect);
 }
 
 TweenerPtr TweenAnchorPosY(RectTransform* pRect, float pEnd, float pDuration) {
     return Tween::To<float>([pRect] { return pRect->AnchoredPosition().y; },
-                            [pRect](float y) { pRect->SetAnchoredPosition({pRect->AnchoredPosition().x, y}); }, pEnd,
-                            pDuration, pRect);
+                            [pRect](float y) {
+                                pRect->SetAnchoredPosition({pRect->AnchoredPosition().x, y});
+                            },
+                            pEnd, pDuration, pRect);
 }
 
 TweenerPtr TweenFillAmount(Image* pImage, float pEnd, float pDuration) {
@@ -40,8 +44,8 @@ TweenerPtr TweenFillAmount(Image* pImage, float pEnd, float pDuration) {
 }
 
 TweenerPtr TweenColor(Graphic* pGraphic, Color pEnd, float pDuration) {
-    return Tween::To<Color>([pGraphic] { return pGraphic->GetColor(); },
-                            [pGraphic](Color c) { pGraphic->SetColor(c); }, pEnd, pDuration, pGraphic);
+    return Tween::To<Color>([pGraphic] { return pGraphic->GetColor(); }, [pGraphic](Color c) { pGraphic->SetColor(c); },
+                            pEnd, pDuration, pGraphic);
 }
 
 } // namespace engine

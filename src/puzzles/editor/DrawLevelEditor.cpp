@@ -9,6 +9,7 @@
 #include "engine/io/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "foundation/Const.h"
+#include "foundation/EngineResourceLoaders.h"
 #include "foundation/GameConfig.h"
 #include "foundation/ResourceManager.h"
 #include "ui/UIUtils.h"

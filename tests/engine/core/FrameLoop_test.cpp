@@ -19,8 +19,10 @@ Routine CountFrames(int* pCounter, int pFrames) {
 }
 
 Routine WaitThenMark(bool* pDone, float pSeconds, bool pRealtime) {
-    if (pRealtime) co_await WaitForSecondsRealtime{pSeconds};
-    else co_await WaitForSeconds{pSeconds};
+    if (pRealtime)
+        co_await WaitForSecondsRealtime{pSeconds};
+    else
+        co_await WaitForSeconds{pSeconds};
     *pDone = true;
 }
 } // namespace
@@ -70,7 +72,8 @@ TEST_F(FrameLoopTest, OwnedRoutineIsDroppedWithItsOwner) {
 TEST_F(FrameLoopTest, MainThreadQueueRunsPostsFromOtherThreadsAtNextFrame) {
     std::atomic<int> ran{0};
     std::thread worker([&] {
-        for (int i = 0; i < 100; ++i) engine.Queue().Post([&] { ran.fetch_add(1); });
+        for (int i = 0; i < 100; ++i)
+            engine.Queue().Post([&] { ran.fetch_add(1); });
     });
     worker.join();
     EXPECT_EQ(ran.load(), 0);

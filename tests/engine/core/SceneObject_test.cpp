@@ -25,7 +25,9 @@ public:
     }
 
 protected:
-    void Log(const char* what) { if (gEvents) gEvents->push_back(tag + ":" + what); }
+    void Log(const char* what) {
+        if (gEvents) gEvents->push_back(tag + ":" + what);
+    }
     void Awake() override { Log("Awake"); }
     void OnEnable() override { Log("OnEnable"); }
     void Start() override { Log("Start"); }
@@ -84,7 +86,7 @@ TEST_F(SceneObjectTest, DestroyIsDeferredToEndOfFrame) {
     engine.Step();
     events.clear();
     SceneObject::Destroy(r->Owner());
-    EXPECT_FALSE(ref); // dead to references at once
+    EXPECT_FALSE(ref);           // dead to references at once
     EXPECT_TRUE(events.empty()); // callbacks wait for the end of the frame
     engine.Step();
     EXPECT_EQ(events, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
@@ -114,7 +116,10 @@ TEST_F(SceneObjectTest, CloneRepointsReferencesInsideTheTree) {
 
 TEST_F(SceneObjectTest, SceneLoadDestroysOldSceneBeforeBuildingNew) {
     std::vector<std::string> order;
-    engine.Scenes().Register("One", [&] { Make("one"); order.push_back("build one"); });
+    engine.Scenes().Register("One", [&] {
+        Make("one");
+        order.push_back("build one");
+    });
     engine.Scenes().Register("Two", [&] {
         order.push_back("build two");
         order.push_back(engine.GetWorld().FindRoot("one") ? "one still there" : "one gone");

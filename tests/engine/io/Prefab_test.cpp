@@ -111,11 +111,17 @@ TEST_F(PrefabTest, BrokenFilesBuildNothingAndSayWhy) {
         const char* reason;
     };
     const Case cases[] = {
-        {"unknown type", R"({"name":"L","components":[{"type":"NoSuchThing"}]})", "unknown component type \"NoSuchThing\""},
-        {"dangling path", R"({"name":"L","components":[{"type":"TestHolder","fields":{"idle":"Nope"}}]})", "no object at \"Nope\""},
-        {"wrong kind", R"({"name":"L","components":[{"type":"TestHolder","fields":{"marker":"."}}]})", "has no TestMarker"},
-        {"bad number", R"({"name":"L","children":[{"name":"C","components":[{"type":"TestMarker","fields":{"weight":"heavy"}}]}]})", "weight: a number is expected"},
-        {"bad colour", R"({"name":"L","components":[{"type":"TestMarker","fields":{"tint":"#XYZ"}}]})", "tint: a colour"},
+        {"unknown type", R"({"name":"L","components":[{"type":"NoSuchThing"}]})",
+         "unknown component type \"NoSuchThing\""},
+        {"dangling path", R"({"name":"L","components":[{"type":"TestHolder","fields":{"idle":"Nope"}}]})",
+         "no object at \"Nope\""},
+        {"wrong kind", R"({"name":"L","components":[{"type":"TestHolder","fields":{"marker":"."}}]})",
+         "has no TestMarker"},
+        {"bad number",
+         R"({"name":"L","children":[{"name":"C","components":[{"type":"TestMarker","fields":{"weight":"heavy"}}]}]})",
+         "weight: a number is expected"},
+        {"bad colour", R"({"name":"L","components":[{"type":"TestMarker","fields":{"tint":"#XYZ"}}]})",
+         "tint: a colour"},
         {"bad layer", R"({"name":"L","layer":"Nowhere"})", "no layer named"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,145 @@
+#include "app/EraseLevelCheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InjectedInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "foundation/GameManager.h"
+#include "foundation/PlayerData.h"
+#include "puzzles/PuzzleErasePart.h"
+
+using namespace engine;
+
+namespace {
+
+// The cover's counted area: pixels whose picture alpha reaches the progress cut-off.
+Rect CoverBounds(const EraseMask& pMask) {
+    int minX = pMask.Width(), minY = pMask.Height(), maxX = -1, maxY = -1;
+    const int cutOff = static_cast<int>(std::ceil(ErasablePicture::MaskProgressCutOffValue * 255));
+    for (int y = 0; y < pMask.Height(); ++y)
+        for (int x = 0; x < pMask.Width(); ++x)
+            if (pMask.PictureAlpha(x, y) >= cutOff) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return {};
+    return {static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX + 1),
+            static_cast<float>(maxY - minY + 1)};
+}
+
+Vec2 PixelToReference(MaskEraser& pCard, Vec2 pPixel) {
+    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
+    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
+    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
+    return Screen::ScreenToReference({screen.x, screen.y});
+}
+
+// One stroke over the given picture pixels; true when it won the level. pProgress receives the cover's
+// erased fraction just before the finger lifts.
+bool Stroke(Engine& pEngine, PuzzleErasePart& pPuzzle, ErasablePicture& pCover, MaskEraser& pCard, Rect pPixels,
+            float& pProgress) {
+    const float step = MaskEraser::kBaseBrushDiameter * 0.4f;
+    std::vector<Vec2> path = CoverZigzag(pPixels, step, step);
+    pProgress = 0;
+    if (path.empty()) return false;
+    InjectedInput::PointerDown(PixelToReference(pCard, path.front()));
+    pEngine.Step();
+    for (size_t i = 1; i < path.size(); ++i) {
+        InjectedInput::PointerMove(PixelToReference(pCard, path[i]));
+        pEngine.Step();
+    }
+    pProgress = pCover.CurrentProgress();
+    InjectedInput::PointerUp(PixelToReference(pCard, path.back()));
+    pEngine.Step();
+    pEngine.Step();
+    return pPuzzle.mIsWin;
+}
+
+} // namespace
+
+std::vector<Vec2> CoverZigzag(Rect pPixels, float pRowStep, float pColumnStep) {
+    std::vector<Vec2> path;
+    if (pPixels.w <= 0 || pPixels.h <= 0) return path;
+    bool leftToRight = true;
+    for (float y = pPixels.y; y <= pPixels.y + pPixels.h + pRowStep * 0.5f; y += pRowStep) {
+        float rowY = std::min(y, pPixels.y + pPixels.h);
+        int columns = std::max(1, static_cast<int>(std::ceil(pPixels.w / pColumnStep)));
+        for (int c = 0; c <= columns; ++c) {
+            float t = static_cast<float>(c) / static_cast<float>(columns);
+            float x = pPixels.x + (leftToRight ? t : 1 - t) * pPixels.w;
+            path.push_back({x, rowY});
+        }
+        leftToRight = !leftToRight;
+    }
+    return path;
+}
+
+EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
+    EraseLevelReport report;
+    report.levelNumber = pLevel;
+    PlayerData::Instance()->SetCurrentLevel(pLevel);
+    PlayerData::Instance()->SetIsSpecialLevel(false);
+    report.levelId = PlayerData::Instance()->CurrentLevelID();
+    pEngine.Scenes().LoadSceneNow("Game");
+    pEngine.RunFrames(3);
+
+    auto* puzzle = dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
+    LevelErasePart* level = puzzle ? puzzle->mLevel.Get() : nullptr;
+    if (!level || level->ErasableParts().empty() || !level->ErasableParts().front()) {
+        report.problem = "the level object was not built";
+        return report;
+    }
+    ErasablePicture* cover = level->ErasableParts().front().Get();
+    MaskEraser* card = cover->Card();
+    if (!card || !card->Initialised()) {
+        report.problem = "the cover picture is missing or cannot be masked";
+        return report;
+    }
+    report.built = true;
+    Rect bounds = CoverBounds(card->Mask());
+    if (bounds.w <= 0) {
+        report.problem = "the cover has no opaque area";
+        return report;
+    }
+
+    // Beside the cover: the same rectangle moved to where there is most room on the picture.
+    const float gap = MaskEraser::kBaseBrushDiameter * 0.75f;
+    float width = static_cast<float>(card->Mask().Width()), height = static_cast<float>(card->Mask().Height());
+    float roomLeft = bounds.x, roomRight = width - (bounds.x + bounds.w);
+    float roomUp = bounds.y, roomDown = height - (bounds.y + bounds.h);
+    Rect beside = bounds;
+    float best = std::max({roomLeft, roomRight, roomUp, roomDown});
+    if (best == roomLeft)
+        beside = {0, bounds.y, std::max(0.0f, roomLeft - gap), bounds.h};
+    else if (best == roomRight)
+        beside = {bounds.x + bounds.w + gap, bounds.y, std::max(0.0f, roomRight - gap), bounds.h};
+    else if (best == roomUp)
+        beside = {bounds.x, 0, bounds.w, std::max(0.0f, roomUp - gap)};
+    else
+        beside = {bounds.x, bounds.y + bounds.h + gap, bounds.w, std::max(0.0f, roomDown - gap)};
+    Rect half = {bounds.x, bounds.y, bounds.w * 0.5f - gap * 0.5f, bounds.h};
+
+    struct Planned {
+        const char* name;
+        Rect pixels;
+        bool shouldWin;
+    };
+    const Planned plan[] = {{"beside", beside, false}, {"half", half, false}, {"cover", bounds, true}};
+    for (const Planned& p : plan) {
+        float progress = 0;
+        bool won = Stroke(pEngine, *puzzle, *cover, *card, p.pixels, progress);
+        report.strokes.push_back({p.name, won, progress});
+        if (won != p.shouldWin) {
+            report.problem = std::string("a stroke ") + (p.shouldWin ? "over the whole cover failed"
+                                                         : p.name == std::string("beside") ? "beside the cover won"
+                                                                                           : "over half the cover won");
+            return report;
+        }
+    }
+    return report;
+}

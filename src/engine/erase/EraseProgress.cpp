@@ -1,0 +1,133 @@
+#include "engine/erase/EraseProgress.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/erase/MaskSpans.h"
+
+namespace engine {
+
+EraseProgress::~EraseProgress() {
+    if (mMask && mMask->Listener() == this) mMask->SetListener(nullptr);
+}
+
+void EraseProgress::SetMask(EraseMask* pMask) {
+    if (pMask == mMask) return;
+    EraseMask* previous = mMask;
+    mMask = nullptr; // so the detach notice from the previous mask is not taken for the new one
+    if (previous && previous->Listener() == this) previous->SetListener(nullptr);
+    mMask = pMask;
+    if (mMask) mMask->SetListener(this);
+    mInitialised = false;
+    mCounted.clear();
+    mCountedTotal = mErasedCount = 0;
+}
+
+void EraseProgress::SetHasAlpha(bool pHasAlpha) {
+    mHasAlpha = pHasAlpha;
+    if (mInitialised) Recount();
+}
+
+void EraseProgress::SetCutOff(float pCutOff) {
+    if (!std::isfinite(pCutOff)) {
+        Log::Error("EraseProgress: bad cut-off " + std::to_string(pCutOff));
+        return;
+    }
+    mCutOff = pCutOff;
+    if (mInitialised) Recount();
+}
+
+void EraseProgress::SetErasedBelow(uint8_t pThreshold) {
+    mErasedBelow = pThreshold;
+    if (mInitialised) CountErased();
+}
+
+void EraseProgress::SetCompleteFraction(float pFraction) {
+    if (!std::isfinite(pFraction)) {
+        Log::Error("EraseProgress: bad complete fraction " + std::to_string(pFraction));
+        return;
+    }
+    mCompleteFraction = pFraction;
+}
+
+void EraseProgress::Init() {
+    if (!mMask) {
+        Log::Error("EraseProgress: Init without a mask");
+        return;
+    }
+    mInitialised = true;
+    Recount();
+    mProgress = CountedFraction();
+}
+
+void EraseProgress::Recount() {
+    mCounted.clear();
+    mCountedTotal = mErasedCount = 0;
+    if (!mMask || mMask->Empty()) return;
+    const int width = mMask->Width(), height = mMask->Height();
+    // Alpha reaches the cut-off when alpha / 255 >= cut-off.
+    uint8_t countsForAlpha[256];
+    for (int alpha = 0; alpha < 256; ++alpha)
+        countsForAlpha[alpha] = !mHasAlpha || static_cast<float>(alpha) / 255.0f >= mCutOff;
+    mCounted.resize(static_cast<size_t>(width) * height);
+    size_t index = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, ++index)
+            mCountedTotal += mCounted[index] = countsForAlpha[mMask->PictureAlpha(x, y)];
+    CountErased();
+}
+
+void EraseProgress::CountErased() {
+    mErasedCount = 0;
+    if (mCounted.empty()) return;
+    mErasedCount =
+        maskspans::CountErased(mMask->MaskData(), mCounted.data(), static_cast<int>(mCounted.size()), mErasedBelow);
+}
+
+float EraseProgress::CountedFraction() const {
+    return mCountedTotal > 0 ? static_cast<float>(static_cast<double>(mErasedCount) / mCountedTotal) : 0.0f;
+}
+
+void EraseProgress::OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) {
+    if (!mInitialised || mCounted.empty()) return;
+    const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY) * mMask->Width() + pX;
+    mErasedCount += maskspans::ErasedDelta(pBefore, pAfter, counted, pCount, mErasedBelow);
+}
+
+void EraseProgress::OnMaskRewritten(bool pNewPicture) {
+    if (!mInitialised) return;
+    if (pNewPicture)
+        Recount();
+    else
+        CountErased();
+}
+
+void EraseProgress::OnMaskChangeDone() {
+    if (mInitialised && mEnabled) Refresh();
+}
+
+void EraseProgress::OnMaskDetached() {
+    mMask = nullptr;
+    mInitialised = false;
+    mCounted.clear();
+    mCountedTotal = mErasedCount = 0;
+}
+
+void EraseProgress::Refresh() {
+    if (!mInitialised) return;
+    const float progress = CountedFraction();
+    if (progress != mProgress) {
+        mProgress = progress;
+        OnProgress.Invoke(progress);
+    }
+    if (mCompleted || !mMask) return;
+    const bool reached =
+        mMask->Mode() == MaskMode::Erase ? progress >= mCompleteFraction : progress <= 1.0f - mCompleteFraction;
+    if (reached) {
+        mCompleted = true;
+        OnCompleted.Invoke();
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/erase/MaskEraser.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+std::function<bool()>& StrokeGate() {
+    static std::function<bool()> sGate;
+    return sGate;
+}
+} // namespace
+
+void MaskEraser::SetStrokeGate(std::function<bool()> pGate) { StrokeGate() = std::move(pGate); }
+
+void MaskEraser::SetMode(MaskMode pMode) { mMask.SetMode(pMode); }
+
+bool MaskEraser::Init() {
+    SpriteRenderer* surface = mSurface.Get();
+    std::shared_ptr<Sprite> source = surface ? surface->GetSprite() : nullptr;
+    if (!source) {
+        Log::Error("Erasable picture " + Owner()->Name() + " has no picture to mask");
+        return false;
+    }
+    const SDL_Surface* raster = source->RasterFor(1.0f);
+    if (!raster || raster->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        Log::Error("Erasable picture " + Owner()->Name() + " cannot be rasterised");
+        return false;
+    }
+    PixelView view{raster->pixels, raster->w, raster->h, raster->pitch, PixelLayout::Argb8888};
+    if (!mMask.SetPicture(view)) return false;
+    mMask.SetBrush(mBrush);
+    mMask.SetBrushScale(mBrushScale);
+    mMask.SetEnabled(IsActiveAndEnabled());
+
+    mFrame.size = source->Size() / Sprite::kUnitsPerWorldUnit;
+    mFrame.pixelWidth = raster->w;
+    mFrame.pixelHeight = raster->h;
+    mMasked = Sprite::FromPixels(raster->w, raster->h, nullptr, source->Name() + " (masked)");
+    mMasked->SetSize(source->Size());
+    mMask.CopyMaskedPixels(mMask.Bounds(), mMasked->Pixels(), raster->w * 4);
+    mMasked->MarkDirty(0, 0, raster->w, raster->h);
+    mMask.TakeDirtyRect();
+    surface->SetSprite(mMasked);
+    return true;
+}
+
+void MaskEraser::ResetMask() {
+    mMask.EndStroke();
+    mMask.Reset();
+    Upload();
+}
+
+Vec2 MaskEraser::WorldToPixel(Vec3 pWorld) const {
+    Vec3 local = Owner()->InverseTransformPoint(pWorld);
+    return mFrame.LocalToPixel(local.XY());
+}
+
+void MaskEraser::Upload() {
+    if (!mMasked) return;
+    PixelRect rect = mMask.TakeDirtyPixels(mUpload);
+    if (rect.w > 0 && rect.h > 0) mMasked->WritePixels(rect.x, rect.y, rect.w, rect.h, mUpload.data(), rect.w);
+}
+
+void MaskEraser::OnDisable() {
+    mMask.EndStroke();
+    mMask.SetEnabled(false);
+}
+
+void MaskEraser::Update() {
+    if (mMask.Empty()) return;
+    const auto& gate = StrokeGate();
+    Camera* camera = mCamera.Get() ? mCamera.Get() : Camera::Main();
+    if (camera && Input::GetPointer() && gate && gate()) {
+        Vec2 screen = Input::PointerPosition();
+        Vec2 pixel = WorldToPixel(camera->ScreenToWorldPoint({screen.x, screen.y, 0}));
+        if (mMask.InStroke())
+            mMask.ContinueStroke(pixel);
+        else
+            mMask.BeginStroke(pixel);
+    } else {
+        mMask.EndStroke();
+    }
+    Upload();
+}
+
+void EraseProgressMeter::Init() {
+    MaskEraser* eraser = mEraser.Get();
+    if (!eraser) {
+        Log::Error("Erase progress of " + Owner()->Name() + " has no mask to follow");
+        return;
+    }
+    mProgress.SetMask(&eraser->Mask());
+    mProgress.Init();
+    if (!mSubscribed) {
+        mSubscribed = true;
+        mProgress.OnProgress.Subscribe([this](float p) { OnProgress.Invoke(p); });
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/erase/MaskSpans.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::maskspans {
+
+namespace {
+
+// round(pAlpha * pMask / 255) for values up to 255, exact.
+inline uint32_t MultiplyAlpha(uint32_t pAlpha, uint32_t pMask) {
+    uint32_t t = pAlpha * pMask + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+#if defined(__SSE2__)
+inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// 0xFF where the byte is at most pMax (unsigned), else 0.
+inline __m128i AtMost(__m128i pValues, __m128i pMax) { return _mm_cmpeq_epi8(_mm_min_epu8(pValues, pMax), pValues); }
+inline int64_t SumLanes(__m128i pSums) {
+    int64_t lanes[2];
+    std::memcpy(lanes, &pSums, sizeof lanes);
+    return lanes[0] + lanes[1];
+}
+#endif
+
+} // namespace
+
+void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ones = _mm_set1_epi8(-1);
+    for (; i + 16 <= pCount; i += 16)
+        Store(pMask + i, _mm_min_epu8(Load(pMask + i), _mm_xor_si128(Load(pStrength + i), ones)));
+#endif
+    for (; i < pCount; ++i) {
+        uint8_t limit = static_cast<uint8_t>(255 - pStrength[i]);
+        if (pMask[i] > limit) pMask[i] = limit;
+    }
+}
+
+void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= pCount; i += 16)
+        Store(pMask + i, _mm_max_epu8(Load(pMask + i), Load(pStrength + i)));
+#endif
+    for (; i < pCount; ++i)
+        if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
+}
+
+int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= pCount; i += 16) {
+        unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i), Load(pB + i)))) & 0xFFFF;
+        if (differ) return i + __builtin_ctz(differ);
+    }
+#endif
+    for (; i < pCount; ++i)
+        if (pA[i] != pB[i]) return i;
+    return -1;
+}
+
+int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
+    int i = pCount;
+#if defined(__SSE2__)
+    for (; i >= 16; i -= 16) {
+        unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i - 16), Load(pB + i - 16)))) & 0xFFFF;
+        if (differ) return i - 16 + (31 - __builtin_clz(differ));
+    }
+#endif
+    for (--i; i >= 0; --i)
+        if (pA[i] != pB[i]) return i;
+    return -1;
+}
+
+int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pCounted, int pCount,
+                uint8_t pThreshold) {
+    if (pThreshold == 0) return 0; // nothing is below 0
+    int64_t gained = 0, lost = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+    __m128i gainedSums = zero, lostSums = zero;
+    for (; i + 16 <= pCount; i += 16) {
+        __m128i before = AtMost(Load(pBefore + i), max), after = AtMost(Load(pAfter + i), max);
+        __m128i counted = Load(pCounted + i);
+        gainedSums =
+            _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
+        lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+    }
+    gained = SumLanes(gainedSums);
+    lost = SumLanes(lostSums);
+#endif
+    for (; i < pCount; ++i) {
+        bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;
+        gained += pCounted[i] & (after & !before);
+        lost += pCounted[i] & (before & !after);
+    }
+    return static_cast<int>(gained - lost);
+}
+
+int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold) {
+    if (pThreshold == 0) return 0;
+    int64_t erased = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; i + 16 <= pCount; i += 16)
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(AtMost(Load(pMask + i), max), Load(pCounted + i)), zero));
+    erased = SumLanes(sums);
+#endif
+    for (; i < pCount; ++i)
+        erased += pCounted[i] & (pMask[i] < pThreshold);
+    return static_cast<int>(erased);
+}
+
+void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int pCount, int pAlphaShift) {
+    uint8_t* out = static_cast<uint8_t*>(pOut);
+    const uint32_t alphaBits = 0xFFu << pAlphaShift;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i shift = _mm_cvtsi32_si128(pAlphaShift), zero = _mm_setzero_si128();
+    const __m128i byte = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(128);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(~alphaBits));
+    for (; i + 4 <= pCount; i += 4) {
+        __m128i picture = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pPicture + i));
+        int maskBytes;
+        std::memcpy(&maskBytes, pMask + i, 4);
+        __m128i mask = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(maskBytes), zero), zero);
+        __m128i alpha = _mm_and_si128(_mm_srl_epi32(picture, shift), byte);
+        // Both factors fit 8 bits and their product 16, so the 16-bit multiply gives the 32-bit product.
+        __m128i t = _mm_add_epi32(_mm_mullo_epi16(alpha, mask), half);
+        __m128i scaled = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), 8);
+        __m128i word = _mm_or_si128(_mm_and_si128(picture, keep), _mm_sll_epi32(scaled, shift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), word);
+    }
+#endif
+    for (; i < pCount; ++i) {
+        uint32_t alpha = (pPicture[i] >> pAlphaShift) & 0xFF;
+        uint32_t word = (pPicture[i] & ~alphaBits) | MultiplyAlpha(alpha, pMask[i]) << pAlphaShift;
+        std::memcpy(out + i * 4, &word, 4);
+    }
+}
+
+} // namespace engine::maskspans

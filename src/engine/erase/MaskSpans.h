@@ -1,0 +1,26 @@
+// Row-span kernels of the erase mask: brush blending, change search, erased-count deltas, masked copies.
+// SSE2 where the target has it (every x86-64), plain loops elsewhere; both give identical results.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::maskspans {
+
+// Erase: mask = min(mask, 255 - strength). Restore: mask = max(mask, strength).
+void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
+void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
+
+// Index of the first and of the last byte that differs between the spans; -1 when they are equal.
+int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount);
+int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount);
+
+// Change of the number of counted pixels (pCounted 0 or 1) whose value is below pThreshold.
+int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+// Counted pixels whose value is below pThreshold.
+int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+
+// Picture words with their alpha byte (at pAlphaShift) multiplied by the mask: round(alpha * mask / 255).
+// pOut may be unaligned.
+void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int pCount, int pAlphaShift);
+
+} // namespace engine::maskspans

@@ -1,0 +1,31 @@
+#include "puzzles/Eraser.h"
+
+void Eraser::ShowEraser(bool pShow) {
+    if (auto* cursor = mCtnEraser.Get()) cursor->SetActive(pShow);
+}
+
+void Eraser::LocateEraser(engine::Vec3 pPos) {
+    if (auto* cursor = mCtnEraser.Get()) cursor->SetWorldPosition(pPos);
+}
+
+void Eraser::OnPointerEnter(engine::PointerEventData&) { mIsCursorIn = true; }
+
+void Eraser::OnPointerExit(engine::PointerEventData&) { mIsCursorIn = false; }
+
+void Eraser::OnPointerDown(engine::PointerEventData& pEvent) {
+    LocateEraser({pEvent.position.x, pEvent.position.y, 0});
+    ShowEraser(true);
+    mIsErasing = true;
+}
+
+void Eraser::OnDrag(engine::PointerEventData& pEvent) {
+    if (!mIsCursorIn) return;
+    LocateEraser({pEvent.position.x, pEvent.position.y, 0});
+    ShowEraser(true);
+}
+
+void Eraser::OnPointerUp(engine::PointerEventData&) {
+    ShowEraser(false);
+    mIsErasing = false;
+    if (DelEraseEnd) DelEraseEnd();
+}

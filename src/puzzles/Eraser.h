@@ -1,0 +1,36 @@
+// The eraser cursor area over the play field: follows the finger while rubbing and reports each stroke's end.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/PointerEvents.h"
+
+class Eraser : public engine::Component,
+               public engine::PointerEnterHandler,
+               public engine::PointerExitHandler,
+               public engine::PointerDownHandler,
+               public engine::DragHandler,
+               public engine::PointerUpHandler {
+    QB_COMPONENT(Eraser, "Eraser")
+public:
+    std::function<void()> DelEraseEnd;
+    // The cursor graphic, on a screen-space canvas.
+    engine::Ref<engine::SceneObject> mCtnEraser;
+
+    bool IsErasing() const { return mIsErasing; }
+    void ShowEraser(bool pShow);
+    void LocateEraser(engine::Vec3 pPos);
+
+    void OnPointerEnter(engine::PointerEventData& pEvent) override;
+    void OnPointerExit(engine::PointerEventData& pEvent) override;
+    void OnPointerDown(engine::PointerEventData& pEvent) override;
+    void OnDrag(engine::PointerEventData& pEvent) override;
+    void OnPointerUp(engine::PointerEventData& pEvent) override;
+
+    void Reflect(engine::FieldVisitor& pVisitor) override { engine::VisitRef(pVisitor, "mCtnEraser", mCtnEraser); }
+
+private:
+    bool mIsCursorIn = false;
+    bool mIsErasing = false;
+};

@@ -1,0 +1,67 @@
+#include "puzzles/LevelErasePart.h"
+
+#include "engine/core/Log.h"
+#include "foundation/Const.h"
+#include "foundation/EngineResourceLoaders.h"
+#include "foundation/PlayerData.h"
+#include "foundation/ResourceManager.h"
+
+void LevelErasePart::Awake() {
+    mGobIdle = Owner()->Find("Gob_Idle");
+    mGobWin = Owner()->Find("Gob_Win");
+    mGobGuide = Owner()->Find("Gob_Guide");
+    mCtnErasableParts = Owner()->Find("Gob_Idle/Ctn_ErasableParts");
+    mErasableParts.clear();
+    if (engine::SceneObject* container = mCtnErasableParts.Get()) {
+        for (size_t i = 0; i < container->ChildCount(); ++i)
+            if (auto* part = container->Child(i)->GetComponent<ErasablePicture>()) mErasableParts.emplace_back(part);
+    }
+}
+
+void LevelErasePart::Init() {
+    int id = PlayerData::Instance()->CurrentLevelID();
+    ResourceManager* resources = ResourceManager::Instance();
+    auto picture = [&](const char* pName) {
+        return resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(id, pName));
+    };
+    if (auto* idle = mSprIdle.Get()) idle->SetSprite(picture("idle"));
+    if (auto* win = mSprWin.Get()) win->SetSprite(picture("win"));
+    if (!mErasableParts.empty() && mErasableParts.front()) {
+        ErasablePicture* first = mErasableParts.front().Get();
+        if (auto* renderer = first->Owner()->GetComponent<engine::SpriteRenderer>())
+            renderer->SetSprite(picture("erase1"));
+        first->Init();
+    } else {
+        engine::Log::Error("Erase level has no erasable part");
+    }
+    int level = PlayerData::Instance()->CurrentLevel();
+    if (!mGobGuides.empty() && static_cast<int>(mGobGuides.size()) >= level) {
+        for (size_t i = 0; i < mGobGuides.size(); ++i)
+            if (auto* guide = mGobGuides[i].Get()) guide->SetActive(static_cast<int>(i) == level - 1);
+    }
+    ShowWin(false);
+}
+
+void LevelErasePart::ShowWin(bool pShow) {
+    if (auto* idle = mGobIdle.Get()) idle->SetActive(!pShow);
+    if (auto* win = mGobWin.Get()) win->SetActive(pShow);
+    if (auto* parts = mCtnErasableParts.Get()) parts->SetActive(!pShow);
+    if (pShow) ShowGuide(false);
+}
+
+void LevelErasePart::ShowGuide(bool pShow) {
+    if (auto* guide = mGobGuide.Get()) guide->SetActive(pShow);
+    if (!pShow)
+        for (auto& g : mGobGuides)
+            if (auto* guide = g.Get()) guide->SetActive(false);
+}
+
+void LevelErasePart::ShowTip(bool pShow) {
+    for (auto& part : mErasableParts)
+        if (part && part->IsCorrectPart()) part->Blink(pShow);
+}
+
+void LevelErasePart::EnableErase(bool pEnable) {
+    for (auto& part : mErasableParts)
+        if (part) part->SetErasable(pEnable);
+}

@@ -1,0 +1,41 @@
+// The erase level object: riddle and solved pictures, the erasable parts, the hand guides.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "puzzles/ErasablePicture.h"
+
+class LevelErasePart : public engine::Component {
+    QB_COMPONENT(LevelErasePart, "LevelErasePart")
+public:
+    engine::Ref<engine::SpriteRenderer> mSprIdle;
+    engine::Ref<engine::SpriteRenderer> mSprWin;
+    // Entry i belongs to level number i + 1.
+    std::vector<engine::Ref<engine::SceneObject>> mGobGuides;
+
+    const std::vector<engine::Ref<ErasablePicture>>& ErasableParts() const { return mErasableParts; }
+
+    void Init();
+    void ShowWin(bool pShow);
+    void ShowTip(bool pShow);
+    void ShowGuide(bool pShow);
+    void EnableErase(bool pEnable);
+
+    void Reflect(engine::FieldVisitor& pVisitor) override {
+        engine::VisitRef(pVisitor, "mSprIdle", mSprIdle);
+        engine::VisitRef(pVisitor, "mSprWin", mSprWin);
+        engine::VisitRefs(pVisitor, "mGobGuides", mGobGuides);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<engine::SceneObject> mGobIdle;
+    engine::Ref<engine::SceneObject> mGobWin;
+    engine::Ref<engine::SceneObject> mGobGuide;
+    engine::Ref<engine::SceneObject> mCtnErasableParts;
+    std::vector<engine::Ref<ErasablePicture>> mErasableParts;
+};

@@ -1,0 +1,48 @@
+#include "ui/UiComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "ui/HUDBase.h"
+#include "ui/Hole.h"
+#include "ui/HoleImage.h"
+#include "ui/ImageFrameAni.h"
+#include "ui/LangImage.h"
+#include "ui/LangText.h"
+#include "ui/MMOLevelBar.h"
+#include "ui/PanelBuyNoAds.h"
+#include "ui/PanelGame.h"
+#include "ui/PanelLoading.h"
+#include "ui/PanelSettings.h"
+#include "ui/PanelSpecialLevel.h"
+#include "ui/PanelTips.h"
+#include "ui/PanelTopBar.h"
+#include "ui/UIButtonAni.h"
+#include "ui/UIManager.h"
+#include "ui/UIToggleSwap.h"
+#include "ui/WExpander.h"
+#include "ui/XAdaptor.h"
+
+void RegisterUiComponents() {
+    using engine::ComponentRegistry;
+    // Panels and their manager.
+    ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<PanelGame>();
+    ComponentRegistry::Register<PanelTopBar>();
+    ComponentRegistry::Register<PanelBuyNoAds>();
+    ComponentRegistry::Register<PanelLoading>();
+    ComponentRegistry::Register<PanelSettings>();
+    ComponentRegistry::Register<PanelSpecialLevel>();
+    ComponentRegistry::Register<PanelTips>();
+    // Localisation and the level bar.
+    ComponentRegistry::Register<LangText>();
+    ComponentRegistry::Register<LangImage>();
+    ComponentRegistry::Register<MMOLevelBar>();
+    // Small widgets.
+    ComponentRegistry::Register<UIToggleSwap>();
+    ComponentRegistry::Register<UIButtonAni>();
+    ComponentRegistry::Register<ImageFrameAni>();
+    ComponentRegistry::Register<WExpander>();
+    ComponentRegistry::Register<XAdaptor>();
+    ComponentRegistry::Register<Hole>();
+    ComponentRegistry::Register<HoleImage>();
+    ComponentRegistry::Register<HUDBase>();
+}

@@ -1,0 +1,133 @@
+// Erase mask cost on a 1080x1080 picture: one pointer move (a 60-pixel segment with a 120-pixel brush) with
+// the incremental progress update and the dirty-rectangle copy, and its parts.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/erase/EraseMask.h"
+#include "engine/erase/EraseProgress.h"
+
+namespace {
+
+using engine::EraseMask;
+using engine::Vec2;
+
+constexpr int kSide = 1080;
+constexpr float kBrush = 120;
+constexpr float kMove = 60;
+
+// Opaque picture with a transparent 40-pixel frame, as erasable cover pictures usually have.
+std::vector<uint32_t> MakePicture() {
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            bool inside = x >= 40 && y >= 40 && x < kSide - 40 && y < kSide - 40;
+            pixels[y * kSide + x] =
+                engine::PackPixel({uint8_t(x), uint8_t(y), 90, uint8_t(inside ? 255 : 0)}, engine::PixelLayout::Rgba32);
+        }
+    return pixels;
+}
+
+// A serpentine pointer path over the whole picture in 60-pixel moves. Every pass flips the mode, so each move
+// changes fresh pixels (erasing what the last pass restored, or the reverse) instead of rubbing erased ground.
+class PointerPath {
+public:
+    explicit PointerPath(EraseMask& pMask) : mMask(pMask) { Start(); }
+
+    void Move() {
+        mPoint = Next();
+        if (mPoint.y > kSide) {
+            mMask.EndStroke();
+            mMask.SetMode(mMask.Mode() == engine::MaskMode::Erase ? engine::MaskMode::Restore
+                                                                  : engine::MaskMode::Erase);
+            Start();
+            return;
+        }
+        mMask.ContinueStroke(mPoint);
+    }
+
+private:
+    void Start() {
+        mPoint = {0, kBrush * 0.5f};
+        mRight = true;
+        mDown = 0;
+        mMask.BeginStroke(mPoint);
+    }
+    Vec2 Next() {
+        if (mDown > 0) { // stepping down one brush height between rows
+            --mDown;
+            return {mPoint.x, mPoint.y + kMove};
+        }
+        float x = mPoint.x + (mRight ? kMove : -kMove);
+        if (x < 0 || x > kSide) {
+            mRight = !mRight;
+            mDown = static_cast<int>(kBrush / kMove) - 1;
+            return {mPoint.x, mPoint.y + kMove};
+        }
+        return {x, mPoint.y};
+    }
+
+    EraseMask& mMask;
+    Vec2 mPoint;
+    bool mRight = true;
+    int mDown = 0;
+};
+
+struct Setup {
+    Setup() : pixels(MakePicture()), mask(engine::PixelView{pixels.data(), kSide, kSide, 0}) {
+        mask.SetBrushSize(kBrush);
+        progress.SetHasAlpha(true);
+        progress.SetMask(&mask);
+        progress.Init();
+        progress.OnProgress.Subscribe([this](float pValue) { lastProgress = pValue; });
+        mask.TakeDirtyRect();
+    }
+    std::vector<uint32_t> pixels;
+    EraseMask mask;
+    engine::EraseProgress progress;
+    float lastProgress = 0;
+    std::vector<uint32_t> upload;
+};
+
+// What one pointer move costs the game: stamps, progress, and the pixels to upload.
+void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
+    Setup s;
+    PointerPath path(s.mask);
+    int64_t uploaded = 0;
+    for (auto _ : state) {
+        path.Move();
+        engine::PixelRect dirty = s.mask.TakeDirtyPixels(s.upload);
+        uploaded += static_cast<int64_t>(dirty.w) * dirty.h;
+        benchmark::DoNotOptimize(s.upload.data());
+        benchmark::DoNotOptimize(s.lastProgress);
+    }
+    state.counters["upload_px"] = benchmark::Counter(static_cast<double>(uploaded) / state.iterations());
+}
+BENCHMARK(BM_PointerMoveStampProgressAndCopy)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The stamps alone (no progress listener, no copy), to tell the parts apart.
+void BM_PointerMoveStampOnly(benchmark::State& state) {
+    std::vector<uint32_t> pixels = MakePicture();
+    EraseMask mask(engine::PixelView{pixels.data(), kSide, kSide, 0});
+    mask.SetBrushSize(kBrush);
+    PointerPath path(mask);
+    for (auto _ : state) {
+        path.Move();
+        benchmark::DoNotOptimize(mask.MaskData());
+    }
+}
+BENCHMARK(BM_PointerMoveStampOnly)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A whole-picture reset with its progress recount (what a failed stroke's reset costs), and the full upload.
+void BM_ResetRecountAndFullCopy(benchmark::State& state) {
+    Setup s;
+    for (auto _ : state) {
+        s.mask.Reset();
+        s.mask.TakeDirtyPixels(s.upload);
+        benchmark::DoNotOptimize(s.upload.data());
+    }
+}
+BENCHMARK(BM_ResetRecountAndFullCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,70 @@
+// One frame (update and drawing into the off-screen frame) of the game scene's UI canvas on a headless
+// 1080x1920 display, with the game screen and the top bar open.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/GameCanvas.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "monetisation/IAPTool.h"
+#include "reward/MMOModule.h"
+#include "support/DataDirFixture.h"
+#include "ui/PanelGame.h"
+#include "ui/PanelTopBar.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+
+namespace {
+struct GameCanvasScene {
+    TempDir data;
+    Engine engine{std::make_unique<FixedStepClock>()};
+    std::unique_ptr<Display> display;
+
+    GameCanvasScene() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Log::SetQuiet(true);
+        DataDirectory::Set(data.Path());
+        ForgetLoadedRecords();
+        Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
+        display = std::make_unique<Display>(engine, DisplayOptions{true, 1080, 1920});
+        SceneObject* cameraObject = SceneObject::Create("Main Camera");
+        cameraObject->transform().localPosition = {0, 0, -10};
+        auto* camera = cameraObject->AddComponent<Camera>();
+        camera->SetBackgroundColor(Color::FromHex("#FFF8E7"));
+        World& world = engine.GetWorld();
+        world.SuspendLifecycle();
+        SceneObject* root = BuildGameCanvas(camera);
+        world.ResumeLifecycle(root);
+        UIManager::Instance()->OpenUI<PanelTopBar>();
+        UIManager::Instance()->OpenUI<PanelGame>()->SetTipText("Where is the cat hiding?");
+        // Pictures rasterised at their drawn size, texts laid out: the steady state of a level.
+        engine.RunFrames(10);
+    }
+    ~GameCanvasScene() {
+        display.reset();
+        Resources::SetOverlay({});
+        Resources::SetRoot(Resources::DefaultRoot({}));
+        ForgetLoadedRecords();
+        IAPTool::ResetInstance();
+        MMO::MMOModule::ResetInstance();
+        DataDirectory::Set(DataDirectory::DefaultPath());
+        Log::SetQuiet(false);
+    }
+};
+
+void BM_GameCanvasFrame(benchmark::State& pState) {
+    GameCanvasScene scene;
+    for (auto _ : pState)
+        scene.engine.Step();
+}
+BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+} // namespace

@@ -1,0 +1,120 @@
+// Mask span kernels against plain reference loops, over every length around the vector width and at odd
+// offsets, so both the vector body and the scalar tail are checked.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/erase/MaskSpans.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(std::mt19937& pRandom, int pCount, int pMax = 255) {
+    std::uniform_int_distribution<int> byte(0, pMax);
+    std::vector<uint8_t> bytes(pCount);
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(byte(pRandom));
+    return bytes;
+}
+
+// Mask values clustered at the ends and around the threshold, where the comparisons can go wrong.
+std::vector<uint8_t> EdgyBytes(std::mt19937& pRandom, int pCount) {
+    const uint8_t values[] = {0, 1, 126, 127, 128, 129, 254, 255};
+    std::uniform_int_distribution<int> pick(0, 7);
+    std::vector<uint8_t> bytes(pCount);
+    for (auto& b : bytes)
+        b = values[pick(pRandom)];
+    return bytes;
+}
+
+} // namespace
+
+TEST(MaskSpansTest, BlendsAndChangeSearchMatchPlainLoops) {
+    std::mt19937 random(3);
+    for (int count = 0; count <= 70; ++count) {
+        for (int offset : {0, 1, 7}) {
+            SCOPED_TRACE("count " + std::to_string(count) + " offset " + std::to_string(offset));
+            auto mask = RandomBytes(random, count + offset), strength = RandomBytes(random, count + offset);
+            auto erased = mask, restored = mask;
+            maskspans::EraseSpan(erased.data() + offset, strength.data() + offset, count);
+            maskspans::RestoreSpan(restored.data() + offset, strength.data() + offset, count);
+            for (int i = 0; i < count + offset; ++i) {
+                bool inside = i >= offset;
+                ASSERT_EQ(erased[i], inside ? std::min<int>(mask[i], 255 - strength[i]) : mask[i]) << i;
+                ASSERT_EQ(restored[i], inside ? std::max(mask[i], strength[i]) : mask[i]) << i;
+            }
+
+            // Equal spans, and one or two differing bytes anywhere.
+            auto a = RandomBytes(random, count + offset);
+            auto b = a;
+            EXPECT_EQ(maskspans::FirstDifference(a.data() + offset, b.data() + offset, count), -1);
+            EXPECT_EQ(maskspans::LastDifference(a.data() + offset, b.data() + offset, count), -1);
+            if (count == 0) continue;
+            std::uniform_int_distribution<int> at(0, count - 1);
+            int first = at(random), last = at(random);
+            if (first > last) std::swap(first, last);
+            b[offset + first] ^= 0x10;
+            b[offset + last] ^= 0x01;
+            EXPECT_EQ(maskspans::FirstDifference(a.data() + offset, b.data() + offset, count), first);
+            EXPECT_EQ(maskspans::LastDifference(a.data() + offset, b.data() + offset, count), last);
+        }
+    }
+}
+
+TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
+    std::mt19937 random(5);
+    for (int count : {0, 1, 15, 16, 17, 31, 33, 64, 100}) {
+        for (int threshold : {0, 1, 128, 255}) {
+            SCOPED_TRACE("count " + std::to_string(count) + " threshold " + std::to_string(threshold));
+            auto before = EdgyBytes(random, count), after = EdgyBytes(random, count);
+            auto counted = RandomBytes(random, count, 1);
+            int delta = 0, erased = 0;
+            for (int i = 0; i < count; ++i) {
+                delta += counted[i] * ((after[i] < threshold) - (before[i] < threshold));
+                erased += counted[i] * (after[i] < threshold);
+            }
+            auto t = static_cast<uint8_t>(threshold);
+            EXPECT_EQ(maskspans::ErasedDelta(before.data(), after.data(), counted.data(), count, t), delta);
+            EXPECT_EQ(maskspans::CountErased(after.data(), counted.data(), count, t), erased);
+        }
+    }
+}
+
+TEST(MaskSpansTest, MaskedCopyScalesOnlyTheAlphaByteWithExactRounding) {
+    std::mt19937 random(9);
+    for (int shift : {0, 24}) {
+        for (int count : {0, 1, 3, 4, 5, 9, 37}) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + " count " + std::to_string(count));
+            std::vector<uint32_t> picture(count);
+            for (auto& word : picture)
+                word = static_cast<uint32_t>(random());
+            auto mask = EdgyBytes(random, count);
+            std::vector<uint8_t> out(count * 4 + 1, 0xAB); // written one byte off alignment
+            maskspans::MaskedCopy(picture.data(), mask.data(), out.data() + 1, count, shift);
+            EXPECT_EQ(out[0], 0xAB);
+            for (int i = 0; i < count; ++i) {
+                uint32_t word;
+                std::memcpy(&word, out.data() + 1 + i * 4, 4);
+                uint32_t alpha = (picture[i] >> shift) & 0xFF;
+                uint32_t expected = (picture[i] & ~(0xFFu << shift)) | ((alpha * mask[i] + 127) / 255) << shift;
+                ASSERT_EQ(word, expected) << i;
+            }
+        }
+    }
+    // Every alpha and mask pair rounds like (a * m + 127) / 255.
+    std::vector<uint32_t> picture(256 * 256);
+    std::vector<uint8_t> mask(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int m = 0; m < 256; ++m) {
+            picture[a * 256 + m] = static_cast<uint32_t>(a) << 24;
+            mask[a * 256 + m] = static_cast<uint8_t>(m);
+        }
+    std::vector<uint32_t> out(picture.size());
+    maskspans::MaskedCopy(picture.data(), mask.data(), out.data(), static_cast<int>(picture.size()), 24);
+    for (int a = 0; a < 256; ++a)
+        for (int m = 0; m < 256; ++m)
+            ASSERT_EQ(out[a * 256 + m] >> 24, static_cast<uint32_t>((a * m + 127) / 255)) << a << "*" << m;
+}

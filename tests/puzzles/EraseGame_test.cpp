@@ -1,0 +1,137 @@
+// The erase game in process on a headless screen: the win rule, strokes through the real scene,
+// erasing switched off under a panel, the level validator, the remote level list.
+#include <gtest/gtest.h>
+
+#include "app/EraseLevelCheck.h"
+#include "app/Scenes.h"
+#include "engine/input/InjectedInput.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Display.h"
+#include "foundation/GameConfig.h"
+#include "foundation/GameManager.h"
+#include "foundation/PlayerData.h"
+#include "monetisation/IAPTool.h"
+#include "monetisation/ORVSDKManager.h"
+#include "puzzles/PuzzleErasePart.h"
+#include "reward/MMOModule.h"
+#include "support/DataDirFixture.h"
+#include "support/TempAssets.h"
+#include "ui/LanguageConfig.h"
+#include "ui/PanelSettings.h"
+#include "ui/PanelTips.h"
+#include "ui/UIManager.h"
+
+namespace {
+const std::filesystem::path kAssets = QB_SOURCE_ASSETS_DIR;
+
+class EraseGameTest : public DataDirEngineTest {
+protected:
+    EraseGameTest() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        MMO::MMOModule::ResetInstance();
+        IAPTool::ResetInstance();
+        engine::Resources::SetRoot(kAssets);
+        engine::Resources::SetOverlay(kAssets / "Games" / "erase");
+        display = std::make_unique<engine::Display>(engine, engine::DisplayOptions{});
+        RegisterGameScenes(engine, GameKind::Erase);
+        GameManager::Instance();
+    }
+    ~EraseGameTest() override {
+        display.reset();
+        MMO::MMOModule::ResetInstance();
+    }
+    PuzzleErasePart* StartLevel(int pLevel) {
+        PlayerData::Instance()->SetCurrentLevel(pLevel);
+        engine.Scenes().LoadSceneNow("Game");
+        engine.RunFrames(3);
+        return dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
+    }
+    std::unique_ptr<engine::Display> display;
+};
+} // namespace
+
+TEST(EraseWinRule, CorrectPartsMustBeErasedAndWrongPartsKept) {
+    struct Case {
+        std::vector<std::pair<bool, float>> parts;
+        bool wins;
+    };
+    const Case cases[] = {
+        {{{true, 0.95f}}, true},
+        {{{true, 0.85f}}, false},
+        {{{true, 0.90f}}, true}, // bounds are inclusive
+        {{{true, 0.95f}, {false, 0.15f}}, false},
+        {{{true, 0.95f}, {false, 0.10f}}, true},
+        {{{false, 0.0f}}, true}, // no correct part: nothing to uncover
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PuzzleErasePart::IsWinningStroke(c.parts, 0.9f), c.wins);
+}
+
+TEST_F(EraseGameTest, RubbingTheCoverWinsAndAdvancesTheLevelOnDisk) {
+    EraseLevelReport report = CheckEraseLevel(engine, 1);
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    ASSERT_EQ(report.strokes.size(), 3u);
+    EXPECT_LT(report.strokes[1].coverProgress, 0.9f); // half the cover
+    EXPECT_GE(report.strokes[2].coverProgress, 0.9f);
+    auto* puzzle = dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
+    ASSERT_TRUE(puzzle && puzzle->mIsWin);
+    // 1 s to the level end, 0.5 s to the break and the level advance.
+    engine.RunFrames(100);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mCurrentLevel"], 2);
+}
+
+TEST_F(EraseGameTest, NoErasingWhileAPanelCoversTheGameScreen) {
+    PuzzleErasePart* puzzle = StartLevel(1);
+    ASSERT_NE(puzzle, nullptr);
+    UIManager::Instance()->OpenUI<PanelSettings>();
+    ErasablePicture* cover = puzzle->mLevel->ErasableParts().front().Get();
+    engine::Vec2 centre = {540 + 165, 960 - 245}; // over level 1's cloud
+    // The settings sheet's mask takes the touch; even a stroke fed to the picture directly erases nothing.
+    engine::InjectedInput::PointerDown(centre);
+    engine.Step();
+    cover->Card()->Mask().BeginStroke(cover->Card()->WorldToPixel({1.9f, 2.9f, 0}));
+    engine::InjectedInput::PointerUp(centre);
+    engine.RunFrames(2);
+    EXPECT_FLOAT_EQ(cover->CurrentProgress(), 0.0f);
+    EXPECT_FALSE(puzzle->mIsWin);
+}
+
+TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
+    TempAssets fixture;
+    fixture.Write("Games/erase/Config/GameConfig.json", R"({"LevelList": [1], "EraserSize": 1})");
+    fixture.Write(
+        "Image/Level/1/idle.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#8ECAE6"/></svg>)");
+    fixture.Write(
+        "Image/Level/1/win.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1080"><rect width="1080" height="1080" fill="#FFCA3A"/></svg>)");
+    std::filesystem::create_directories(fixture.Root() / "Games/erase/LevelErase");
+    std::filesystem::copy_file(kAssets / "Games/erase/LevelErase/LevelErase_General.json",
+                               fixture.Root() / "Games/erase/LevelErase/LevelErase_General.json");
+    engine::Resources::SetOverlay(fixture.Root() / "Games" / "erase");
+    EraseLevelReport report = CheckEraseLevel(engine, 1);
+    EXPECT_FALSE(report.problem.empty());
+}
+
+TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
+    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "3, 999, 5");
+    StartLevel(1);
+    EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5}));
+    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "998,999");
+    StartLevel(1);
+    EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5})); // nothing playable: unchanged
+    engine::Resources::UnloadAll();
+}
+
+TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton) {
+    PuzzleErasePart* puzzle = StartLevel(1);
+    ASSERT_NE(puzzle, nullptr);
+    engine::InjectedInput::PointerDown({870, 1640});
+    engine.Step();
+    engine::InjectedInput::PointerUp({870, 1640});
+    engine.RunFrames(3);
+    PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+    ASSERT_TRUE(tips && tips->IsOpened());
+    EXPECT_EQ(tips->Message(), LanguageConfig::GetText("NoAdsTip"));
+    EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf());
+}

@@ -1,0 +1,77 @@
+// Test fixture: the game scene's real UI canvas on a headless display, with records in a fresh data directory;
+// helpers to press its buttons by injected input.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/GameCanvas.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InjectedInput.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/VibrateManager.h"
+#include "monetisation/IAPTool.h"
+#include "reward/MMOModule.h"
+#include "support/DataDirFixture.h"
+#include "ui/UIManager.h"
+
+class GameCanvasTest : public DataDirEngineTest {
+protected:
+    explicit GameCanvasTest(int pWidth = 540, int pHeight = 960) {
+        audiotest::UseDummyAudioDriver();
+        IAPTool::ResetInstance();
+        MMO::MMOModule::ResetInstance();
+        VibrateManager::ResetInstance();
+        engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
+        display = std::make_unique<engine::Display>(engine, engine::DisplayOptions{true, pWidth, pHeight});
+        engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
+        cameraObject->transform().localPosition = {0, 0, -10};
+        camera = cameraObject->AddComponent<engine::Camera>();
+        engine::World& world = engine.GetWorld();
+        world.SuspendLifecycle();
+        root = BuildGameCanvas(camera);
+        world.ResumeLifecycle(root);
+        canvas = root->GetComponent<engine::Canvas>();
+        manager = UIManager::Instance();
+        engine.Step();
+    }
+    ~GameCanvasTest() override {
+        display.reset();
+        engine::Resources::SetOverlay({});
+        IAPTool::ResetInstance();
+        MMO::MMOModule::ResetInstance();
+        VibrateManager::ResetInstance();
+    }
+
+    // The reference point (canvas units from the top-left, y down) at the centre of an element.
+    engine::Vec2 ReferencePointOf(engine::SceneObject* pObject) {
+        auto* rect = engine::RectTransform::Of(pObject);
+        rect->SyncChain();
+        engine::Vec3 corners[4];
+        rect->GetWorldCorners(corners);
+        engine::Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
+        return engine::Screen::ScreenToReference(canvas->WorldToScreen(centre));
+    }
+    // A touch down and up at a reference point, one frame each.
+    void Tap(engine::Vec2 pReference) {
+        engine::InjectedInput::PointerDown(pReference);
+        engine.Step();
+        engine::InjectedInput::PointerUp(pReference);
+        engine.Step();
+    }
+    void Tap(engine::SceneObject* pObject) { Tap(ReferencePointOf(pObject)); }
+    void RunSeconds(double pSeconds) { engine.RunFrames(static_cast<int>(pSeconds * 60 + 0.5)); }
+
+    std::unique_ptr<engine::Display> display;
+    engine::Camera* camera = nullptr;
+    engine::SceneObject* root = nullptr;
+    engine::Canvas* canvas = nullptr;
+    UIManager* manager = nullptr;
+};
