@@ -137,6 +137,7 @@ SceneObject* LevelDrawPart::CreatePoint(int pIndex, Vec3 pPos) {
     PointStyle style = ConfiguredPointStyle();
     SceneObject* point = SceneObject::Create("Points_" + std::to_string(pIndex), container);
     auto* image = point->AddComponent<engine::Image>();
+    image->SetSpritePath(HIT_POINT_SPRITE);
     image->SetColor({0, 1, 0, style.alpha});
     image->SetRaycastTarget(false);
     point->transform().localScale = {1, 1, 1};

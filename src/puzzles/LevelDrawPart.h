@@ -10,6 +10,8 @@
 class LevelDrawPart : public engine::Component {
     QB_COMPONENT(LevelDrawPart, "LevelDrawPart")
 public:
+    // The hit point's picture: a white disc that the configured colour tints.
+    static constexpr const char* HIT_POINT_SPRITE = "Image/UI/HitPoint";
     // Every how many recorded points the editor places a hit point.
     static constexpr int POINT_STRIDE = 8;
 

@@ -20,7 +20,7 @@ public:
     // Settings-store key of the level number being edited.
     static constexpr const char* EDIT_LEVEL_KEY = "mCurrentEditLevel";
     // Alpha of the hit points while editing, so the designer sees where they fell.
-    static constexpr float EDITOR_POINT_ALPHA = 0.6f;
+    static constexpr float EDITOR_POINT_ALPHA = 0.5f;
 
     engine::Ref<LineDrawer> mDrawer;
     engine::Ref<engine::SceneObject> mCtnLevel;
