@@ -16,10 +16,10 @@ struct AppOptions {
     int windowHeight = 0;
     std::string screenshot; // PNG written after the last frame
     std::string inputScript;
-    std::string language; // "en", "zh", "ja"; empty: the system language
+    std::string language;       // "en", "zh", "ja"; empty: the system language
     std::string game = "erase"; // which game: "erase" or "draw" (QUENBROLLET_GAME when not given)
-    bool editor = false; // the draw-level editor instead of the game (the draw game's assets)
-    std::string error; // set when the arguments do not parse
+    bool editor = false;        // the draw-level editor instead of the game (the draw game's assets)
+    std::string error;          // set when the arguments do not parse
 
     static AppOptions Parse(const std::vector<std::string>& pArgs);
     static std::string Usage();

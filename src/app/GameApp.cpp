@@ -13,8 +13,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
-#include "engine/render/Display.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Display.h"
 
 namespace {
 std::filesystem::path ExecutablePath(const char* pArgv0) {
@@ -41,8 +41,10 @@ int RunGameApp(int argc, char** argv) {
     }
     try {
         std::unique_ptr<engine::Clock> clock;
-        if (options.realtime || !options.headless) clock = std::make_unique<engine::WallClock>();
-        else clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
+        if (options.realtime || !options.headless)
+            clock = std::make_unique<engine::WallClock>();
+        else
+            clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
         engine::Engine engine(std::move(clock));
 
         std::filesystem::path dataDir = options.dataDir;

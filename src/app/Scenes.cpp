@@ -2,19 +2,19 @@
 
 #include "app/DrawScenes.h"
 #include "app/GameCanvas.h"
+#include "app/UiBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/render/Camera.h"
-#include "foundation/GameLogic.h"
-#include "foundation/InitLogic.h"
-#include "app/UiBuilder.h"
 #include "engine/io/EngineComponents.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/GameLogic.h"
+#include "foundation/InitLogic.h"
 #include "puzzles/DrawComponents.h"
 #include "puzzles/EraseComponents.h"
-#include "ui/UiComponents.h"
 #include "puzzles/PuzzleErasePart.h"
+#include "ui/UiComponents.h"
 
 using engine::SceneObject;
 
@@ -56,7 +56,8 @@ PuzzleBase* BuildErasePuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
     area->SetColor({1, 1, 1, 0});
     area->Owner()->SetSiblingIndex(0);
     auto* eraser = area->Owner()->AddComponent<Eraser>();
-    eraser->mCtnEraser = ui_build::Picture(pOverlay, "EraserCursor", "Image/UI/EraserCursor", {{0, 0}, {140, 140}})->Owner();
+    eraser->mCtnEraser =
+        ui_build::Picture(pOverlay, "EraserCursor", "Image/UI/EraserCursor", {{0, 0}, {140, 140}})->Owner();
     eraser->mCtnEraser->SetActive(false);
     puzzle->mEraser = eraser;
     return puzzle;

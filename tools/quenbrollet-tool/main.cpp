@@ -29,9 +29,12 @@ int main(int argc, char** argv) {
         options.assets = QB_SOURCE_ASSETS_DIR;
         std::string game;
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--assets" && i + 1 < args.size()) options.assets = args[++i];
-            else if (args[i] == "--game" && i + 1 < args.size()) game = args[++i];
-            else return Usage();
+            if (args[i] == "--assets" && i + 1 < args.size())
+                options.assets = args[++i];
+            else if (args[i] == "--game" && i + 1 < args.size())
+                game = args[++i];
+            else
+                return Usage();
         }
         engine::Log::SetQuiet(true);
         int broken = 0;
@@ -44,9 +47,12 @@ int main(int argc, char** argv) {
         MakeDrawOptions options;
         options.assets = QB_SOURCE_ASSETS_DIR;
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] == "--assets" && i + 1 < args.size()) options.assets = args[++i];
-            else if (args[i] == "--level" && i + 1 < args.size()) options.ids.push_back(std::atoi(args[++i].c_str()));
-            else return Usage();
+            if (args[i] == "--assets" && i + 1 < args.size())
+                options.assets = args[++i];
+            else if (args[i] == "--level" && i + 1 < args.size())
+                options.ids.push_back(std::atoi(args[++i].c_str()));
+            else
+                return Usage();
         }
         engine::Log::SetQuiet(true);
         int failed = MakeDrawLevels(options, std::cout);
