@@ -1,7 +1,7 @@
 """Checks that the UI art checker rejects broken pictures and passes sound ones."""
 import contextlib
-import importlib.util
 import io
+import sys
 import tempfile
 import unittest
 from pathlib import Path
@@ -9,9 +9,8 @@ from pathlib import Path
 from PIL import Image
 
 TOOL = Path(__file__).resolve().parents[2] / "tools" / "ui_art_sheet.py"
-spec = importlib.util.spec_from_file_location("ui_art_sheet", TOOL)
-ui_art_sheet = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(ui_art_sheet)
+sys.path.insert(0, str(TOOL.parent))
+import ui_art_sheet  # noqa: E402  (the tool lives outside any package)
 
 HEAD = '<svg xmlns="http://www.w3.org/2000/svg" '
 GOOD = HEAD + 'width="40" height="20" viewBox="0 0 40 20"><rect x="2" y="2" width="36" height="16" fill="#8AC926"/></svg>'

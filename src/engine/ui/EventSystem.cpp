@@ -82,7 +82,19 @@ EventSystem::~EventSystem() { std::erase(LiveSystems(), this); }
 
 EventSystem* EventSystem::Current() { return LiveSystems().empty() ? nullptr : LiveSystems().back(); }
 
+std::vector<RaycastResult> EventSystem::Filtered(const std::vector<RaycastResult>& pResults, int pLayerMask) {
+    std::vector<RaycastResult> out;
+    for (const RaycastResult& r : pResults) {
+        SceneObject* object = r.object.Get();
+        if (!object || !(pLayerMask & (1 << object->Layer()))) continue;
+        out.push_back(r);
+        out.back().index = static_cast<int>(out.size()) - 1;
+    }
+    return out;
+}
+
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 pScreen, int pLayerMask) const {
+    if (mEventHitsValid && pScreen == mEventHitsPosition) return Filtered(mEventHits, pLayerMask);
     World* world = World::Current();
     return world ? engine::RaycastAll(*world, pScreen, pLayerMask) : std::vector<RaycastResult>{};
 }
@@ -93,11 +105,24 @@ bool EventSystem::IsPointerOverUi() const {
 }
 
 void EventSystem::UpdateRaycast() {
-    auto results = RaycastAll(mData.position, mEventMask);
+    World* world = World::Current();
+    mEventHits = world ? engine::RaycastAll(*world, mData.position) : std::vector<RaycastResult>{};
+    mEventHitsPosition = mData.position;
+    mEventHitsValid = true;
+    auto results = Filtered(mEventHits, mEventMask);
     mData.pointerCurrentRaycast = results.empty() ? RaycastResult{} : results.front();
 }
 
+namespace {
+// The event's raycast may be reused only while that event is being handled.
+struct EventHitsScope {
+    bool& valid;
+    ~EventHitsScope() { valid = false; }
+};
+} // namespace
+
 void EventSystem::Process(const PointerAction& pAction) {
+    EventHitsScope scope{mEventHitsValid};
     PointerEventData& e = mData;
     if (pAction.kind == PointerAction::Kind::Scroll) {
         e.delta = {0, 0};
@@ -151,6 +176,7 @@ void EventSystem::Process(const PointerAction& pAction) {
 
 void EventSystem::Refresh() {
     if (!mPresent) return;
+    EventHitsScope scope{mEventHitsValid};
     mData.delta = {0, 0};
     UpdateRaycast();
     HandleEnterExit(mData.pointerCurrentRaycast.object.Get());

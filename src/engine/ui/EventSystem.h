@@ -38,7 +38,8 @@ public:
     // Once a frame: re-tests a pointer that did not move (elements may have moved under it).
     void Refresh();
 
-    // Every element under a screen point, topmost first.
+    // Every element under a screen point, topmost first. While a pointer event is being handled, a query
+    // at its position reuses the raycast made for that event.
     std::vector<RaycastResult> RaycastAll(Vec2 pScreen, int pLayerMask = ~0) const;
     // True when the first element under the pointer is on the UI layer.
     bool IsPointerOverUi() const;
@@ -63,6 +64,7 @@ public:
 
 private:
     void UpdateRaycast();
+    static std::vector<RaycastResult> Filtered(const std::vector<RaycastResult>& pResults, int pLayerMask);
     void HandleEnterExit(SceneObject* pTarget);
     void Press(SceneObject* pOver);
     void Drag();
@@ -73,6 +75,10 @@ private:
     bool mPressed = false;
     float mDragThreshold = 10;
     int mEventMask = ~0;
+    // The unfiltered raycast of the pointer event being handled, and where it was made.
+    std::vector<RaycastResult> mEventHits;
+    Vec2 mEventHitsPosition;
+    bool mEventHitsValid = false;
     Ref<Component> mTextFocus;
     Ref<SceneObject> mLastPress;
 };
