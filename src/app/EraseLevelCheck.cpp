@@ -7,8 +7,8 @@
 #include "engine/input/InjectedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
 #include "puzzles/PuzzleErasePart.h"
 
 using namespace engine;

@@ -16,10 +16,10 @@
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
-#include "ui/ResShower.h"
 #include "ui/ResultPart.h"
 #include "ui/UIManager.h"
-#include "ui/UIToggleSwap.h"
+#include "ui/widgets/ResShower.h"
+#include "ui/widgets/UIToggleSwap.h"
 
 using namespace engine;
 using namespace ui_build;

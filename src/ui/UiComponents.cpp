@@ -2,11 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "ui/HUDBase.h"
-#include "ui/Hole.h"
-#include "ui/HoleImage.h"
-#include "ui/ImageFrameAni.h"
-#include "ui/LangImage.h"
-#include "ui/LangText.h"
 #include "ui/MMOLevelBar.h"
 #include "ui/PanelBuyNoAds.h"
 #include "ui/PanelGame.h"
@@ -15,11 +10,16 @@
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
-#include "ui/UIButtonAni.h"
 #include "ui/UIManager.h"
-#include "ui/UIToggleSwap.h"
-#include "ui/WExpander.h"
-#include "ui/XAdaptor.h"
+#include "ui/widgets/Hole.h"
+#include "ui/widgets/HoleImage.h"
+#include "ui/widgets/ImageFrameAni.h"
+#include "ui/widgets/LangImage.h"
+#include "ui/widgets/LangText.h"
+#include "ui/widgets/UIButtonAni.h"
+#include "ui/widgets/UIToggleSwap.h"
+#include "ui/widgets/WExpander.h"
+#include "ui/widgets/XAdaptor.h"
 
 void RegisterUiComponents() {
     using engine::ComponentRegistry;

@@ -8,18 +8,18 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Display.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "support/TempAssets.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
+#include "ui/widgets/LanguageConfig.h"
 
 namespace {
 const std::filesystem::path kAssets = QB_SOURCE_ASSETS_DIR;
