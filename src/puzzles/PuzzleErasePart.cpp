@@ -34,9 +34,9 @@ void PuzzleErasePart::InitGame() {
             if (self) self->OnEraseEnd();
         };
         eraser->ShowEraser(false);
-        // The pictures take only strokes that began on the eraser area.
+        // The pictures take only strokes that began on the eraser area, up to and including their lift.
         engine::Ref<Eraser> eraserRef(eraser);
-        engine::MaskEraser::SetStrokeGate([eraserRef] { return eraserRef && eraserRef->IsErasing(); });
+        engine::MaskEraser::SetStrokeGate([eraserRef] { return eraserRef && eraserRef->IsStrokeOpen(); });
     } else {
         engine::Log::Error("Erase puzzle has no eraser");
     }
