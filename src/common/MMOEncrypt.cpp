@@ -105,6 +105,15 @@ std::string CheckedUtf8(std::string pText) {
     return pText;
 }
 
+void CheckAesKeys(const MMOCipherKeys& pKeys) {
+    if (pKeys.Key.size() != 16 || pKeys.IV.size() != 16)
+        throw MMOEncryptError(MMOEncryptError::Kind::Argument, "the AES key and IV must be 16 bytes each");
+}
+
+void CheckDesKey(const MMOCipherKeys& pKeys) {
+    if (pKeys.MD5KEY.size() != 8) throw MMOEncryptError(MMOEncryptError::Kind::Argument, "the DES key must be 8 bytes");
+}
+
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -130,7 +139,7 @@ std::string MMOEncrypt::MD5Decrypt(std::string_view pOriginal) { return MD5Decry
 
 std::string MMOEncrypt::AESEncrypt(std::string_view plainText, const MMOCipherKeys& pKeys) {
     if (plainText.empty()) throw MMOEncryptError(MMOEncryptError::Kind::Argument, "plainText");
-    pKeys.Validate();
+    CheckAesKeys(pKeys);
     std::string input;
     input.reserve(kBom.size() + plainText.size());
     input.append(kBom).append(plainText);
@@ -140,14 +149,14 @@ std::string MMOEncrypt::AESEncrypt(std::string_view plainText, const MMOCipherKe
 std::string MMOEncrypt::AESDecrypt(std::string_view cipherStr, const MMOCipherKeys& pKeys) {
     std::string bytes = Base64Decode(cipherStr);
     if (bytes.empty()) throw MMOEncryptError(MMOEncryptError::Kind::Argument, "cipherText");
-    pKeys.Validate();
+    CheckAesKeys(pKeys);
     std::string text = RunCipher("AES-128-CBC", pKeys.Key, pKeys.IV, bytes, false);
     if (std::string_view(text).substr(0, kBom.size()) == kBom) text.erase(0, kBom.size());
     return CheckedUtf8(std::move(text));
 }
 
 std::string MMOEncrypt::MD5Encrypt(std::string_view pOriginal, const MMOCipherKeys& pKeys) {
-    pKeys.Validate();
+    CheckDesKey(pKeys);
     std::string bytes = RunCipher("DES-CBC", pKeys.MD5KEY, pKeys.MD5KEY, pOriginal, true);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -187,7 +196,7 @@ std::string MMOEncrypt::MD5Decrypt(std::string_view pOriginal, const MMOCipherKe
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    pKeys.Validate();
+    CheckDesKey(pKeys);
     return CheckedUtf8(RunCipher("DES-CBC", pKeys.MD5KEY, pKeys.MD5KEY, bytes, false));
 }
 

@@ -90,9 +90,10 @@ template <class U> struct APIRespond {
     static APIRespond Parse(std::string_view pText) {
         nlohmann::json object = ParseMessageObject(pText);
         APIRespond reply;
-        if (auto it = object.find("status"); it != object.end()) {
+        if (object.contains("status")) {
             try {
-                common::JsonFieldReader(object)("status", reply.status);
+                common::JsonFieldReader reader(object);
+                reader("status", reply.status);
             } catch (const common::JsonFieldError& e) {
                 throw MMOMessageError("field status " + std::string(e.what()));
             }
