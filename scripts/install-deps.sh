@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth sox
   python3-pil librsvg2-bin
+  libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

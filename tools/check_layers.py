@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Checks every #include of src/ and tools/ against the layer table of docs/architecture.md.
+"""Checks every #include of src/, server/ and tools/ against the layer table of docs/architecture.md.
 
-A quoted include is resolved against src/, then tools/, then the including file's folder; the layer of a file is
+A quoted include is resolved against src/, then server/, then tools/, then the including file's folder; the layer of a file is
 the one whose folder is the longest prefix of its path. An include of a layer that the including file's layer may
 not use is reported with file, line and both layers; so is a quoted include that names no file of the tree.
 Exits 1 when anything is reported, 2 on a usage error.
@@ -62,7 +62,7 @@ def layer_of(relative, folders):
 
 
 def resolve(root, including, name):
-    for base in (root / "src", root / "tools", including.parent):
+    for base in (root / "src", root / "server", root / "tools", including.parent):
         candidate = base / name
         if candidate.is_file():
             return candidate.resolve()
@@ -70,11 +70,11 @@ def resolve(root, including, name):
 
 
 def check(root):
-    """Returns the list of problems found under root (src/ and tools/ against root's docs/architecture.md)."""
+    """Returns the list of problems found under root (src/, server/, tools/ against root's docs/architecture.md)."""
     allowed, folders = read_layers(root / "docs" / "architecture.md")
     root = root.resolve()
     problems = []
-    for top in ("src", "tools"):
+    for top in ("src", "server", "tools"):
         for path in sorted((root / top).rglob("*")):
             if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
                 continue

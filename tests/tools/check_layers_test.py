@@ -48,10 +48,14 @@ class CheckLayersTest(unittest.TestCase):
             ("src/ui/Panel.cpp", "src/ui/widgets/Counter.h", None),
             ("src/foundation/flow/Boot.cpp", "src/puzzles/Puzzle.h", None),
             ("tools/tool/Main.cpp", "src/app/App.h", None),
+            ("server/Service.cpp", "src/common/Messages.h", None),
+            ("server/Service.cpp", "src/engine/core/Log.h", "server may not include engine"),
+            ("server/Service.cpp", "src/reward/Module.h", "server may not include reward"),
+            ("src/reward/Module.cpp", "server/Store.h", "reward may not include server"),
         ]
         for including, included, expected in cases:
             with self.subTest(including=including, included=included):
-                name = included.split("/", 1)[1] if included.startswith("src/") else included
+                name = included.split("/", 1)[1] if included.startswith(("src/", "server/")) else included
                 files = {including: f"// x\n#include \"{name}\"\n#include <vector>\n", included: "#pragma once\n"}
                 with FixtureTree(files) as root:
                     problems = check_layers.check(root)

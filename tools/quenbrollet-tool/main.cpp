@@ -1,9 +1,11 @@
 // quenbrollet-tool: authoring and operations commands.
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/MMOEncrypt.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "quenbrollet-tool/MakeDrawLevels.h"
@@ -16,8 +18,45 @@ int Usage() {
                  "      plays every shipped level headless through the puzzle code; non-zero when any is broken\n"
                  "  make-draw-levels [--assets DIR] [--level ID]...\n"
                  "      writes Games/draw/LevelDraw/LevelDraw_<id>.json from Image/LevelDraw/: pictures, riddle,\n"
-                 "      and the hint path recorded by drawing win.svg's answer line in the draw-level editor\n";
+                 "      and the hint path recorded by drawing win.svg's answer line in the draw-level editor\n"
+                 "  encrypt|decrypt --cipher aes|des [--keys FILE]\n"
+                 "      standard input to standard output: aes is the server message cipher (Base64), des the\n"
+                 "      save-data cipher (hex pairs); keys from the keys file (JSON aes_key, aes_iv, des_key,\n"
+                 "      owner-only) or the built-in defaults\n";
     return 64;
+}
+
+// Reads all of standard input, runs one cipher over it and writes the result; errors name no key or text.
+int RunCipher(bool pEncrypt, const std::vector<std::string>& pArgs) {
+    std::string cipher, keysFile;
+    for (size_t i = 1; i < pArgs.size(); ++i) {
+        if (pArgs[i] == "--cipher" && i + 1 < pArgs.size())
+            cipher = pArgs[++i];
+        else if (pArgs[i] == "--keys" && i + 1 < pArgs.size())
+            keysFile = pArgs[++i];
+        else
+            return Usage();
+    }
+    if (cipher != "aes" && cipher != "des") return Usage();
+    try {
+        MMO::MMOCipherKeys keys = keysFile.empty() ? MMO::MMOCipherKeys{} : MMO::LoadCipherKeysFile(keysFile);
+        std::string input(std::istreambuf_iterator<char>(std::cin), {});
+        // Cipher texts are single lines; a trailing line break from a terminal or a file is not part of them.
+        if (!pEncrypt)
+            while (!input.empty() && (input.back() == '\n' || input.back() == '\r'))
+                input.pop_back();
+        std::string output;
+        if (cipher == "aes")
+            output = pEncrypt ? MMO::MMOEncrypt::AESEncrypt(input, keys) : MMO::MMOEncrypt::AESDecrypt(input, keys);
+        else
+            output = pEncrypt ? MMO::MMOEncrypt::MD5Encrypt(input, keys) : MMO::MMOEncrypt::MD5Decrypt(input, keys);
+        std::cout << output;
+        if (pEncrypt) std::cout << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "quenbrollet-tool: " << (pEncrypt ? "encrypt" : "decrypt") << " failed: " << e.what() << "\n";
+        return 1;
+    }
 }
 } // namespace
 
@@ -58,5 +97,6 @@ int main(int argc, char** argv) {
         int failed = MakeDrawLevels(options, std::cout);
         return failed == 0 ? 0 : 1;
     }
+    if (args[0] == "encrypt" || args[0] == "decrypt") return RunCipher(args[0] == "encrypt", args);
     return Usage();
 }
