@@ -10,6 +10,7 @@ RewardServer::RewardServer(RewardService& pService, int pThreads)
     mHttp->new_task_queue = [pThreads] { return new httplib::ThreadPool(static_cast<size_t>(pThreads)); };
     // Bodies a little over the cap still reach the service, which answers them with an error status.
     mHttp->set_payload_max_length(2 * mService.MaxBodyBytes());
+    mHttp->set_tcp_nodelay(true); // headers and body go out in separate writes: no Nagle delay between them
     mHttp->set_keep_alive_timeout(2);
     mHttp->set_read_timeout(10);
     mHttp->set_write_timeout(10);
