@@ -37,10 +37,16 @@ static_assert(std::size(kMigrations) == SqliteStore::SCHEMA_VERSION);
 
 class SqliteStore::Statement {
 public:
-    Statement(sqlite3* pDb, const char* pSql) : mDb(pDb) {
-        if (sqlite3_prepare_v2(pDb, pSql, -1, &mStmt, nullptr) != SQLITE_OK) Fail("prepare");
+    // Prepared once per text and kept by the store; reset for the next use at destruction.
+    Statement(SqliteStore& pStore, const char* pSql) : mDb(pStore.mDb) {
+        sqlite3_stmt*& cached = pStore.mStatements[pSql];
+        if (!cached && sqlite3_prepare_v2(mDb, pSql, -1, &cached, nullptr) != SQLITE_OK) Fail("prepare");
+        mStmt = cached;
     }
-    ~Statement() { sqlite3_finalize(mStmt); }
+    ~Statement() {
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+    }
     Statement& Bind(int pIndex, const std::string& pText) {
         if (sqlite3_bind_text(mStmt, pIndex, pText.data(), static_cast<int>(pText.size()), SQLITE_TRANSIENT) !=
             SQLITE_OK)
@@ -104,12 +110,16 @@ SqliteStore::SqliteStore(const std::string& pPath) {
         Execute("PRAGMA foreign_keys=ON");
         Migrate();
     } catch (...) {
+        for (auto& [sql, statement] : mStatements)
+            sqlite3_finalize(statement);
         sqlite3_close(mDb);
         throw;
     }
 }
 
 SqliteStore::~SqliteStore() {
+    for (auto& [sql, statement] : mStatements)
+        sqlite3_finalize(statement);
     if (sqlite3_close(mDb) != SQLITE_OK) ServerLog::Error("the database did not close cleanly");
 }
 
@@ -124,7 +134,7 @@ void SqliteStore::Execute(const char* pSql) {
 
 int SqliteStore::SchemaVersion() {
     std::lock_guard lock(mMutex);
-    Statement query(mDb, "SELECT version FROM schema_version");
+    Statement query(*this, "SELECT version FROM schema_version");
     return query.Step() ? static_cast<int>(query.Int(0)) : 0;
 }
 
@@ -133,11 +143,11 @@ void SqliteStore::Migrate() {
     Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     int version = 0;
     {
-        Statement query(mDb, "SELECT version FROM schema_version");
+        Statement query(*this, "SELECT version FROM schema_version");
         if (query.Step())
             version = static_cast<int>(query.Int(0));
         else
-            Statement(mDb, "INSERT INTO schema_version (version) VALUES (0)").Step();
+            Statement(*this, "INSERT INTO schema_version (version) VALUES (0)").Step();
     }
     if (version > SCHEMA_VERSION)
         throw StoreError("the database schema (version " + std::to_string(version) + ") is newer than this server (" +
@@ -146,13 +156,13 @@ void SqliteStore::Migrate() {
         Execute(kMigrations[next]);
         ServerLog::Info("database schema migrated to version " + std::to_string(next + 1));
     }
-    Statement(mDb, "UPDATE schema_version SET version = ?").Bind(1, int64_t{SCHEMA_VERSION}).Step();
+    Statement(*this, "UPDATE schema_version SET version = ?").Bind(1, int64_t{SCHEMA_VERSION}).Step();
     transaction.Commit();
 }
 
 std::optional<PlayerRecord> SqliteStore::FindPlayer(const std::string& pUidHash) {
-    Statement query(mDb, "SELECT id, orvik_id, invite_code, who_invite, level, roblox_id, data, version "
-                         "FROM players WHERE uid_hash = ?");
+    Statement query(*this, "SELECT id, orvik_id, invite_code, who_invite, level, roblox_id, data, version "
+                           "FROM players WHERE uid_hash = ?");
     query.Bind(1, pUidHash);
     if (!query.Step()) return std::nullopt;
     PlayerRecord record;
@@ -175,7 +185,7 @@ PlayerRecord SqliteStore::Login(const std::string& pUidHash, const NewPlayerIds&
         return *found;
     }
     auto isTaken = [&](const char* pSql, const std::string& pValue) {
-        Statement query(mDb, pSql);
+        Statement query(*this, pSql);
         query.Bind(1, pValue);
         return query.Step();
     };
@@ -188,7 +198,7 @@ PlayerRecord SqliteStore::Login(const std::string& pUidHash, const NewPlayerIds&
     do {
         code = pIds.inviteCode(attempt++);
     } while (isTaken("SELECT 1 FROM players WHERE invite_code = ?", code));
-    Statement insert(mDb, "INSERT INTO players (uid_hash, orvik_id, invite_code) VALUES (?, ?, ?)");
+    Statement insert(*this, "INSERT INTO players (uid_hash, orvik_id, invite_code) VALUES (?, ?, ?)");
     insert.Bind(1, pUidHash).Bind(2, orvikId).Bind(3, code).Step();
     PlayerRecord record = *FindPlayer(pUidHash);
     transaction.Commit();
@@ -203,12 +213,12 @@ StoreResult SqliteStore::AcceptInvite(const std::string& pUidHash, const std::st
     if (player->invite_code == pCode) return StoreResult::OwnCode;
     if (!player->who_invite.empty())
         return player->who_invite == pCode ? StoreResult::Done : StoreResult::AlreadyInvited;
-    Statement inviter(mDb, "SELECT id FROM players WHERE invite_code = ?");
+    Statement inviter(*this, "SELECT id FROM players WHERE invite_code = ?");
     inviter.Bind(1, pCode);
     if (!inviter.Step()) return StoreResult::UnknownCode;
     int64_t inviterId = inviter.Int(0);
-    Statement(mDb, "UPDATE players SET who_invite = ? WHERE id = ?").Bind(1, pCode).Bind(2, player->id).Step();
-    Statement(mDb, "INSERT INTO invitations (invitee_id, inviter_id) VALUES (?, ?)")
+    Statement(*this, "UPDATE players SET who_invite = ? WHERE id = ?").Bind(1, pCode).Bind(2, player->id).Step();
+    Statement(*this, "INSERT INTO invitations (invitee_id, inviter_id) VALUES (?, ?)")
         .Bind(1, player->id)
         .Bind(2, inviterId)
         .Step();
@@ -223,8 +233,8 @@ StoreResult SqliteStore::InvitedBy(const std::string& pUidHash, const std::strin
     auto player = FindPlayer(pUidHash);
     if (!player) return StoreResult::UnknownPlayer;
     if (player->invite_code != pCode) return StoreResult::NotPermitted;
-    Statement query(mDb, "SELECT p.orvik_id, p.level FROM invitations i JOIN players p ON p.id = i.invitee_id "
-                         "WHERE i.inviter_id = ? ORDER BY i.seq");
+    Statement query(*this, "SELECT p.orvik_id, p.level FROM invitations i JOIN players p ON p.id = i.invitee_id "
+                           "WHERE i.inviter_id = ? ORDER BY i.seq");
     query.Bind(1, player->id);
     pInvited.clear();
     while (query.Step())
@@ -238,7 +248,7 @@ StoreResult SqliteStore::QueueRank(const std::string& pUidHash, int& pRank) {
     Transaction transaction(*this);
     auto player = FindPlayer(pUidHash);
     if (!player) return StoreResult::UnknownPlayer;
-    Statement entry(mDb, "SELECT position, served FROM redemption_queue WHERE player_id = ?");
+    Statement entry(*this, "SELECT position, served FROM redemption_queue WHERE player_id = ?");
     entry.Bind(1, player->id);
     int64_t position = 0;
     bool served = false;
@@ -246,13 +256,13 @@ StoreResult SqliteStore::QueueRank(const std::string& pUidHash, int& pRank) {
         position = entry.Int(0);
         served = entry.Int(1) != 0;
     } else {
-        Statement(mDb, "INSERT INTO redemption_queue (player_id) VALUES (?)").Bind(1, player->id).Step();
+        Statement(*this, "INSERT INTO redemption_queue (player_id) VALUES (?)").Bind(1, player->id).Step();
         position = sqlite3_last_insert_rowid(mDb);
     }
     if (served) {
         pRank = 0;
     } else {
-        Statement earlier(mDb, "SELECT COUNT(*) FROM redemption_queue WHERE served = 0 AND position < ?");
+        Statement earlier(*this, "SELECT COUNT(*) FROM redemption_queue WHERE served = 0 AND position < ?");
         earlier.Bind(1, position).Step();
         pRank = 1 + static_cast<int>(earlier.Int(0));
     }
@@ -266,7 +276,10 @@ StoreResult SqliteStore::SetLevel(const std::string& pUidHash, int pLevel) {
     auto player = FindPlayer(pUidHash);
     if (!player) return StoreResult::UnknownPlayer;
     if (pLevel > player->level)
-        Statement(mDb, "UPDATE players SET level = ? WHERE id = ?").Bind(1, int64_t{pLevel}).Bind(2, player->id).Step();
+        Statement(*this, "UPDATE players SET level = ? WHERE id = ?")
+            .Bind(1, int64_t{pLevel})
+            .Bind(2, player->id)
+            .Step();
     transaction.Commit();
     return StoreResult::Done;
 }
@@ -276,7 +289,7 @@ StoreResult SqliteStore::SetRoblox(const std::string& pUidHash, const std::strin
     Transaction transaction(*this);
     auto player = FindPlayer(pUidHash);
     if (!player) return StoreResult::UnknownPlayer;
-    Statement(mDb, "UPDATE players SET roblox_id = ? WHERE id = ?").Bind(1, pRobloxId).Bind(2, player->id).Step();
+    Statement(*this, "UPDATE players SET roblox_id = ? WHERE id = ?").Bind(1, pRobloxId).Bind(2, player->id).Step();
     transaction.Commit();
     return StoreResult::Done;
 }
@@ -287,7 +300,7 @@ StoreResult SqliteStore::SetData(const std::string& pUidHash, const std::string&
     auto player = FindPlayer(pUidHash);
     if (!player) return StoreResult::UnknownPlayer;
     if (pVersion < player->version) return StoreResult::StaleVersion;
-    Statement(mDb, "UPDATE players SET data = ?, version = ? WHERE id = ?")
+    Statement(*this, "UPDATE players SET data = ?, version = ? WHERE id = ?")
         .Bind(1, pData)
         .Bind(2, pVersion)
         .Bind(3, player->id)
@@ -303,12 +316,12 @@ StoreResult SqliteStore::RemovePlayer(const std::string& pUidHash, const std::st
     if (!player) return StoreResult::UnknownPlayer;
     if (player->orvik_id != pOrvikId) return StoreResult::NotPermitted;
     // Explicit deletes rather than relying on cascades alone, so the rule holds on any database.
-    Statement(mDb, "DELETE FROM invitations WHERE invitee_id = ? OR inviter_id = ?")
+    Statement(*this, "DELETE FROM invitations WHERE invitee_id = ? OR inviter_id = ?")
         .Bind(1, player->id)
         .Bind(2, player->id)
         .Step();
-    Statement(mDb, "DELETE FROM redemption_queue WHERE player_id = ?").Bind(1, player->id).Step();
-    Statement(mDb, "DELETE FROM players WHERE id = ?").Bind(1, player->id).Step();
+    Statement(*this, "DELETE FROM redemption_queue WHERE player_id = ?").Bind(1, player->id).Step();
+    Statement(*this, "DELETE FROM players WHERE id = ?").Bind(1, player->id).Step();
     transaction.Commit();
     return StoreResult::Done;
 }
@@ -316,8 +329,8 @@ StoreResult SqliteStore::RemovePlayer(const std::string& pUidHash, const std::st
 int SqliteStore::ServeQueue(int pCount) {
     std::lock_guard lock(mMutex);
     Transaction transaction(*this);
-    Statement update(mDb, "UPDATE redemption_queue SET served = 1 WHERE position IN "
-                          "(SELECT position FROM redemption_queue WHERE served = 0 ORDER BY position LIMIT ?)");
+    Statement update(*this, "UPDATE redemption_queue SET served = 1 WHERE position IN "
+                            "(SELECT position FROM redemption_queue WHERE served = 0 ORDER BY position LIMIT ?)");
     update.Bind(1, int64_t{pCount}).Step();
     int changed = sqlite3_changes(mDb);
     transaction.Commit();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "RewardStore.h"
 
@@ -45,7 +46,8 @@ private:
     std::optional<PlayerRecord> FindPlayer(const std::string& pUidHash);
 
     sqlite3* mDb = nullptr;
-    std::mutex mMutex; // one connection, one operation at a time
+    std::unordered_map<const char*, sqlite3_stmt*> mStatements; // by SQL text (literals), prepared once
+    std::mutex mMutex;                                          // one connection, one operation at a time
 };
 
 } // namespace rewardserver
