@@ -1,10 +1,11 @@
 // One frame (update and drawing into the off-screen frame) of the game scene's UI canvas on a headless
-// 1080x1920 display, with the game screen and the top bar open.
+// 1080x1920 display, with the game screen and the top bar open; and the heap allocations of such an idle frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "CountingAllocator.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -67,4 +68,18 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
         scene.engine.Step();
 }
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Operator new calls per idle frame once caches, buffers and pictures have settled (goal: none).
+void BM_GameCanvasIdleAllocations(benchmark::State& pState) {
+    GameCanvasScene scene;
+    scene.engine.RunFrames(50);
+    uint64_t allocations = bench::AllocationCount(), bytes = bench::AllocatedBytes();
+    for (auto _ : pState)
+        scene.engine.Step();
+    pState.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations),
+                                                         benchmark::Counter::kAvgIterations);
+    pState.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocatedBytes() - bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GameCanvasIdleAllocations)->Unit(benchmark::kMillisecond)->Iterations(200);
 } // namespace
