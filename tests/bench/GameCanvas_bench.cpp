@@ -73,13 +73,14 @@ BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 void BM_GameCanvasIdleAllocations(benchmark::State& pState) {
     GameCanvasScene scene;
     scene.engine.RunFrames(50);
-    uint64_t allocations = bench::AllocationCount(), bytes = bench::AllocatedBytes();
+    uint64_t allocationsBefore = bench::AllocationCount(), bytesBefore = bench::AllocatedBytes();
     for (auto _ : pState)
         scene.engine.Step();
-    pState.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations),
-                                                         benchmark::Counter::kAvgIterations);
-    pState.counters["bytes/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocatedBytes() - bytes), benchmark::Counter::kAvgIterations);
+    // Read before the counters' map allocates its entries.
+    auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+    auto bytes = static_cast<double>(bench::AllocatedBytes() - bytesBefore);
+    pState.counters["allocs/frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    pState.counters["bytes/frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameCanvasIdleAllocations)->Unit(benchmark::kMillisecond)->Iterations(200);
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ScratchVector.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AlphaGroup.h"
@@ -14,6 +15,11 @@
 namespace engine {
 
 namespace {
+std::vector<Canvas*>& CanvasPool() {
+    static thread_local std::vector<Canvas*> pool;
+    return pool;
+}
+
 void CollectCanvases(SceneObject& pObject, std::vector<Canvas*>& pOut) {
     if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
     if (auto* canvas = pObject.GetComponent<Canvas>(); canvas && canvas->Enabled()) {
@@ -93,20 +99,35 @@ void AddResult(std::vector<RaycastResult>& pOut, SceneObject& pObject, Component
 }
 } // namespace
 
-std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld) {
-    std::vector<Canvas*> canvases;
+void RootCanvasesInDrawOrder(World& pWorld, std::vector<Canvas*>& pOut) {
+    pOut.clear();
     for (size_t i = 0; i < pWorld.RootCount(); ++i)
-        CollectCanvases(*pWorld.Root(i), canvases);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        CollectCanvases(*pWorld.Root(i), pOut);
+    // Insertion sort: stable, in place (no merge buffer), and quick on a handful of canvases.
+    auto drawsBefore = [](const Canvas* a, const Canvas* b) {
         bool aOverlay = a->DrawsAsOverlay(), bOverlay = b->DrawsAsOverlay();
         if (aOverlay != bOverlay) return !aOverlay;
         return a->SortOrder() < b->SortOrder();
-    });
+    };
+    for (size_t i = 1; i < pOut.size(); ++i) {
+        Canvas* canvas = pOut[i];
+        size_t j = i;
+        for (; j > 0 && drawsBefore(canvas, pOut[j - 1]); --j)
+            pOut[j] = pOut[j - 1];
+        pOut[j] = canvas;
+    }
+}
+
+std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld) {
+    std::vector<Canvas*> canvases;
+    RootCanvasesInDrawOrder(pWorld, canvases);
     return canvases;
 }
 
 void UpdateLayout(World& pWorld) {
-    for (Canvas* canvas : RootCanvasesInDrawOrder(pWorld)) {
+    ScratchVector<Canvas*> canvases(CanvasPool());
+    RootCanvasesInDrawOrder(pWorld, canvases.Items());
+    for (Canvas* canvas : canvases) {
         canvas->Refresh();
         SyncTree(*canvas->Owner());
     }

@@ -14,6 +14,8 @@ class World;
 // Root canvases of active objects: camera canvases by sort order, then overlays by sort order (ties keep the
 // hierarchy order). Later canvases draw over earlier ones.
 std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld);
+// The same into pOut (cleared first), reusing its storage.
+void RootCanvasesInDrawOrder(World& pWorld, std::vector<Canvas*>& pOut);
 
 // Root canvases follow the screen and every rect transform re-applies its layout rule, parents first.
 void UpdateLayout(World& pWorld);
