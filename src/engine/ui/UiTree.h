@@ -26,5 +26,7 @@ void UpdateLayout(World& pWorld);
 // it has one, else its rectangle. Inactive objects, disabled components, subtrees of alpha groups that do not block
 // raycasts, objects on layers outside pLayerMask and hits rejected by a raycast filter (a mask) are skipped.
 std::vector<RaycastResult> RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask = ~0);
+// The same into pOut (cleared first), reusing its storage.
+void RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask, std::vector<RaycastResult>& pOut);
 
 } // namespace engine
