@@ -1,10 +1,13 @@
 // One frame (update and drawing into the off-screen frame) of the game scene's UI canvas on a headless
-// 1080x1920 display, with the game screen and the top bar open.
+// 1080x1920 display, with the game screen and the top bar open; and the heap allocations of such an idle frame.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "CountingAllocator.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -67,4 +70,27 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
         scene.engine.Step();
 }
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Operator new calls per idle frame once caches, buffers and pictures have settled (goal: none). With argument 1
+// a mouse rests over the tip button, so every frame raycasts what it hovers.
+void BM_GameCanvasIdleAllocations(benchmark::State& pState) {
+    GameCanvasScene scene;
+    if (pState.range(0) == 1) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = 860;
+        motion.motion.y = 1660;
+        SDL_PushEvent(&motion);
+    }
+    scene.engine.RunFrames(50);
+    uint64_t allocationsBefore = bench::AllocationCount(), bytesBefore = bench::AllocatedBytes();
+    for (auto _ : pState)
+        scene.engine.Step();
+    // Read before the counters' map allocates its entries.
+    auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
+    auto bytes = static_cast<double>(bench::AllocatedBytes() - bytesBefore);
+    pState.counters["allocs/frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    pState.counters["bytes/frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GameCanvasIdleAllocations)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(0)->Arg(1);
 } // namespace

@@ -4,11 +4,18 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScratchVector.h"
 
 namespace engine {
 
 namespace {
 World* gCurrentWorld = nullptr;
+
+// Storage of the per-frame component snapshots, kept between frames.
+std::vector<Ref<Component>>& SnapshotPool() {
+    static thread_local std::vector<Ref<Component>> pool;
+    return pool;
+}
 
 // Re-points references that target objects of the source tree to their copies.
 class RemapVisitor final : public FieldVisitor {
@@ -164,8 +171,8 @@ void World::CollectComponents(std::vector<Ref<Component>>& pOut) const {
 }
 
 void World::UpdateComponents() {
-    std::vector<Ref<Component>> snapshot;
-    CollectComponents(snapshot);
+    ScratchVector<Ref<Component>> snapshot(SnapshotPool());
+    CollectComponents(snapshot.Items());
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
@@ -179,8 +186,8 @@ void World::UpdateComponents() {
 }
 
 void World::LateUpdateComponents() {
-    std::vector<Ref<Component>> snapshot;
-    CollectComponents(snapshot);
+    ScratchVector<Ref<Component>> snapshot(SnapshotPool());
+    CollectComponents(snapshot.Items());
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
         if (c && c->mStarted && c->IsActiveAndEnabled()) c->LateUpdate();

@@ -106,11 +106,21 @@ bool EventSystem::IsPointerOverUi() const {
 
 void EventSystem::UpdateRaycast() {
     World* world = World::Current();
-    mEventHits = world ? engine::RaycastAll(*world, mData.position) : std::vector<RaycastResult>{};
+    // Filled in place: a hovering pointer raycasts every frame.
+    if (world)
+        engine::RaycastAll(*world, mData.position, ~0, mEventHits);
+    else
+        mEventHits.clear();
     mEventHitsPosition = mData.position;
     mEventHitsValid = true;
-    auto results = Filtered(mEventHits, mEventMask);
-    mData.pointerCurrentRaycast = results.empty() ? RaycastResult{} : results.front();
+    mData.pointerCurrentRaycast = RaycastResult{};
+    for (const RaycastResult& r : mEventHits) {
+        SceneObject* object = r.object.Get();
+        if (!object || !(mEventMask & (1 << object->Layer()))) continue;
+        mData.pointerCurrentRaycast = r;
+        mData.pointerCurrentRaycast.index = 0;
+        break;
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -27,6 +28,14 @@ TextMeasure MeasureWith(TTF_Font* pFont) {
 }
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+// Appends pValue's shortest decimal form and pSeparator to pKey, without a temporary string.
+template <class T> void AppendNumber(std::string& pKey, T pValue, char pSeparator) {
+    char digits[32];
+    auto end = std::to_chars(digits, digits + sizeof(digits), pValue).ptr;
+    pKey.append(digits, end);
+    pKey += pSeparator;
+}
 
 // Straight-alpha "source over" of one ARGB8888 surface onto another.
 void BlendOver(SDL_Surface* pDst, SDL_Surface* pSrc, int pX, int pY) {
@@ -110,19 +119,23 @@ float Text::PreferredHeight() {
     return skip * static_cast<float>(lines - 1) + static_cast<float>(TTF_FontHeight(font)) + 2 * mOutlineWidth;
 }
 
-std::string Text::RenderKey(float pScale) {
-    std::string key = mText;
-    key += '\x1f' + std::to_string(std::lround(mFontSize * pScale)) + '/' + (mBold ? "b" : "r") + '/' +
-           std::to_string(WrapWidth()) + '/' + std::to_string(mLineSpacing) + '/' +
-           std::to_string(HorizontalIndex(mAlignment)) + '/' + std::to_string(std::lround(mFontSize));
+void Text::RenderKey(float pScale, std::string& pKey) {
+    pKey.assign(mText);
+    pKey += '\x1f';
+    AppendNumber(pKey, std::lround(mFontSize * pScale), '/');
+    pKey += mBold ? 'b' : 'r';
+    pKey += '/';
+    AppendNumber(pKey, WrapWidth(), '/');
+    AppendNumber(pKey, mLineSpacing, '/');
+    AppendNumber(pKey, HorizontalIndex(mAlignment), '/');
+    AppendNumber(pKey, std::lround(mFontSize), '/');
     if (mOutlineWidth > 0) {
         Color c = GetColor();
-        key += "/o" + std::to_string(std::lround(mOutlineWidth * pScale)) + ':' +
-               std::to_string(ToByte(mOutlineColor.r)) + ',' + std::to_string(ToByte(mOutlineColor.g)) + ',' +
-               std::to_string(ToByte(mOutlineColor.b)) + ':' + std::to_string(ToByte(c.r)) + ',' +
-               std::to_string(ToByte(c.g)) + ',' + std::to_string(ToByte(c.b));
+        pKey += 'o';
+        AppendNumber(pKey, std::lround(mOutlineWidth * pScale), ':');
+        for (float channel : {mOutlineColor.r, mOutlineColor.g, mOutlineColor.b, c.r, c.g, c.b})
+            AppendNumber(pKey, ToByte(channel), ',');
     }
-    return key;
 }
 
 void Text::Draw(UiDrawContext& pContext) {
@@ -133,7 +146,9 @@ void Text::Draw(UiDrawContext& pContext) {
     if (color.a <= 0) return;
     float scale = pContext.scale;
 
-    std::string key = RenderKey(scale);
+    // Built in place each frame: its storage is kept, so an unchanged text costs no allocation.
+    static thread_local std::string key;
+    RenderKey(scale, key);
     if (key != mRendered.key) {
         mRendered.key = key;
         mRendered.sprite.reset();

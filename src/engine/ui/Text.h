@@ -63,7 +63,8 @@ private:
         std::shared_ptr<Sprite> sprite;
     };
     int WrapWidth();
-    std::string RenderKey(float pScale);
+    // The inputs of the rendered picture, written into pKey.
+    void RenderKey(float pScale, std::string& pKey);
 
     std::string mText;
     float mFontSize = 40;

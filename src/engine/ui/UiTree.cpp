@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ScratchVector.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AlphaGroup.h"
@@ -14,6 +15,16 @@
 namespace engine {
 
 namespace {
+std::vector<Canvas*>& CanvasPool() {
+    static thread_local std::vector<Canvas*> pool;
+    return pool;
+}
+
+std::vector<SceneObject*>& TargetPool() {
+    static thread_local std::vector<SceneObject*> pool;
+    return pool;
+}
+
 void CollectCanvases(SceneObject& pObject, std::vector<Canvas*>& pOut) {
     if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
     if (auto* canvas = pObject.GetComponent<Canvas>(); canvas && canvas->Enabled()) {
@@ -93,53 +104,75 @@ void AddResult(std::vector<RaycastResult>& pOut, SceneObject& pObject, Component
 }
 } // namespace
 
-std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld) {
-    std::vector<Canvas*> canvases;
+void RootCanvasesInDrawOrder(World& pWorld, std::vector<Canvas*>& pOut) {
+    pOut.clear();
     for (size_t i = 0; i < pWorld.RootCount(); ++i)
-        CollectCanvases(*pWorld.Root(i), canvases);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        CollectCanvases(*pWorld.Root(i), pOut);
+    // Insertion sort: stable, in place (no merge buffer), and quick on a handful of canvases.
+    auto drawsBefore = [](const Canvas* a, const Canvas* b) {
         bool aOverlay = a->DrawsAsOverlay(), bOverlay = b->DrawsAsOverlay();
         if (aOverlay != bOverlay) return !aOverlay;
         return a->SortOrder() < b->SortOrder();
-    });
+    };
+    for (size_t i = 1; i < pOut.size(); ++i) {
+        Canvas* canvas = pOut[i];
+        size_t j = i;
+        for (; j > 0 && drawsBefore(canvas, pOut[j - 1]); --j)
+            pOut[j] = pOut[j - 1];
+        pOut[j] = canvas;
+    }
+}
+
+std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld) {
+    std::vector<Canvas*> canvases;
+    RootCanvasesInDrawOrder(pWorld, canvases);
     return canvases;
 }
 
 void UpdateLayout(World& pWorld) {
-    for (Canvas* canvas : RootCanvasesInDrawOrder(pWorld)) {
+    ScratchVector<Canvas*> canvases(CanvasPool());
+    RootCanvasesInDrawOrder(pWorld, canvases.Items());
+    for (Canvas* canvas : canvases) {
         canvas->Refresh();
         SyncTree(*canvas->Owner());
     }
 }
 
 std::vector<RaycastResult> RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask) {
-    UpdateLayout(pWorld);
     std::vector<RaycastResult> results;
-    std::vector<Canvas*> canvases = RootCanvasesInDrawOrder(pWorld);
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    RaycastAll(pWorld, pScreen, pLayerMask, results);
+    return results;
+}
+
+void RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask, std::vector<RaycastResult>& pOut) {
+    pOut.clear();
+    UpdateLayout(pWorld);
+    ScratchVector<Canvas*> canvases(CanvasPool());
+    RootCanvasesInDrawOrder(pWorld, canvases.Items());
+    ScratchVector<SceneObject*> targets(TargetPool());
+    for (auto it = canvases.Items().rbegin(); it != canvases.Items().rend(); ++it) {
         Canvas* canvas = *it;
-        std::vector<SceneObject*> targets;
-        CollectTargets(*canvas->Owner(), true, pLayerMask, targets, false);
+        targets.Items().clear();
+        CollectTargets(*canvas->Owner(), true, pLayerMask, targets.Items(), false);
         Vec3 world = canvas->ScreenToWorld(pScreen);
         const Camera* camera = canvas->RenderCamera();
-        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+        for (auto t = targets.Items().rbegin(); t != targets.Items().rend(); ++t) {
             Component* hit = HitTest(**t, world);
-            if (hit && PassesFilters(**t, pScreen, camera)) AddResult(results, **t, *hit, canvas, world, pScreen);
+            if (hit && PassesFilters(**t, pScreen, camera)) AddResult(pOut, **t, *hit, canvas, world, pScreen);
         }
     }
     // Colliders in the world, outside every canvas, seen through the main camera.
     if (Camera* camera = Camera::Main()) {
-        std::vector<SceneObject*> targets;
+        targets.Items().clear();
         for (size_t i = 0; i < pWorld.RootCount(); ++i)
-            CollectTargets(*pWorld.Root(i), true, pLayerMask, targets, true);
+            CollectTargets(*pWorld.Root(i), true, pLayerMask, targets.Items(), true);
         Vec3 world = camera->ScreenToWorldPoint({pScreen.x, pScreen.y, 0});
-        for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+        for (auto t = targets.Items().rbegin(); t != targets.Items().rend(); ++t) {
             if (!(*t)->GetComponent<CircleCollider>()) continue;
             Component* hit = HitTest(**t, world);
-            if (hit && PassesFilters(**t, pScreen, camera)) AddResult(results, **t, *hit, nullptr, world, pScreen);
+            if (hit && PassesFilters(**t, pScreen, camera)) AddResult(pOut, **t, *hit, nullptr, world, pScreen);
         }
     }
-    return results;
 }
 
 } // namespace engine

@@ -14,6 +14,8 @@ class World;
 // Root canvases of active objects: camera canvases by sort order, then overlays by sort order (ties keep the
 // hierarchy order). Later canvases draw over earlier ones.
 std::vector<Canvas*> RootCanvasesInDrawOrder(World& pWorld);
+// The same into pOut (cleared first), reusing its storage.
+void RootCanvasesInDrawOrder(World& pWorld, std::vector<Canvas*>& pOut);
 
 // Root canvases follow the screen and every rect transform re-applies its layout rule, parents first.
 void UpdateLayout(World& pWorld);
@@ -24,5 +26,7 @@ void UpdateLayout(World& pWorld);
 // it has one, else its rectangle. Inactive objects, disabled components, subtrees of alpha groups that do not block
 // raycasts, objects on layers outside pLayerMask and hits rejected by a raycast filter (a mask) are skipped.
 std::vector<RaycastResult> RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask = ~0);
+// The same into pOut (cleared first), reusing its storage.
+void RaycastAll(World& pWorld, Vec2 pScreen, int pLayerMask, std::vector<RaycastResult>& pOut);
 
 } // namespace engine
