@@ -7,7 +7,11 @@
 #include "ui/ImageFrameAni.h"
 #include "ui/LangImage.h"
 #include "ui/LangText.h"
+#include "ui/LevelSpot.h"
+#include "ui/MMOBtns.h"
 #include "ui/MMOLevelBar.h"
+#include "ui/MMOLevelSpot.h"
+#include "ui/MultipleRoller.h"
 #include "ui/PanelBuyNoAds.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelLoading.h"
@@ -15,7 +19,11 @@
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResBar.h"
+#include "ui/ResShower.h"
+#include "ui/ResultPart.h"
 #include "ui/UIButtonAni.h"
+#include "ui/UIButtonSound.h"
 #include "ui/UIManager.h"
 #include "ui/UIToggleSwap.h"
 #include "ui/WExpander.h"
@@ -36,9 +44,18 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<LangText>();
     ComponentRegistry::Register<LangImage>();
     ComponentRegistry::Register<MMOLevelBar>();
+    // The game screen's parts.
+    ComponentRegistry::Register<MMOLevelSpot>();
+    ComponentRegistry::Register<LevelSpot>();
+    ComponentRegistry::Register<MMOBtns>();
+    ComponentRegistry::Register<ResultPart>();
+    ComponentRegistry::Register<MultipleRoller>();
+    ComponentRegistry::Register<ResShower>();
+    ComponentRegistry::Register<ResBar>();
     // Small widgets.
     ComponentRegistry::Register<UIToggleSwap>();
     ComponentRegistry::Register<UIButtonAni>();
+    ComponentRegistry::Register<UIButtonSound>();
     ComponentRegistry::Register<ImageFrameAni>();
     ComponentRegistry::Register<WExpander>();
     ComponentRegistry::Register<XAdaptor>();

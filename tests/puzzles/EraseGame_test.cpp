@@ -108,6 +108,7 @@ TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
     std::filesystem::create_directories(fixture.Root() / "Games/erase/LevelErase");
     std::filesystem::copy_file(kAssets / "Games/erase/LevelErase/LevelErase_General.json",
                                fixture.Root() / "Games/erase/LevelErase/LevelErase_General.json");
+    std::filesystem::copy(kAssets / "View", fixture.Root() / "View");
     engine::Resources::SetOverlay(fixture.Root() / "Games" / "erase");
     EraseLevelReport report = CheckEraseLevel(engine, 1);
     EXPECT_FALSE(report.problem.empty());
