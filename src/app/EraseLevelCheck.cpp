@@ -7,15 +7,23 @@
 #include "engine/input/InjectedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
 #include "puzzles/PuzzleErasePart.h"
 
 using namespace engine;
 
 namespace {
 
-// The cover's counted area: pixels whose picture alpha reaches the progress cut-off.
+Vec2 PixelToReference(MaskEraser& pCard, Vec2 pPixel) {
+    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
+    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
+    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
+    return Screen::ScreenToReference({screen.x, screen.y});
+}
+
+} // namespace
+
 Rect CoverBounds(const EraseMask& pMask) {
     int minX = pMask.Width(), minY = pMask.Height(), maxX = -1, maxY = -1;
     const int cutOff = static_cast<int>(std::ceil(ErasablePicture::MaskProgressCutOffValue * 255));
@@ -32,36 +40,6 @@ Rect CoverBounds(const EraseMask& pMask) {
             static_cast<float>(maxY - minY + 1)};
 }
 
-Vec2 PixelToReference(MaskEraser& pCard, Vec2 pPixel) {
-    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
-    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
-    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
-    return Screen::ScreenToReference({screen.x, screen.y});
-}
-
-// One stroke over the given picture pixels; true when it won the level. pProgress receives the cover's
-// erased fraction just before the finger lifts.
-bool Stroke(Engine& pEngine, PuzzleErasePart& pPuzzle, ErasablePicture& pCover, MaskEraser& pCard, Rect pPixels,
-            float& pProgress) {
-    const float step = MaskEraser::kBaseBrushDiameter * 0.4f;
-    std::vector<Vec2> path = CoverZigzag(pPixels, step, step);
-    pProgress = 0;
-    if (path.empty()) return false;
-    InjectedInput::PointerDown(PixelToReference(pCard, path.front()));
-    pEngine.Step();
-    for (size_t i = 1; i < path.size(); ++i) {
-        InjectedInput::PointerMove(PixelToReference(pCard, path[i]));
-        pEngine.Step();
-    }
-    pProgress = pCover.CurrentProgress();
-    InjectedInput::PointerUp(PixelToReference(pCard, path.back()));
-    pEngine.Step();
-    pEngine.Step();
-    return pPuzzle.mIsWin;
-}
-
-} // namespace
-
 std::vector<Vec2> CoverZigzag(Rect pPixels, float pRowStep, float pColumnStep) {
     std::vector<Vec2> path;
     if (pPixels.w <= 0 || pPixels.h <= 0) return path;
@@ -77,6 +55,34 @@ std::vector<Vec2> CoverZigzag(Rect pPixels, float pRowStep, float pColumnStep) {
         leftToRight = !leftToRight;
     }
     return path;
+}
+
+bool PlayCoverStroke(Engine& pEngine, PuzzleErasePart& pPuzzle, Rect pPixels, bool pLiftWithLastHalf,
+                     float& pProgress) {
+    pProgress = 0;
+    LevelErasePart* level = pPuzzle.mLevel.Get();
+    ErasablePicture* cover = level && !level->ErasableParts().empty() ? level->ErasableParts().front().Get() : nullptr;
+    MaskEraser* card = cover ? cover->Card() : nullptr;
+    if (!card) return false;
+    const float step = MaskEraser::kBaseBrushDiameter * 0.4f;
+    std::vector<Vec2> path = CoverZigzag(pPixels, step, step);
+    if (path.empty()) return false;
+    float peak = cover->CurrentProgress();
+    cover->DelProgress = [&peak](ErasablePicture*, float pValue) { peak = std::max(peak, pValue); };
+    const size_t lastHalf = pLiftWithLastHalf ? std::max<size_t>(1, path.size() / 2) : path.size();
+    InjectedInput::PointerDown(PixelToReference(*card, path.front()));
+    pEngine.Step();
+    for (size_t i = 1; i < path.size(); ++i) {
+        InjectedInput::PointerMove(PixelToReference(*card, path[i]));
+        if (i < lastHalf) pEngine.Step();
+    }
+    if (!pLiftWithLastHalf) pEngine.Step();
+    InjectedInput::PointerUp(PixelToReference(*card, path.back()));
+    pEngine.Step();
+    pEngine.Step();
+    cover->DelProgress = nullptr;
+    pProgress = peak;
+    return pPuzzle.mIsWin;
 }
 
 EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
@@ -128,16 +134,34 @@ EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
         const char* name;
         Rect pixels;
         bool shouldWin;
+        bool liftWithLastHalf;
     };
-    const Planned plan[] = {{"beside", beside, false}, {"half", half, false}, {"cover", bounds, true}};
+    // The winning stroke last, twice: the lift in a frame of its own, then with the second half of its moves in
+    // the lift's frame (every move of a frame counts). A won first play hides the cover: the level is reloaded.
+    const Planned plan[] = {{"beside", beside, false, false},
+                            {"half", half, false, false},
+                            {"cover", bounds, true, false},
+                            {"cover-lift", bounds, true, true}};
     for (const Planned& p : plan) {
+        if (puzzle->mIsWin) {
+            pEngine.Scenes().LoadSceneNow("Game");
+            pEngine.RunFrames(3);
+            puzzle = dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
+            if (!puzzle || !puzzle->mLevel) {
+                report.problem = "the level object was not built again";
+                return report;
+            }
+        }
         float progress = 0;
-        bool won = Stroke(pEngine, *puzzle, *cover, *card, p.pixels, progress);
+        bool won = PlayCoverStroke(pEngine, *puzzle, p.pixels, p.liftWithLastHalf, progress);
         report.strokes.push_back({p.name, won, progress});
         if (won != p.shouldWin) {
-            report.problem = std::string("a stroke ") + (p.shouldWin ? "over the whole cover failed"
-                                                         : p.name == std::string("beside") ? "beside the cover won"
-                                                                                           : "over half the cover won");
+            const std::string name = p.name;
+            report.problem = "a stroke " + std::string(name == "cover"        ? "over the whole cover failed"
+                                                       : name == "cover-lift" ? "over the whole cover failed when its "
+                                                                                "second half came with the lift"
+                                                       : name == "beside"     ? "beside the cover won"
+                                                                              : "over half the cover won");
             return report;
         }
     }

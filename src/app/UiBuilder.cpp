@@ -2,7 +2,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/LangText.h"
+#include "ui/widgets/LangText.h"
 
 namespace ui_build {
 

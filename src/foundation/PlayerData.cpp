@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "foundation/GameConfig.h"
-#include "monetisation/ORVSDKManager.h"
+#include "foundation/SdkPort.h"
 
 namespace {
 const GameConfig& RequireGameConfig(const char* pUser) {
@@ -36,7 +36,7 @@ void PlayerData::SetIsSpecialLevel(bool pValue) {
 
 void PlayerData::SetIsNoAds(bool pValue) {
     mIsNoAds = pValue;
-    ORVSDKManager::Instance()->SetIsRemoveAds(pValue);
+    SdkPort::Get().SetIsRemoveAds(pValue);
     Save();
 }
 
@@ -54,7 +54,7 @@ void PlayerData::Login() {
     Save();
     if (RequireGameConfig("Login").IsDebug) return;
     // Through Instance: a reload of the record may have replaced this object by the time the SDK answers.
-    ORVSDKManager::Instance()->SetUserSourceListener([](bool pIsNatural, std::string pSource) {
+    SdkPort::Get().SetUserSourceListener([](bool pIsNatural, std::string pSource) {
         PlayerData::Instance()->OnUserSource(pIsNatural, std::move(pSource));
     });
 }

@@ -10,83 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonFields.h"
 #include "engine/core/Log.h"
 #include "foundation/ConfigBase.h"
 #include "foundation/DataBase.h"
 
 namespace detail {
 
-// A cell of a JSON row that is missing or of the wrong kind.
-struct TableFieldError : std::runtime_error {
-    TableFieldError(std::string pField, const std::string& pProblem)
-        : std::runtime_error(pProblem), field(std::move(pField)) {}
-    std::string field;
-};
-
-template <class V> struct IsVector : std::false_type {};
-template <class V, class A> struct IsVector<std::vector<V, A>> : std::true_type {};
-
-// Reads a row's fields strictly: no silent number truncation or text-to-number conversion.
-class JsonRowReader {
-public:
-    explicit JsonRowReader(const nlohmann::json& pRow) : mRow(pRow) {}
-
-    template <class V> void operator()(const char* pName, V& pValue) {
-        auto it = mRow.find(pName);
-        if (it == mRow.end()) throw TableFieldError(pName, "is missing");
-        Read(*it, pName, pValue);
-    }
-
-private:
-    template <class V> static void Read(const nlohmann::json& pCell, const char* pName, V& pValue) {
-        if constexpr (std::is_same_v<V, bool>) {
-            if (!pCell.is_boolean()) throw TableFieldError(pName, "must be true or false");
-            pValue = pCell.get<bool>();
-        } else if constexpr (std::is_integral_v<V>) {
-            bool fits = false;
-            if (pCell.is_number_unsigned()) {
-                fits =
-                    pCell.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<V>::max());
-            } else if (pCell.is_number_integer()) {
-                long long v = pCell.get<long long>();
-                fits = v >= static_cast<long long>(std::numeric_limits<V>::min()) &&
-                       (v < 0 || static_cast<unsigned long long>(v) <=
-                                     static_cast<unsigned long long>(std::numeric_limits<V>::max()));
-            } else {
-                throw TableFieldError(pName, "must be a whole number");
-            }
-            if (!fits) throw TableFieldError(pName, "is out of range");
-            pValue = pCell.get<V>();
-        } else if constexpr (std::is_floating_point_v<V>) {
-            if (!pCell.is_number()) throw TableFieldError(pName, "must be a number");
-            pValue = pCell.get<V>();
-        } else if constexpr (std::is_same_v<V, std::string>) {
-            if (!pCell.is_string()) throw TableFieldError(pName, "must be a text");
-            pValue = pCell.get<std::string>();
-        } else if constexpr (IsVector<V>::value) {
-            if (!pCell.is_array()) throw TableFieldError(pName, "must be a list");
-            V list(pCell.size());
-            for (size_t i = 0; i < pCell.size(); ++i)
-                Read(pCell[i], pName, list[i]);
-            pValue = std::move(list);
-        } else {
-            try {
-                pValue = pCell.get<V>();
-            } catch (const nlohmann::json::exception& e) { throw TableFieldError(pName, e.what()); }
-        }
-    }
-
-    const nlohmann::json& mRow;
-};
-
-class JsonRowWriter {
-public:
-    explicit JsonRowWriter(nlohmann::json& pRow) : mRow(pRow) {}
-    template <class V> void operator()(const char* pName, const V& pValue) { mRow[pName] = pValue; }
-
-private:
-    nlohmann::json& mRow;
-};
+using common::JsonFieldError;
+using common::JsonFieldReader;
+using common::JsonFieldWriter;
 
 // Fills pRows from {"mDataList":[...]}. A bad row is logged (table, row index, field) and skipped.
 template <class U> void ReadTableRows(const nlohmann::json& pJson, std::string_view pTableName, std::vector<U>& pRows) {
@@ -104,9 +37,9 @@ template <class U> void ReadTableRows(const nlohmann::json& pJson, std::string_v
         }
         U row;
         try {
-            JsonRowReader reader(cells);
+            JsonFieldReader reader(cells);
             row.VisitFields(reader);
-        } catch (const TableFieldError& e) {
+        } catch (const JsonFieldError& e) {
             engine::Log::Error(where + "field " + e.field + " " + e.what());
             continue;
         }
@@ -119,7 +52,7 @@ template <class U> nlohmann::json WriteTableRows(const std::vector<U>& pRows) {
     nlohmann::json list = nlohmann::json::array();
     for (U row : pRows) {
         nlohmann::json cells = nlohmann::json::object();
-        JsonRowWriter writer(cells);
+        JsonFieldWriter writer(cells);
         row.VisitFields(writer);
         list.push_back(std::move(cells));
     }

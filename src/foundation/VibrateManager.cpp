@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/io/DeviceServices.h"
-#include "sdk/NativeTool.h"
+#include "foundation/SdkPort.h"
 
 namespace {
 std::unique_ptr<VibrateManager>& Slot() {
@@ -20,7 +20,7 @@ VibrateManager* VibrateManager::Instance() {
 void VibrateManager::ResetInstance() { Slot().reset(); }
 
 void VibrateManager::Vibrate(VibrateType pType, float pIntensity) {
-    if (mIsVibrateOn) NativeTool::Shake(static_cast<int>(pType), pIntensity);
+    if (mIsVibrateOn) SdkPort::Get().Shake(static_cast<int>(pType), pIntensity);
 }
 
 void VibrateManager::Shake() {

@@ -1,7 +1,7 @@
 #include "monetisation/AdsUtils.h"
 
 #include "engine/core/Log.h"
-#include "ui/UIUtils.h"
+#include "monetisation/AdsHost.h"
 
 // No ad network is connected yet: no interstitial is ready and no rewarded ad can be shown.
 void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> pDelDone) {
@@ -16,13 +16,13 @@ void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()> pOnSucce
         return;
     }
     engine::Log::Info("Rewarded ad not ready at " + EnumToString(pPos));
-    UIUtils::ShowNoAdsTip();
+    AdsHost::Get().ShowNoAdsTip();
 }
 
 void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void(bool)> pOnResult) {
     bool completed = sTestRewardedAdAvailable;
     engine::Log::Info(std::string(completed ? "Rewarded ad completed at " : "Rewarded ad not ready at ") +
                       EnumToString(pPos));
-    if (!completed) UIUtils::ShowNoAdsTip();
+    if (!completed) AdsHost::Get().ShowNoAdsTip();
     if (pOnResult) pOnResult(completed);
 }

@@ -1,5 +1,7 @@
 #include "puzzles/Eraser.h"
 
+#include "engine/core/Engine.h"
+
 void Eraser::ShowEraser(bool pShow) {
     if (auto* cursor = mCtnEraser.Get()) cursor->SetActive(pShow);
 }
@@ -27,5 +29,18 @@ void Eraser::OnDrag(engine::PointerEventData& pEvent) {
 void Eraser::OnPointerUp(engine::PointerEventData&) {
     ShowEraser(false);
     mIsErasing = false;
-    if (DelEraseEnd) DelEraseEnd();
+    // The pictures stamp this frame's moves and lift in their Update, after the pointer events: the stroke is
+    // judged at the end of the frame, once they have.
+    engine::Engine* engine = engine::Engine::TryGet();
+    if (!engine) {
+        if (DelEraseEnd) DelEraseEnd();
+        return;
+    }
+    ++mPendingEnds;
+    engine::Ref<Eraser> self(this);
+    engine->CallAtEndOfFrame([self] {
+        if (!self) return;
+        --self->mPendingEnds;
+        if (self->DelEraseEnd) self->DelEraseEnd();
+    });
 }

@@ -19,6 +19,9 @@ public:
     engine::Ref<engine::SceneObject> mCtnEraser;
 
     bool IsErasing() const { return mIsErasing; }
+    // A stroke is in progress, or it ended in this frame and its end is not reported yet: the pictures still
+    // stamp the moves and the lift that arrived in that frame.
+    bool IsStrokeOpen() const { return mIsErasing || mPendingEnds > 0; }
     void ShowEraser(bool pShow);
     void LocateEraser(engine::Vec3 pPos);
 
@@ -33,4 +36,5 @@ public:
 private:
     bool mIsCursorIn = false;
     bool mIsErasing = false;
+    int mPendingEnds = 0;
 };

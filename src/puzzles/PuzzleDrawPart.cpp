@@ -7,7 +7,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
-#include "foundation/GameManager.h"
+#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TimerManager.h"
@@ -88,7 +88,7 @@ void PuzzleDrawPart::TipAdSucceed() {
     if (LevelDrawPart* level = mLevel.Get()) level->ShowTip(true);
 }
 
-void PuzzleDrawPart::ToNext() { GameManager::Instance()->LoadGame(); }
+void PuzzleDrawPart::ToNext() { FlowPort::Get().LoadGame(); }
 
 void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
     if (mIsWin) return;

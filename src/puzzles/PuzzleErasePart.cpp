@@ -4,7 +4,7 @@
 #include "engine/erase/MaskEraser.h"
 #include "foundation/AudioManager.h"
 #include "foundation/EngineResourceLoaders.h"
-#include "foundation/GameManager.h"
+#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TableLevel.h"
@@ -13,11 +13,11 @@
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LanguageConfig.h"
 
 bool PuzzleErasePart::IsWinningStroke(const std::vector<std::pair<bool, float>>& pParts, float pDoneRatio) {
     for (auto [correct, progress] : pParts) {
@@ -34,9 +34,9 @@ void PuzzleErasePart::InitGame() {
             if (self) self->OnEraseEnd();
         };
         eraser->ShowEraser(false);
-        // The pictures take only strokes that began on the eraser area.
+        // The pictures take only strokes that began on the eraser area, up to and including their lift.
         engine::Ref<Eraser> eraserRef(eraser);
-        engine::MaskEraser::SetStrokeGate([eraserRef] { return eraserRef && eraserRef->IsErasing(); });
+        engine::MaskEraser::SetStrokeGate([eraserRef] { return eraserRef && eraserRef->IsStrokeOpen(); });
     } else {
         engine::Log::Error("Erase puzzle has no eraser");
     }
@@ -196,5 +196,5 @@ void PuzzleErasePart::Over() {
 
 void PuzzleErasePart::ToNext() {
     PlayerData::Instance()->SetIsSpecialLevel(false);
-    GameManager::Instance()->LoadGame();
+    FlowPort::Get().LoadGame();
 }

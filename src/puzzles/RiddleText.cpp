@@ -1,7 +1,7 @@
 #include "puzzles/RiddleText.h"
 
 #include "engine/ui/Text.h"
-#include "ui/LanguageConfig.h"
+#include "ui/widgets/LanguageConfig.h"
 
 std::string RiddleText::CurrentText() const {
     bool chinese = LanguageConfig::CurrentLanguage() == LanguageType::Chinese && !mTextCN.empty();

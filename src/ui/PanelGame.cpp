@@ -7,12 +7,12 @@
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelLoading.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LanguageConfig.h"
 
 void PanelGame::Reflect(engine::FieldVisitor& pVisitor) {
     engine::VisitRef(pVisitor, "mGobRedPoint", mGobRedPoint);

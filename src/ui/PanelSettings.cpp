@@ -6,8 +6,8 @@
 #include "foundation/VibrateManager.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
-#include "ui/LanguageConfig.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LanguageConfig.h"
 
 void PanelSettings::Reflect(engine::FieldVisitor& pVisitor) {
     engine::VisitRef(pVisitor, "mCvsBg", mCvsBg);

@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/BasePanel.h"
-#include "ui/UIToggleSwap.h"
+#include "ui/widgets/UIToggleSwap.h"
 
 class PanelSettings : public BasePanel {
     QB_COMPONENT(PanelSettings, "PanelSettings")

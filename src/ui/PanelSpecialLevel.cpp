@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Const.h"
-#include "foundation/GameManager.h"
+#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
@@ -49,10 +49,10 @@ void PanelSpecialLevel::OnClickUnlock() {
 
 void PanelSpecialLevel::AdSucceed() {
     PlayerData::Instance()->SetIsSpecialLevel(true);
-    GameManager::Instance()->LoadGame();
+    FlowPort::Get().LoadGame();
 }
 
 void PanelSpecialLevel::OnClickMiss() {
     PlayerData::Instance()->SetIsSpecialLevel(false);
-    GameManager::Instance()->LoadGame();
+    FlowPort::Get().LoadGame();
 }

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/BasePanel.h"
-#include "ui/ResShower.h"
+#include "ui/widgets/ResShower.h"
 
 class PanelTopBar : public BasePanel {
     QB_COMPONENT(PanelTopBar, "PanelTopBar")

@@ -1,16 +1,15 @@
 #include "ui/UIUtils.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "foundation/AudioManager.h"
 #include "reward/MMOModule.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
+#include "ui/widgets/LanguageConfig.h"
 
 void UIUtils::BindBtn(engine::Button* pButton, std::function<void()> pAction, AudioClipType pSound) {
     if (!pButton) return;
@@ -39,19 +38,4 @@ void UIUtils::FlyDiamond(engine::Vec3 pWorldPos, int pAmount) {
     if (PanelTopBar* bar = manager->GetUI<PanelTopBar>()) bar->FlyDiamond(pWorldPos, pAmount);
 }
 
-std::string UIUtils::NumForShort(int pNum) {
-    auto shortForm = [](int pValue, int pUnit, const char* pSuffix) {
-        float scaled = static_cast<float>(pValue) / static_cast<float>(pUnit);
-        int whole = static_cast<int>(scaled);
-        char buffer[32];
-        if (scaled - static_cast<float>(whole) >= 0.1f)
-            std::snprintf(buffer, sizeof buffer, "%.1f%s", static_cast<double>(scaled), pSuffix);
-        else
-            std::snprintf(buffer, sizeof buffer, "%d%s", whole, pSuffix);
-        return std::string(buffer);
-    };
-    if (pNum >= BILLION) return shortForm(pNum, BILLION, "B");
-    if (pNum >= MILLION) return shortForm(pNum, MILLION, "M");
-    if (pNum >= 10000) return shortForm(pNum, THOUSAND, "K");
-    return std::to_string(pNum);
-}
+std::string UIUtils::NumForShort(int pNum) { return ResShower::NumForShort(pNum); }

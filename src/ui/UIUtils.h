@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "foundation/AudioClipType.h"
+#include "ui/widgets/ResShower.h"
 
 namespace engine {
 class Button;
@@ -13,9 +14,9 @@ class Button;
 
 class UIUtils {
 public:
-    static constexpr int BILLION = 1000000000;
-    static constexpr int MILLION = 1000000;
-    static constexpr int THOUSAND = 1000;
+    static constexpr int BILLION = ResShower::BILLION;
+    static constexpr int MILLION = ResShower::MILLION;
+    static constexpr int THOUSAND = ResShower::THOUSAND;
 
     // The action first, then the click sound (None plays nothing).
     static void BindBtn(engine::Button* pButton, std::function<void()> pAction, AudioClipType pSound);

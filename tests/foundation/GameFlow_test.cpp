@@ -4,18 +4,18 @@
 #include "app/Scenes.h"
 #include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
-#include "foundation/GameLogic.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
+#include "foundation/flow/GameLogic.h"
+#include "foundation/flow/GameManager.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/PuzzleBase.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
+#include "ui/widgets/LanguageConfig.h"
 
 namespace {
 class GameFlowTest : public DataDirEngineTest {

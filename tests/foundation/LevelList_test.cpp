@@ -1,7 +1,7 @@
 // The remote level list's parsing.
 #include <gtest/gtest.h>
 
-#include "foundation/GameLogic.h"
+#include "foundation/flow/GameLogic.h"
 
 TEST(LevelList, ParsesDecimalPiecesAndSkipsTheRest) {
     struct Case {

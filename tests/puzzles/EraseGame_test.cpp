@@ -8,18 +8,18 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Display.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "support/TempAssets.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
+#include "ui/widgets/LanguageConfig.h"
 
 namespace {
 const std::filesystem::path kAssets = QB_SOURCE_ASSETS_DIR;
@@ -70,14 +70,49 @@ TEST(EraseWinRule, CorrectPartsMustBeErasedAndWrongPartsKept) {
 TEST_F(EraseGameTest, RubbingTheCoverWinsAndAdvancesTheLevelOnDisk) {
     EraseLevelReport report = CheckEraseLevel(engine, 1);
     ASSERT_TRUE(report.problem.empty()) << report.problem;
-    ASSERT_EQ(report.strokes.size(), 3u);
+    ASSERT_EQ(report.strokes.size(), 4u);
     EXPECT_LT(report.strokes[1].coverProgress, 0.9f); // half the cover
     EXPECT_GE(report.strokes[2].coverProgress, 0.9f);
+    EXPECT_TRUE(report.strokes[3].won); // the same with its second half in the lift's frame
     auto* puzzle = dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
     ASSERT_TRUE(puzzle && puzzle->mIsWin);
     // 1 s to the level end, 0.5 s to the break and the level advance.
     engine.RunFrames(100);
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mCurrentLevel"], 2);
+}
+
+TEST_F(EraseGameTest, MovesArrivingWithTheLiftCountLikeEarlierOnes) {
+    struct Outcome {
+        bool won = false;
+        float progress = 0;
+        std::vector<uint8_t> mask;
+    };
+    // A zigzag over a part of level 1's cover (a fraction of its counted area's width from the left), played afresh.
+    auto play = [&](float pWidthFraction, bool pLiftWithLastHalf) {
+        Outcome outcome;
+        PuzzleErasePart* puzzle = StartLevel(1);
+        if (!puzzle || !puzzle->mLevel) return outcome;
+        const engine::EraseMask& mask = puzzle->mLevel->ErasableParts().front()->Card()->Mask();
+        engine::Rect pixels = CoverBounds(mask);
+        pixels.w *= pWidthFraction;
+        outcome.won = PlayCoverStroke(engine, *puzzle, pixels, pLiftWithLastHalf, outcome.progress);
+        outcome.mask.assign(mask.MaskData(), mask.MaskData() + static_cast<size_t>(mask.Width()) * mask.Height());
+        return outcome;
+    };
+    struct Case {
+        const char* name;
+        float widthFraction;
+        bool wins;
+    };
+    const Case cases[] = {{"whole cover", 1.0f, true}, {"left half", 0.5f, false}};
+    for (const Case& c : cases) {
+        Outcome apart = play(c.widthFraction, false);
+        Outcome together = play(c.widthFraction, true);
+        EXPECT_EQ(apart.won, c.wins) << c.name;
+        EXPECT_EQ(together.won, apart.won) << c.name;
+        EXPECT_FLOAT_EQ(together.progress, apart.progress) << c.name;
+        EXPECT_TRUE(together.mask == apart.mask) << c.name; // a failed stroke restores the cover in both
+    }
 }
 
 TEST_F(EraseGameTest, NoErasingWhileAPanelCoversTheGameScreen) {

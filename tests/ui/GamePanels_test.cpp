@@ -10,13 +10,13 @@
 #include "foundation/VibrateManager.h"
 #include "monetisation/ORVSDKManager.h"
 #include "ui/GameCanvasFixture.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LanguageConfig.h"
 
 using engine::SceneObject;
 using engine::Vec2;

@@ -3,7 +3,7 @@
 
 #include "engine/io/Device.h"
 #include "support/TempAssets.h"
-#include "ui/LanguageConfig.h"
+#include "ui/widgets/LanguageConfig.h"
 
 namespace {
 class LanguageConfigTest : public ::testing::Test {

@@ -10,9 +10,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
-#include "ui/ResBar.h"
-#include "ui/ResShower.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/ResBar.h"
+#include "ui/widgets/ResShower.h"
 
 using engine::SceneObject;
 using engine::Vec2;

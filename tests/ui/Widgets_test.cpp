@@ -15,15 +15,15 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiSceneFixture.h"
 #include "ui/HUDBase.h"
-#include "ui/Hole.h"
-#include "ui/HoleImage.h"
-#include "ui/ImageFrameAni.h"
-#include "ui/LangImage.h"
-#include "ui/UIButtonAni.h"
-#include "ui/UIToggleSwap.h"
 #include "ui/UiComponents.h"
-#include "ui/WExpander.h"
-#include "ui/XAdaptor.h"
+#include "ui/widgets/Hole.h"
+#include "ui/widgets/HoleImage.h"
+#include "ui/widgets/ImageFrameAni.h"
+#include "ui/widgets/LangImage.h"
+#include "ui/widgets/UIButtonAni.h"
+#include "ui/widgets/UIToggleSwap.h"
+#include "ui/widgets/WExpander.h"
+#include "ui/widgets/XAdaptor.h"
 
 using namespace engine;
 

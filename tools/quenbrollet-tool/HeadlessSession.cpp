@@ -53,18 +53,24 @@ void HeadlessSession::Step(int pFrames) {
         mEngine->Step();
 }
 
-void HeadlessSession::PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep, int pMovesPerFrame) {
+void HeadlessSession::PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep, int pMovesPerFrame,
+                                 Lift pLift) {
     if (pReference.empty()) return;
-    engine::InjectedInput::PointerDown(pReference.front());
-    Step();
-    int moves = 0;
+    std::vector<engine::Vec2> moves;
     for (size_t i = 1; i < pReference.size(); ++i) {
         engine::Vec2 a = pReference[i - 1], b = pReference[i];
         int pieces = std::max(1, static_cast<int>(std::ceil(engine::Vec2::Distance(a, b) / pStep)));
-        for (int k = 1; k <= pieces; ++k) {
-            engine::InjectedInput::PointerMove(a + (b - a) * (static_cast<float>(k) / static_cast<float>(pieces)));
-            if (++moves % pMovesPerFrame == 0) Step();
-        }
+        for (int k = 1; k <= pieces; ++k)
+            moves.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(pieces)));
+    }
+    const size_t perFrame = static_cast<size_t>(std::max(1, pMovesPerFrame));
+    engine::InjectedInput::PointerDown(pReference.front());
+    Step();
+    for (size_t i = 0; i < moves.size(); ++i) {
+        engine::InjectedInput::PointerMove(moves[i]);
+        bool frameFull = (i + 1) % perFrame == 0;
+        bool last = i + 1 == moves.size();
+        if ((frameFull && !last) || (last && pLift == Lift::OwnFrame)) Step();
     }
     engine::InjectedInput::PointerUp(pReference.back());
     Step(2);

@@ -24,10 +24,13 @@ public:
     engine::Display& GetDisplay() { return *mDisplay; }
     void Step(int pFrames = 1);
 
+    // Where the lift of a stroke falls: in a frame after the last moves, or in the same frame as them.
+    enum class Lift { OwnFrame, WithLastMoves };
     // One finger stroke through injected input along reference points (canvas units, origin top-left): down at
     // the first, moves at most pStep apart (pMovesPerFrame a frame), up at the last; then the frame of the up and
     // one more run, so the stroke has been reported.
-    void PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep = 3, int pMovesPerFrame = 6);
+    void PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep = 3, int pMovesPerFrame = 6,
+                    Lift pLift = Lift::OwnFrame);
 
 private:
     std::filesystem::path mDataDir;

@@ -7,8 +7,8 @@
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
 #include "puzzles/PuzzleDrawPart.h"
 #include "quenbrollet-tool/HeadlessSession.h"
 #include "quenbrollet-tool/Validate.h"
@@ -79,8 +79,8 @@ public:
     }
 
     // One stroke along world points; true when it won the level.
-    bool Wins(const std::vector<Vec3>& pStroke) {
-        mSession.PlayStroke(ToReference(pStroke));
+    bool Wins(const std::vector<Vec3>& pStroke, HeadlessSession::Lift pLift = HeadlessSession::Lift::OwnFrame) {
+        mSession.PlayStroke(ToReference(pStroke), 3, 6, pLift);
         PuzzleDrawPart* puzzle = CurrentPuzzle();
         return puzzle && puzzle->mIsWin;
     }
@@ -115,8 +115,22 @@ public:
             return problems;
         }
         // The won level plays on to the next level.
-        mSession.GetEngine().RunUntil([&] { return PlayerData::Instance()->CurrentLevel() == pNumber + 1; }, 120);
-        if (PlayerData::Instance()->CurrentLevel() != pNumber + 1) problem("the win does not advance the level");
+        auto advances = [&] {
+            mSession.GetEngine().RunUntil([&] { return PlayerData::Instance()->CurrentLevel() == pNumber + 1; }, 120);
+            return PlayerData::Instance()->CurrentLevel() == pNumber + 1;
+        };
+        if (!advances()) {
+            problem("the win does not advance the level");
+            return problems;
+        }
+        // Again with the lift in the frame of the last moves: every move of a frame counts.
+        if (!Open(pNumber)) {
+            problem("the level cannot be opened again");
+        } else if (!Wins(hint, HeadlessSession::Lift::WithLastMoves)) {
+            problem("the recorded hint path does not win with the lift in the frame of its last moves");
+        } else if (!advances()) {
+            problem("the win does not advance the level");
+        }
         return problems;
     }
 

@@ -9,7 +9,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Display.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
+#include "foundation/flow/GameManager.h"
 #include "quenbrollet-tool/Validate.h"
 
 namespace {

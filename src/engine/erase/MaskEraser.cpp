@@ -77,16 +77,23 @@ void MaskEraser::Update() {
     if (mMask.Empty()) return;
     const auto& gate = StrokeGate();
     Camera* camera = mCamera.Get() ? mCamera.Get() : Camera::Main();
-    if (camera && Input::GetPointer() && gate && gate()) {
-        Vec2 screen = Input::PointerPosition();
-        Vec2 pixel = WorldToPixel(camera->ScreenToWorldPoint({screen.x, screen.y, 0}));
-        if (mMask.InStroke())
-            mMask.ContinueStroke(pixel);
-        else
-            mMask.BeginStroke(pixel);
-    } else {
+    if (!camera || !gate || !gate()) {
         mMask.EndStroke();
+        Upload();
+        return;
     }
+    auto toPixel = [&](Vec2 pScreen) { return WorldToPixel(camera->ScreenToWorldPoint({pScreen.x, pScreen.y, 0})); };
+    // Every step of the frame, the lift included; a held pointer continues the line from the last point.
+    for (const PointerSample& sample : Input::FrameSamples()) {
+        if (!sample.pressed) continue;
+        if (sample.kind == PointerAction::Kind::Down)
+            mMask.BeginStroke(toPixel(sample.position));
+        else
+            mMask.ContinueStroke(toPixel(sample.position));
+        if (sample.kind == PointerAction::Kind::Up) mMask.EndStroke();
+    }
+    // Held without a step since the picture was enabled or the gate opened: stamp where the pointer rests.
+    if (Input::GetPointer() && !mMask.InStroke()) mMask.BeginStroke(toPixel(Input::PointerPosition()));
     Upload();
 }
 

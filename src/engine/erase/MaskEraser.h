@@ -22,7 +22,9 @@ class Sprite;
 // picture pixel per canvas unit, so the brush, sized in picture pixels, is the same on every screen.
 // While enabled it stamps along the pointer by itself, but only during a stroke that the stroke gate
 // allows (the game lets only strokes that began on its eraser area through), and uploads only the
-// changed rectangle of the picture each frame.
+// changed rectangle of the picture each frame. Each frame it stamps every pointer step of the frame in
+// order (Input::FrameSamples: press, moves and lift), joined by lines, the first joined to the last
+// point of the frame before while the pointer stays down; the gate is asked once a frame, in Update.
 class MaskEraser : public Component {
     QB_COMPONENT(MaskEraser, "MaskEraser")
 public:

@@ -1,6 +1,8 @@
 // Pointer rules: which element gets down, up, click, enter, exit and drags; the raycast and its filters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include "engine/input/InjectedInput.h"
@@ -276,6 +278,57 @@ TEST_F(PointerTest, MouseKeepsHoveringAfterTheRelease) {
     Element("cover", nullptr, {0, 0}, {50, 50});
     engine.Step();
     EXPECT_EQ(log.back(), "cover:enter");
+}
+
+TEST_F(PointerTest, EveryPointerStepOfTheFrameIsKeptInOrder) {
+    using Kind = PointerAction::Kind;
+    struct Step {
+        Kind kind;
+        float x;
+        bool pressed;
+        bool operator==(const Step&) const = default;
+    };
+    auto steps = [] {
+        std::vector<Step> out;
+        for (const PointerSample& s : Input::FrameSamples())
+            out.push_back({s.kind, std::round(s.position.x * 100) / 100, s.pressed});
+        return out;
+    };
+    // The mouse through SDL: a hover, then a press, two drags and the release in one frame; the wheel is left out.
+    auto push = [](Uint32 pType, int x) {
+        SDL_Event e{};
+        e.type = pType;
+        if (pType == SDL_MOUSEMOTION)
+            e.motion.x = x, e.motion.y = 480;
+        else if (pType == SDL_MOUSEWHEEL)
+            e.wheel.y = 1;
+        else
+            e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = 480;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_MOUSEMOTION, 100);
+    push(SDL_MOUSEBUTTONDOWN, 100);
+    push(SDL_MOUSEMOTION, 120);
+    push(SDL_MOUSEWHEEL, 0);
+    push(SDL_MOUSEMOTION, 140);
+    push(SDL_MOUSEBUTTONUP, 140);
+    engine.Step();
+    EXPECT_EQ(steps(), (std::vector<Step>{{Kind::Move, 100.5f, false},
+                                          {Kind::Down, 100.5f, true},
+                                          {Kind::Move, 120.5f, true},
+                                          {Kind::Move, 140.5f, true},
+                                          {Kind::Up, 140.5f, true}}));
+    engine.Step();
+    EXPECT_TRUE(steps().empty());
+    // Injected touches: moves and the lift of one frame, after a press in the frame before.
+    InjectedInput::PointerDown(RefOf({0, 0}));
+    engine.Step();
+    ASSERT_EQ(steps().size(), 1u);
+    InjectedInput::PointerMove(RefOf({10, 0}));
+    InjectedInput::PointerMove(RefOf({20, 0}));
+    InjectedInput::PointerUp(RefOf({20, 0}));
+    engine.Step();
+    EXPECT_EQ(steps(), (std::vector<Step>{{Kind::Move, 275, true}, {Kind::Move, 280, true}, {Kind::Up, 280, true}}));
 }
 
 TEST_F(PointerTest, ButtonClicksWhenInteractableAndTintsWhilePressed) {

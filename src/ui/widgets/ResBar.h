@@ -6,7 +6,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
-#include "ui/ResShower.h"
+#include "ui/widgets/ResShower.h"
 
 class ResBar : public engine::Component {
     QB_COMPONENT(ResBar, "ResBar")

@@ -1,10 +1,10 @@
-#include "ui/LangText.h"
+#include "ui/widgets/LangText.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/LangImage.h"
-#include "ui/LanguageConfig.h"
+#include "ui/widgets/LangImage.h"
+#include "ui/widgets/LanguageConfig.h"
 
 void LangText::Start() {
     if (auto* label = Owner()->GetComponent<engine::Text>()) label->SetText(LanguageConfig::GetText(Key));

@@ -1,4 +1,4 @@
-#include "ui/XAdaptor.h"
+#include "ui/widgets/XAdaptor.h"
 
 #include <charconv>
 #include <cmath>

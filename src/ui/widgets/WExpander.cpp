@@ -1,4 +1,4 @@
-#include "ui/WExpander.h"
+#include "ui/widgets/WExpander.h"
 
 #include <algorithm>
 

@@ -1,16 +1,18 @@
-#include "foundation/InitLogic.h"
+#include "foundation/flow/InitLogic.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "foundation/AudioManager.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
+#include "foundation/flow/GameSeams.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
 
 void InitLogic::Start() {
+    BindGameSeams();
     engine::Time::SetTargetFrameRate(60);
     // The shipped level list must hold at least one id: every level lookup divides by its count.
     const GameConfig* config = GameConfig::Instance();

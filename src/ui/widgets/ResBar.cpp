@@ -1,4 +1,4 @@
-#include "ui/ResBar.h"
+#include "ui/widgets/ResBar.h"
 
 #include <algorithm>
 

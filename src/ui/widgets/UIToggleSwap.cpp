@@ -1,4 +1,4 @@
-#include "ui/UIToggleSwap.h"
+#include "ui/widgets/UIToggleSwap.h"
 
 #include "engine/core/Log.h"
 #include "foundation/AudioManager.h"

@@ -1,4 +1,4 @@
-#include "ui/UIButtonSound.h"
+#include "ui/widgets/UIButtonSound.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/UIButtonAni.h"
+#include "ui/widgets/UIButtonAni.h"
 
 #include "engine/core/Log.h"
 

@@ -1,12 +1,12 @@
-#include "ui/ResShower.h"
+#include "ui/widgets/ResShower.h"
 
+#include <cstdio>
 #include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
-#include "ui/UIUtils.h"
 
 namespace {
 
@@ -177,4 +177,19 @@ engine::Vec2 ResShower::GetLocalPosInRect(engine::Vec3 pWorldPos, engine::RectTr
     return local;
 }
 
-std::string ResShower::NumForShort(int pNum) { return UIUtils::NumForShort(pNum); }
+std::string ResShower::NumForShort(int pNum) {
+    auto shortForm = [](int pValue, int pUnit, const char* pSuffix) {
+        float scaled = static_cast<float>(pValue) / static_cast<float>(pUnit);
+        int whole = static_cast<int>(scaled);
+        char buffer[32];
+        if (scaled - static_cast<float>(whole) >= 0.1f)
+            std::snprintf(buffer, sizeof buffer, "%.1f%s", static_cast<double>(scaled), pSuffix);
+        else
+            std::snprintf(buffer, sizeof buffer, "%d%s", whole, pSuffix);
+        return std::string(buffer);
+    };
+    if (pNum >= BILLION) return shortForm(pNum, BILLION, "B");
+    if (pNum >= MILLION) return shortForm(pNum, MILLION, "M");
+    if (pNum >= 10000) return shortForm(pNum, THOUSAND, "K");
+    return std::to_string(pNum);
+}

@@ -62,6 +62,7 @@ public:
     // The world point as a local point of the rectangle; (0, 0) when it cannot be converted.
     static engine::Vec2 GetLocalPosInRect(engine::Vec3 pWorldPos, engine::RectTransform* pRect,
                                           const engine::Camera* pMainCam, const engine::Camera* pUICam);
+    // 10000 and above as "12K" or "12.5K", likewise M and B; below 10000 the plain number.
     static std::string NumForShort(int pNum);
 
     void Reflect(engine::FieldVisitor& pVisitor) override;

@@ -1,4 +1,4 @@
-#include "ui/LanguageConfig.h"
+#include "ui/widgets/LanguageConfig.h"
 
 #include "engine/io/Device.h"
 

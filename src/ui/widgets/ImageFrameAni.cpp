@@ -1,4 +1,4 @@
-#include "ui/ImageFrameAni.h"
+#include "ui/widgets/ImageFrameAni.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

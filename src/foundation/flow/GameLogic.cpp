@@ -1,4 +1,4 @@
-#include "foundation/GameLogic.h"
+#include "foundation/flow/GameLogic.h"
 
 #include <charconv>
 #include <sstream>
@@ -9,10 +9,11 @@
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/GameConfig.h"
-#include "foundation/GameManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/VibrateManager.h"
+#include "foundation/flow/GameManager.h"
+#include "foundation/flow/GameSeams.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
@@ -39,6 +40,7 @@ bool HasLevelContent(int pLevelID, bool pEraseGame) {
 }
 
 void GameLogic::Start() {
+    BindGameSeams();
     engine::Time::SetTargetFrameRate(60);
     SettingData* settings = SettingData::Instance();
     AudioManager::Instance()->SetSoundOn(settings->IsSoundOn());

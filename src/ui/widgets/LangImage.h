@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
-#include "ui/LanguageConfig.h"
+#include "ui/widgets/LanguageConfig.h"
 
 struct LangSprite {
     LanguageType LangType = LanguageType::English;

@@ -1,4 +1,4 @@
-#include "foundation/GameManager.h"
+#include "foundation/flow/GameManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,12 +10,12 @@
 #include "puzzles/PuzzleBase.h"
 #include "reward/MMOModule.h"
 #include "sdk/ORVEnums.h"
-#include "ui/LanguageConfig.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelLoading.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LanguageConfig.h"
 
 void GameManager::Initialize() {
     IAPTool* iap = IAPTool::Instance();
