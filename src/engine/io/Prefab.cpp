@@ -322,10 +322,10 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
     if (pNode.contains("view")) return BuildView(pNode, pParent, pWhere, pLayer, pState);
     static const std::set<std::string> kKeys{"name",       "active",   "layer",   "transform", "rect",
                                              "components", "children", "builder", "args"};
-    for (auto it = pNode.begin(); it != pNode.end(); ++it)
-        if (!kKeys.count(it.key())) throw PrefabError(pWhere + ": unknown key \"" + it.key() + "\"");
     std::string name = pNode.value("name", std::string("Object"));
     std::string where = pWhere + "/" + name;
+    for (auto it = pNode.begin(); it != pNode.end(); ++it)
+        if (!kKeys.count(it.key())) throw PrefabError(where + ": unknown key \"" + it.key() + "\"");
     SceneObject* object = SceneObject::Create(name, pParent);
     if (!pState.root) pState.root = object;
     SceneObject* fileRoot = pFileRoot ? pFileRoot : object;
