@@ -1,28 +1,27 @@
 #include "app/DrawScenes.h"
 
-#include "app/UiBuilder.h"
+#include <stdexcept>
+#include <string>
+
+#include "app/ViewFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
+#include "engine/io/Prefab.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/LineRenderer.h"
 #include "engine/ui/ParticleSystem.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "puzzles/DrawComponents.h"
 #include "puzzles/PuzzleDrawPart.h"
 #include "puzzles/editor/DrawLevelEditor.h"
 
 using namespace engine;
-using namespace ui_build;
 
 namespace {
-constexpr Color kInk{0.169f, 0.176f, 0.259f, 1};    // #2B2D42
 constexpr Color kPaper{1.0f, 0.973f, 0.906f, 1.0f}; // #FFF8E7
-constexpr float kPictureSize = 1080;
-// The stroke is as wide as the solved pictures' answer line (22 canvas units), in world units.
-constexpr float kStrokeWidth = 22.0f * 23.0f / 1920.0f;
 
 SceneObject* MainCamera() {
     SceneObject* object = SceneObject::Create("Main Camera");
@@ -31,10 +30,17 @@ SceneObject* MainCamera() {
     return object;
 }
 
-ParticleSystem* AddConfetti(SceneObject* pParent, const std::string& pName, Vec2 pPos, Color pColor, uint32_t pSeed) {
-    SceneObject* object = Node(pParent, pName, {pPos, {10, 10}});
-    auto* confetti = object->AddComponent<ParticleSystem>();
-    confetti->SetStartColor(pColor);
+// "Confetti" {"color": [r, g, b, a], "seed": n}: one burst of falling pieces of that colour, the same every time.
+void BuildConfetti(SceneObject& pObject, const nlohmann::json& pArgs) {
+    const nlohmann::json& color = pArgs.value("color", nlohmann::json());
+    if (!color.is_array() || color.size() != 4 ||
+        !std::all_of(color.begin(), color.end(), [](auto& c) { return c.is_number(); }))
+        throw std::invalid_argument("\"color\" must be [r, g, b, a]");
+    if (!pArgs.contains("seed") || !pArgs["seed"].is_number_unsigned())
+        throw std::invalid_argument("\"seed\" must be a whole number");
+    auto* confetti = pObject.AddComponent<ParticleSystem>();
+    confetti->SetStartColor(
+        {color[0].get<float>(), color[1].get<float>(), color[2].get<float>(), color[3].get<float>()});
     confetti->SetBurst(18);
     confetti->SetEmissionRate(0);
     confetti->SetStartSpeed(10);
@@ -44,53 +50,26 @@ ParticleSystem* AddConfetti(SceneObject* pParent, const std::string& pName, Vec2
     confetti->SetStartLifetime(1.2f);
     confetti->SetGravity({0, -9, 0});
     confetti->SetPlayOnEnable(true);
-    confetti->SetSeed(pSeed);
-    return confetti;
+    confetti->SetSeed(pArgs["seed"].get<uint32_t>());
 }
 } // namespace
 
+void RegisterDrawViewBuilders() { Prefab::RegisterBuilder("Confetti", BuildConfetti); }
+
 DrawPlayArea BuildDrawPlayArea(SceneObject* pCanvas) {
+    RegisterDrawViewBuilders();
+    SceneObject* root = InstantiateView(kDrawPlayAreaView, pCanvas);
+    root->SetSiblingIndex(0);
     DrawPlayArea area;
-    SceneObject* drawArea = Node(pCanvas, "DrawArea", {{0, 0}, {kPictureSize, kPictureSize}});
-    drawArea->SetSiblingIndex(0);
-    Image* catcher = drawArea->AddComponent<Image>();
-    catcher->SetColor(Color::Clear());
-    area.levelContainer = Fill(drawArea, "CtnLevel");
-
-    SceneObject* lineObject = Fill(drawArea, "Line");
-    auto* line = lineObject->AddComponent<LineRenderer>();
-    line->SetWidth(kStrokeWidth);
-    line->SetMaterialColor(kInk);
-
-    SceneObject* dustObject = Node(drawArea, "DustFx", {{0, 0}, {10, 10}});
-    auto* dust = dustObject->AddComponent<ParticleSystem>();
-    dust->SetStartSize(0.14f);
-    dust->SetStartSpeed(0.9f);
-    dust->SetStartLifetime(0.45f);
-    dust->SetEmissionRate(45);
-    dust->SetGravity({0, -2, 0});
-
-    area.drawer = drawArea->AddComponent<LineDrawer>();
-    area.drawer->mLineRenderer = line;
-    area.drawer->mDustFx = dust;
-
-    area.winFx = Fill(pCanvas, "WinFx");
-    area.winFx->SetSiblingIndex(1);
-    AddConfetti(area.winFx, "Coral", {-300, 200}, {1.0f, 0.349f, 0.369f, 1}, 1);
-    AddConfetti(area.winFx, "Sun", {300, 250}, {1.0f, 0.792f, 0.227f, 1}, 2);
-    AddConfetti(area.winFx, "Leaf", {0, 350}, {0.541f, 0.788f, 0.149f, 1}, 3);
-    AddConfetti(area.winFx, "Sky", {-100, 100}, {0.557f, 0.792f, 0.902f, 1}, 4);
-    area.winFx->SetActive(false);
+    area.drawer = ComponentAt<LineDrawer>(*root, "DrawArea");
+    area.levelContainer = ObjectAt(*root, "DrawArea/CtnLevel");
+    area.winFx = ObjectAt(*root, "WinFx");
     return area;
 }
 
 Image* BuildPencil(SceneObject* pOverlay) {
-    SceneObject* pencil = Node(pOverlay, "Pencil", {{0, 0}, {0, 0}});
-    // The art's graphite tip (10,150 of 160x160) sits on the pencil's origin.
-    Image* icon =
-        Picture(pencil, "ImgPencilIcon", "Image/UI/Pencil", {{0, 0}, {150, 150}, {0.5f, 0.5f}, {0.0625f, 0.0625f}});
-    pencil->SetActive(false);
-    return icon;
+    SceneObject* pencil = InstantiateView(kPencilView, pOverlay);
+    return ComponentAt<Image>(*pencil, "ImgPencilIcon");
 }
 
 PuzzleBase* BuildDrawPuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
@@ -107,49 +86,31 @@ PuzzleBase* BuildDrawPuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
 }
 
 namespace {
-Button* EditorButton(SceneObject* pParent, const std::string& pName, const char* pArt, const std::string& pLabel,
-                     Vec2 pPos, Vec2 pSize) {
-    Button* button = PictureButton(pParent, pName, std::string("Image/UI/") + pArt, {pPos, pSize, {0.5f, 0}});
-    Label(button->Owner(), "Label", "", 48, kInk, {{0, 4}, pSize})->SetText(pLabel);
-    return button;
-}
-
 void BuildDrawEditorScene(const std::filesystem::path& pSaveRoot) {
     RegisterDrawComponents();
+    RegisterDrawViewBuilders();
     World& world = Engine::Get().GetWorld();
     MainCamera();
     world.SuspendLifecycle();
-    SceneObject* ui = SceneObject::Create("EditorCanvas");
-    ui->SetLayer(Layers::UI);
-    ui->AddComponent<Canvas>();
+    SceneObject* ui = InstantiateView(kDrawEditorView, nullptr);
     SceneObject* overlay = SceneObject::Create("OverlayCanvas");
     overlay->SetLayer(Layers::UI);
     auto* overlayCanvas = overlay->AddComponent<Canvas>();
     overlayCanvas->SetMode(Canvas::RenderMode::ScreenSpaceOverlay);
     overlayCanvas->SetSortOrder(100);
     Image* pencil = BuildPencil(overlay);
-    Label(ui, "Title", "", 44, kInk, {{0, -60}, {1000, 80}, {0.5f, 1}})->SetText("Draw-level editor: draw one stroke");
-
-    Image* field = Picture(ui, "IpfLevel", "", {{0, 300}, {240, 130}, {0.5f, 0}}, true);
-    field->SetColor(Color::White());
-    auto* input = field->Owner()->AddComponent<InputField>();
-    input->SetContentType(InputField::ContentType::IntegerNumber);
-    input->SetCharacterLimit(6);
-    input->SetTextComponent(Label(field->Owner(), "Text", "", 60, kInk, {{0, 0}, {220, 110}}));
 
     auto* editor = SceneObject::Create("DrawLevelEditor")->AddComponent<DrawLevelEditor>();
     editor->mTransPencil = pencil->Owner()->Parent();
-    editor->mIpfLevel = input;
-    editor->mBtnLast = EditorButton(ui, "BtnLast", "ButtonRound", "<", {-330, 300}, {150, 150});
-    editor->mBtnLoad = EditorButton(ui, "BtnLoad", "ButtonGreen", "Load", {0, 150}, {300, 120});
-    editor->mBtnNext = EditorButton(ui, "BtnNext", "ButtonRound", ">", {330, 300}, {150, 150});
-    editor->mBtnSave = EditorButton(ui, "BtnSave", "ButtonCoral", "Save", {330, 150}, {260, 120});
-    editor->mTxtStatus = Label(ui, "TxtStatus", "", 36, kInk, {{0, 60}, {1040, 80}, {0.5f, 0}});
+    editor->mIpfLevel = ComponentAt<InputField>(*ui, "IpfLevel");
+    editor->mBtnLast = ComponentAt<Button>(*ui, "BtnLast");
+    editor->mBtnLoad = ComponentAt<Button>(*ui, "BtnLoad");
+    editor->mBtnNext = ComponentAt<Button>(*ui, "BtnNext");
+    editor->mBtnSave = ComponentAt<Button>(*ui, "BtnSave");
+    editor->mTxtStatus = ComponentAt<Text>(*ui, "TxtStatus");
     editor->mSaveRoot = pSaveRoot;
-    // Under the editor's controls.
-    DrawPlayArea area = BuildDrawPlayArea(ui);
-    editor->mDrawer = area.drawer;
-    editor->mCtnLevel = area.levelContainer;
+    editor->mDrawer = ComponentAt<LineDrawer>(*ui, "DrawPlayArea/DrawArea");
+    editor->mCtnLevel = ObjectAt(*ui, "DrawPlayArea/DrawArea/CtnLevel");
 
     world.ResumeLifecycle(ui);
     world.RefreshLifecycle(*overlay);

@@ -21,15 +21,21 @@ struct DrawPlayArea {
     engine::SceneObject* winFx = nullptr;
 };
 
-// Build while the world's lifecycle is suspended; the caller resumes it for the canvas.
+// The draw views' procedural pieces (the builder "Confetti").
+void RegisterDrawViewBuilders();
+
+// From the view file "View/DrawPlayArea", whose root goes first on the canvas. Build while the world's lifecycle is
+// suspended; the caller resumes it for the canvas.
 DrawPlayArea BuildDrawPlayArea(engine::SceneObject* pCanvas);
-// The pencil (hidden) on a screen-space overlay canvas; returns the pencil icon, whose parent follows the finger.
+// The pencil (hidden; "View/Pencil") on a screen-space overlay canvas; returns the pencil icon, whose parent follows
+// the finger.
 engine::Image* BuildPencil(engine::SceneObject* pOverlay);
 
 // The draw controller of the game scene: its play area under the game screen's panels on the UI canvas, its pencil
 // on the overlay. The draw game's riddle belongs to its level object: the game screen's riddle banner goes.
 PuzzleBase* BuildDrawPuzzle(engine::SceneObject* pUiRoot, engine::SceneObject* pOverlay);
 
-// The editor scene "DrawEditor"; saving writes into pSaveRoot (empty: saving is refused).
+// The editor scene "DrawEditor" (its screen: "View/DrawEditor"); saving writes into pSaveRoot (empty: saving is
+// refused).
 constexpr const char* kDrawEditorScene = "DrawEditor";
 void RegisterDrawEditorScene(engine::Engine& pEngine, const std::filesystem::path& pSaveRoot);

@@ -2,7 +2,7 @@
 
 #include "app/DrawScenes.h"
 #include "app/GameCanvas.h"
-#include "app/UiBuilder.h"
+#include "app/ViewFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/io/EngineComponents.h"
@@ -52,13 +52,10 @@ PuzzleBase* BuildErasePuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
     puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
 
-    engine::Image* area = ui_build::Picture(pUiRoot, "EraserArea", "", {{0, 0}, {1080, 1080}}, true);
-    area->SetColor({1, 1, 1, 0});
-    area->Owner()->SetSiblingIndex(0);
-    auto* eraser = area->Owner()->AddComponent<Eraser>();
-    eraser->mCtnEraser =
-        ui_build::Picture(pOverlay, "EraserCursor", "Image/UI/EraserCursor", {{0, 0}, {140, 140}})->Owner();
-    eraser->mCtnEraser->SetActive(false);
+    SceneObject* area = InstantiateView(kEraseAreaView, pUiRoot);
+    area->SetSiblingIndex(0);
+    auto* eraser = ComponentAt<Eraser>(*area, ".");
+    eraser->mCtnEraser = InstantiateView(kEraserCursorView, pOverlay);
     puzzle->mEraser = eraser;
     return puzzle;
 }

@@ -2,7 +2,11 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "ui/HUDBase.h"
+#include "ui/LevelSpot.h"
+#include "ui/MMOBtns.h"
 #include "ui/MMOLevelBar.h"
+#include "ui/MMOLevelSpot.h"
+#include "ui/MultipleRoller.h"
 #include "ui/PanelBuyNoAds.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelLoading.h"
@@ -10,13 +14,17 @@
 #include "ui/PanelSpecialLevel.h"
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 #include "ui/widgets/Hole.h"
 #include "ui/widgets/HoleImage.h"
 #include "ui/widgets/ImageFrameAni.h"
 #include "ui/widgets/LangImage.h"
 #include "ui/widgets/LangText.h"
+#include "ui/widgets/ResBar.h"
+#include "ui/widgets/ResShower.h"
 #include "ui/widgets/UIButtonAni.h"
+#include "ui/widgets/UIButtonSound.h"
 #include "ui/widgets/UIToggleSwap.h"
 #include "ui/widgets/WExpander.h"
 #include "ui/widgets/XAdaptor.h"
@@ -36,9 +44,18 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<LangText>();
     ComponentRegistry::Register<LangImage>();
     ComponentRegistry::Register<MMOLevelBar>();
+    // The game screen's parts.
+    ComponentRegistry::Register<MMOLevelSpot>();
+    ComponentRegistry::Register<LevelSpot>();
+    ComponentRegistry::Register<MMOBtns>();
+    ComponentRegistry::Register<ResultPart>();
+    ComponentRegistry::Register<MultipleRoller>();
+    ComponentRegistry::Register<ResShower>();
+    ComponentRegistry::Register<ResBar>();
     // Small widgets.
     ComponentRegistry::Register<UIToggleSwap>();
     ComponentRegistry::Register<UIButtonAni>();
+    ComponentRegistry::Register<UIButtonSound>();
     ComponentRegistry::Register<ImageFrameAni>();
     ComponentRegistry::Register<WExpander>();
     ComponentRegistry::Register<XAdaptor>();

@@ -45,8 +45,9 @@ std::filesystem::path WriteStroke(const std::filesystem::path& pDir, float pShif
         if (i % 2 == 0) ++frame;
     }
     int tap = frame + kResultWait;
-    events.push_back({{"frame", tap}, {"type", "down"}, {"x", 540}, {"y", 1015}});
-    events.push_back({{"frame", tap + 2}, {"type", "up"}, {"x", 540}, {"y", 1015}});
+    const char* kContinue = "UIRoot/PanelGame/Gob_Win/Result/BtnContinueOnly";
+    events.push_back({{"frame", tap}, {"type", "down"}, {"target", kContinue}});
+    events.push_back({{"frame", tap + 2}, {"type", "up"}, {"target", kContinue}});
     std::filesystem::path file = pDir / "stroke.json";
     WriteFileText(file, nlohmann::json{{"events", events}}.dump());
     return file;

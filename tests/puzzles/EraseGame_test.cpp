@@ -7,6 +7,7 @@
 #include "engine/input/InjectedInput.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Display.h"
+#include "engine/ui/ObjectPoint.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/flow/GameManager.h"
@@ -143,6 +144,7 @@ TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
     std::filesystem::create_directories(fixture.Root() / "Games/erase/LevelErase");
     std::filesystem::copy_file(kAssets / "Games/erase/LevelErase/LevelErase_General.json",
                                fixture.Root() / "Games/erase/LevelErase/LevelErase_General.json");
+    std::filesystem::copy(kAssets / "View", fixture.Root() / "View");
     engine::Resources::SetOverlay(fixture.Root() / "Games" / "erase");
     EraseLevelReport report = CheckEraseLevel(engine, 1);
     EXPECT_FALSE(report.problem.empty());
@@ -161,9 +163,12 @@ TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
 TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton) {
     PuzzleErasePart* puzzle = StartLevel(1);
     ASSERT_NE(puzzle, nullptr);
-    engine::InjectedInput::PointerDown({870, 1640});
+    engine::SceneObject* tip = engine::FindObjectByPath("UIRoot/PanelGame/Gob_Normal/BtnTip");
+    ASSERT_NE(tip, nullptr);
+    engine::Vec2 press = engine::ReferenceCentreOf(*tip).value();
+    engine::InjectedInput::PointerDown(press);
     engine.Step();
-    engine::InjectedInput::PointerUp({870, 1640});
+    engine::InjectedInput::PointerUp(press);
     engine.RunFrames(3);
     PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
     ASSERT_TRUE(tips && tips->IsOpened());

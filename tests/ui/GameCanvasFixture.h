@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/GameCanvas.h"
 #include "engine/audio/AudioTestSupport.h"
@@ -14,7 +16,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/ObjectPoint.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/IAPTool.h"
 #include "reward/MMOModule.h"
@@ -52,12 +54,9 @@ protected:
 
     // The reference point (canvas units from the top-left, y down) at the centre of an element.
     engine::Vec2 ReferencePointOf(engine::SceneObject* pObject) {
-        auto* rect = engine::RectTransform::Of(pObject);
-        rect->SyncChain();
-        engine::Vec3 corners[4];
-        rect->GetWorldCorners(corners);
-        engine::Vec3 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2, corners[0].z};
-        return engine::Screen::ScreenToReference(canvas->WorldToScreen(centre));
+        std::optional<engine::Vec2> centre = engine::ReferenceCentreOf(*pObject);
+        EXPECT_TRUE(centre) << pObject->Name() << " is not on a canvas";
+        return centre.value_or(engine::Vec2{-1, -1});
     }
     // A touch down and up at a reference point, one frame each.
     void Tap(engine::Vec2 pReference) {
@@ -67,6 +66,12 @@ protected:
         engine.Step();
     }
     void Tap(engine::SceneObject* pObject) { Tap(ReferencePointOf(pObject)); }
+    // A tap at the centre of the object at a path ("UIRoot/PanelGame/BtnSettings").
+    void TapPath(const std::string& pPath) {
+        engine::SceneObject* object = engine::FindObjectByPath(pPath);
+        ASSERT_NE(object, nullptr) << "no object at " << pPath;
+        Tap(object);
+    }
     void RunSeconds(double pSeconds) { engine.RunFrames(static_cast<int>(pSeconds * 60 + 0.5)); }
 
     std::unique_ptr<engine::Display> display;

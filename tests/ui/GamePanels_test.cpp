@@ -38,7 +38,7 @@ protected:
         engine.Step();
     }
     void OpenSettingsByTouch() {
-        Tap(manager->GetUI<PanelGame>()->mBtnSettings->Owner());
+        TapPath("UIRoot/PanelGame/BtnSettings");
         ASSERT_TRUE(Settings()->IsOpened());
         RunSeconds(0.35);
     }
@@ -78,7 +78,7 @@ TEST_F(GamePanelsTest, SecondToastRestartsTheTimingWithItsText) {
 
 TEST_F(GamePanelsTest, SettingsSheetOpensFromItsButtonAndSlidesIn) {
     OpenGameScreen();
-    Tap(manager->GetUI<PanelGame>()->mBtnSettings->Owner());
+    TapPath("UIRoot/PanelGame/BtnSettings");
     PanelSettings* settings = Settings();
     ASSERT_TRUE(settings->IsOpened());
     EXPECT_EQ(manager->OpenList().back().Get(), settings);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InjectedInput.h"
+#include "engine/ui/ObjectPoint.h"
 
 namespace engine {
 
@@ -19,6 +20,16 @@ std::optional<InputScript::Kind> KindOf(const std::string& pType) {
     return std::nullopt;
 }
 } // namespace
+
+// A pointer event by object path is pressed at the centre of the object's rectangle as it is at that frame.
+std::optional<Vec2> InputScript::TargetPoint(const Event& pEvent) {
+    SceneObject* object = FindObjectByPath(pEvent.target);
+    std::optional<Vec2> centre = object ? ReferenceCentreOf(*object) : std::nullopt;
+    if (!centre)
+        Log::Error("Input script, frame " + std::to_string(pEvent.frame) + ": no object on a canvas at \"" +
+                   pEvent.target + "\"; the event is skipped");
+    return centre;
+}
 
 std::optional<InputScript> InputScript::LoadFile(const std::filesystem::path& pFile) {
     std::ifstream in(pFile, std::ios::binary);
@@ -63,8 +74,14 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& pJson, std::
         case Kind::Down:
         case Kind::Move:
         case Kind::Up:
+            if (item.contains("target")) {
+                if (!item["target"].is_string() || item["target"].get<std::string>().empty())
+                    return fail("\"target\" must be an object path");
+                event.target = item["target"].get<std::string>();
+                break;
+            }
             if (!item.contains("x") || !item["x"].is_number() || !item.contains("y") || !item["y"].is_number())
-                return fail("\"x\" and \"y\" must be numbers");
+                return fail("\"x\" and \"y\" must be numbers (or \"target\" an object path)");
             event.position = {item["x"].get<float>(), item["y"].get<float>()};
             break;
         case Kind::Focus:
@@ -90,15 +107,21 @@ int InputScript::InjectFrame(long pFrame) const {
         std::lower_bound(mEvents.begin(), mEvents.end(), pFrame, [](const Event& e, long f) { return e.frame < f; });
     int count = 0;
     for (auto it = first; it != mEvents.end() && it->frame == pFrame; ++it, ++count) {
+        Vec2 position = it->position;
+        if (!it->target.empty()) {
+            std::optional<Vec2> point = TargetPoint(*it);
+            if (!point) continue;
+            position = *point;
+        }
         switch (it->kind) {
         case Kind::Down:
-            InjectedInput::PointerDown(it->position);
+            InjectedInput::PointerDown(position);
             break;
         case Kind::Move:
-            InjectedInput::PointerMove(it->position);
+            InjectedInput::PointerMove(position);
             break;
         case Kind::Up:
-            InjectedInput::PointerUp(it->position);
+            InjectedInput::PointerUp(position);
             break;
         case Kind::Focus:
             InjectedInput::Focus(it->focused);

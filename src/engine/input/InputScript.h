@@ -18,13 +18,16 @@ namespace engine {
 //     {"frame": 10, "type": "down", "x": 540, "y": 960},
 //     {"frame": 12, "type": "move", "x": 600, "y": 960},
 //     {"frame": 14, "type": "up",   "x": 600, "y": 960},
+//     {"frame": 16, "type": "down", "target": "UIRoot/PanelGame/BtnSettings"},
 //     {"frame": 20, "type": "focus", "value": false},
 //     {"frame": 30, "type": "text", "value": "Hello"},
 //     {"frame": 31, "type": "endedit"}
 //   ]}
 // "frame" is the engine's frame count (the first frame stepped is 1): the events of frame N are injected at the
 // start of frame N and handled in it. x and y are reference points: canvas units from the top-left corner of the
-// screen, y down (0..1920; x 0..1080 on a 9:16 screen). Events of one frame keep their order in the file. A file
+// screen, y down (0..1920; x 0..1080 on a 9:16 screen). A pointer event may name an object path ("target": root
+// object, then the path below it) instead: it is pressed at the centre of that object's rectangle at its frame (an
+// unknown path is logged and the event skipped). Events of one frame keep their order in the file. A file
 // with an unknown type or a missing or mistyped field is rejected whole, with the event's index in the error.
 class InputScript {
 public:
@@ -33,6 +36,7 @@ public:
         long frame = 0;
         Kind kind = Kind::Move;
         Vec2 position;
+        std::string target; // object path of a pointer event pressed by path (position unused)
         bool focused = true;
         std::string text;
     };
@@ -47,6 +51,8 @@ public:
     int InjectFrame(long pFrame) const;
 
 private:
+    static std::optional<Vec2> TargetPoint(const Event& pEvent);
+
     std::vector<Event> mEvents;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/io/Prefab.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -134,8 +138,17 @@ public:
         }
     }
 
+    // Fields of the file that the component does not have: a misspelt name would leave a reference unbound.
+    std::vector<std::string> Unvisited() const {
+        std::vector<std::string> out;
+        for (auto it = mFields.begin(); it != mFields.end(); ++it)
+            if (!mVisited.count(it.key())) out.push_back(it.key());
+        return out;
+    }
+
 private:
-    const json* Find(std::string_view n) const {
+    const json* Find(std::string_view n) {
+        mVisited.insert(std::string(n));
         auto it = mFields.find(std::string(n));
         return it == mFields.end() ? nullptr : &*it;
     }
@@ -161,6 +174,7 @@ private:
     const json& mFields;
     SceneObject& mRoot;
     std::string mWhere;
+    std::set<std::string> mVisited;
 };
 
 // Writes a component's fields; references become paths inside the tree.
@@ -214,16 +228,108 @@ struct Built {
     Component* component;
     const json* fields;
     std::string where;
+    SceneObject* fileRoot; // references resolve from the root of the file the component was written in
 };
 
-// pRoot receives the first object made, so that a failure half-way can free the partial tree.
-SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::string& pWhere, std::vector<Built>& pBuilt,
-                       SceneObject*& pRoot) {
+// Named builders of procedural pieces.
+std::map<std::string, Prefab::Builder, std::less<>>& Builders() {
+    static std::map<std::string, Prefab::Builder, std::less<>> sBuilders;
+    return sBuilders;
+}
+
+constexpr int kMaxViewDepth = 16;
+
+struct BuildState {
+    std::vector<Built> built;
+    SceneObject* root = nullptr;        // the first object made, so that a failure half-way can free the partial tree
+    std::vector<std::string> viewStack; // the view files being built, outermost first: includes may not loop
+    std::vector<std::shared_ptr<const json>> loaded; // the included files' trees, alive until the fields are read
+};
+
+Vec2 ReadVec2(const json& j, const std::string& what) {
+    if (!j.is_array() || j.size() != 2) throw PrefabError(what + ": a vector [x, y] is expected");
+    return {ReadFloat(j[0], what), ReadFloat(j[1], what)};
+}
+
+// "rect": {"anchor" | "anchorMin" + "anchorMax", "pivot", "pos", "size"} or {"stretch": true} (fills the parent).
+void ReadRect(const json& pRect, SceneObject& pObject, const std::string& pWhere) {
+    if (!pRect.is_object()) throw PrefabError(pWhere + ": an object is expected");
+    static const std::set<std::string> kKeys{"anchor", "anchorMin", "anchorMax", "pivot", "pos", "size", "stretch"};
+    for (auto it = pRect.begin(); it != pRect.end(); ++it)
+        if (!kKeys.count(it.key())) throw PrefabError(pWhere + ": unknown key \"" + it.key() + "\"");
+    RectTransform* rect = RectTransform::Of(&pObject);
+    if (auto it = pRect.find("stretch"); it != pRect.end()) {
+        if (!it->is_boolean()) throw PrefabError(pWhere + ".stretch: true or false is expected");
+        if (it->get<bool>()) rect->StretchToParent();
+    }
+    Vec2 anchorMin = rect->AnchorMin(), anchorMax = rect->AnchorMax();
+    if (auto it = pRect.find("anchor"); it != pRect.end()) anchorMin = anchorMax = ReadVec2(*it, pWhere + ".anchor");
+    if (auto it = pRect.find("anchorMin"); it != pRect.end()) anchorMin = ReadVec2(*it, pWhere + ".anchorMin");
+    if (auto it = pRect.find("anchorMax"); it != pRect.end()) anchorMax = ReadVec2(*it, pWhere + ".anchorMax");
+    rect->SetAnchors(anchorMin, anchorMax);
+    if (auto it = pRect.find("pivot"); it != pRect.end()) rect->SetPivot(ReadVec2(*it, pWhere + ".pivot"));
+    if (auto it = pRect.find("size"); it != pRect.end()) rect->SetSizeDelta(ReadVec2(*it, pWhere + ".size"));
+    if (auto it = pRect.find("pos"); it != pRect.end()) rect->SetAnchoredPosition(ReadVec2(*it, pWhere + ".pos"));
+}
+
+SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::string& pWhere, SceneObject* pFileRoot,
+                       int pLayer, BuildState& pState);
+
+// {"view": path, ...overrides}: the file's tree, built here; its own references resolve inside it.
+SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::string& pWhere, int pLayer,
+                       BuildState& pState) {
+    static const std::set<std::string> kOverrides{"view", "name", "active", "layer", "rect"};
+    for (auto it = pNode.begin(); it != pNode.end(); ++it)
+        if (!kOverrides.count(it.key()))
+            throw PrefabError(pWhere + ": \"" + it.key() +
+                              "\" cannot stand beside \"view\" (name, active, layer, rect can)");
+    if (!pNode["view"].is_string()) throw PrefabError(pWhere + ".view: a resource path is expected");
+    std::string path = pNode["view"].get<std::string>();
+    if (std::find(pState.viewStack.begin(), pState.viewStack.end(), path) != pState.viewStack.end())
+        throw PrefabError(pWhere + ": view \"" + path + "\" includes itself");
+    if (static_cast<int>(pState.viewStack.size()) >= kMaxViewDepth)
+        throw PrefabError(pWhere + ": views nested deeper than " + std::to_string(kMaxViewDepth));
+    auto data = Resources::LoadJson(path);
+    if (!data) throw PrefabError(pWhere + ": no view file \"" + path + "\"");
+    auto tree = std::make_shared<const json>(std::move(*data));
+    pState.loaded.push_back(tree);
+    pState.viewStack.push_back(path);
+    SceneObject* object = BuildTree(*tree, pParent, path, nullptr, pLayer, pState);
+    pState.viewStack.pop_back();
+    std::string where = pWhere + "/" + object->Name();
+    if (auto it = pNode.find("name"); it != pNode.end()) {
+        if (!it->is_string()) throw PrefabError(where + ".name: a text is expected");
+        object->SetName(it->get<std::string>());
+    }
+    if (auto it = pNode.find("active"); it != pNode.end()) {
+        if (!it->is_boolean()) throw PrefabError(where + ".active: true or false is expected");
+        object->SetActive(it->get<bool>());
+    }
+    if (auto it = pNode.find("layer"); it != pNode.end()) {
+        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
+        if (layer < 0) throw PrefabError(where + ".layer: no layer named " + it->dump());
+        object->SetLayer(layer);
+    }
+    if (auto it = pNode.find("rect"); it != pNode.end()) ReadRect(*it, *object, where + ".rect");
+    return object;
+}
+
+// pFileRoot: the root of the file this node belongs to (nullptr: this node is that root). An object without a
+// "layer" takes pLayer, its parent's.
+SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::string& pWhere, SceneObject* pFileRoot,
+                       int pLayer, BuildState& pState) {
     if (!pNode.is_object()) throw PrefabError(pWhere + ": an object is expected");
+    if (pNode.contains("view")) return BuildView(pNode, pParent, pWhere, pLayer, pState);
+    static const std::set<std::string> kKeys{"name",       "active",   "layer",   "transform", "rect",
+                                             "components", "children", "builder", "args"};
     std::string name = pNode.value("name", std::string("Object"));
     std::string where = pWhere + "/" + name;
+    for (auto it = pNode.begin(); it != pNode.end(); ++it)
+        if (!kKeys.count(it.key())) throw PrefabError(where + ": unknown key \"" + it.key() + "\"");
     SceneObject* object = SceneObject::Create(name, pParent);
-    if (!pRoot) pRoot = object;
+    if (!pState.root) pState.root = object;
+    SceneObject* fileRoot = pFileRoot ? pFileRoot : object;
+    object->SetLayer(pLayer);
     if (auto it = pNode.find("active"); it != pNode.end()) {
         if (!it->is_boolean()) throw PrefabError(where + ".active: true or false is expected");
         object->SetActive(it->get<bool>());
@@ -239,6 +345,7 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
         if (it->contains("rotation")) t.localEulerAngles = ReadVec((*it)["rotation"], where + ".transform.rotation");
         if (it->contains("scale")) t.localScale = ReadVec((*it)["scale"], where + ".transform.scale");
     }
+    if (auto it = pNode.find("rect"); it != pNode.end()) ReadRect(*it, *object, where + ".rect");
     if (auto it = pNode.find("components"); it != pNode.end()) {
         if (!it->is_array()) throw PrefabError(where + ".components: a list is expected");
         for (auto& entry : *it) {
@@ -250,13 +357,26 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
             Component* raw = object->AttachComponent(std::move(component));
             static const json kNoFields = json::object();
             auto fields = entry.find("fields");
-            pBuilt.push_back({raw, fields == entry.end() ? &kNoFields : &*fields, where + "<" + type + ">"});
+            if (fields != entry.end() && !fields->is_object())
+                throw PrefabError(where + "<" + type + ">.fields: an object is expected");
+            pState.built.push_back(
+                {raw, fields == entry.end() ? &kNoFields : &*fields, where + "<" + type + ">", fileRoot});
         }
+    }
+    if (auto it = pNode.find("builder"); it != pNode.end()) {
+        if (!it->is_string()) throw PrefabError(where + ".builder: a name is expected");
+        auto builder = Builders().find(it->get<std::string>());
+        if (builder == Builders().end()) throw PrefabError(where + ": no builder named " + it->dump());
+        static const json kNoArgs = json::object();
+        auto args = pNode.find("args");
+        try {
+            builder->second(*object, args == pNode.end() ? kNoArgs : *args);
+        } catch (const std::exception& e) { throw PrefabError(where + ": builder " + it->dump() + ": " + e.what()); }
     }
     if (auto it = pNode.find("children"); it != pNode.end()) {
         if (!it->is_array()) throw PrefabError(where + ".children: a list is expected");
         for (auto& child : *it)
-            BuildTree(child, object, where, pBuilt, pRoot);
+            BuildTree(child, object, where, fileRoot, object->Layer(), pState);
     }
     return object;
 }
@@ -289,28 +409,35 @@ json WriteTree(const SceneObject& pObject, const SceneObject& pRoot) {
 }
 } // namespace
 
-SceneObject* Prefab::Instantiate(const json& pPrefab, SceneObject* pParent, const std::string& pSourceName) {
+SceneObject* Prefab::Instantiate(const json& pPrefab, SceneObject* pParent, const std::string& pSourceName,
+                                 std::string* pError) {
     World* world = World::Current();
     if (!world) throw std::logic_error("Prefab::Instantiate needs a running engine");
-    std::vector<Built> built;
-    SceneObject* root = nullptr;
+    BuildState state;
+    state.viewStack.push_back(pSourceName);
     world->SuspendLifecycle();
     try {
-        BuildTree(pPrefab, pParent, pSourceName, built, root);
-        for (Built& b : built) {
-            ReadVisitor reader(*b.fields, *root, b.where);
+        BuildTree(pPrefab, pParent, pSourceName, nullptr, Layers::Default, state);
+        for (Built& b : state.built) {
+            ReadVisitor reader(*b.fields, *b.fileRoot, b.where);
             b.component->Reflect(reader);
+            if (auto unknown = reader.Unvisited(); !unknown.empty())
+                throw PrefabError(b.where + "." + unknown.front() + ": the component has no such field");
         }
     } catch (const std::exception& e) {
-        Log::Error("Prefab " + pSourceName + " cannot be built: " + e.what());
+        std::string message = "Prefab " + pSourceName + " cannot be built: " + e.what();
+        Log::Error(message);
+        if (pError) *pError = message;
         // Nothing of a broken tree stays: it is freed without ever having been started.
         world->ResumeLifecycle(nullptr);
-        if (root) world->DestroyImmediate(root);
+        if (state.root) world->DestroyImmediate(state.root);
         return nullptr;
     }
-    world->ResumeLifecycle(root);
-    return root;
+    world->ResumeLifecycle(state.root);
+    return state.root;
 }
+
+void Prefab::RegisterBuilder(const std::string& pName, Builder pBuilder) { Builders()[pName] = std::move(pBuilder); }
 
 json Prefab::Write(const SceneObject& pRoot) { return WriteTree(pRoot, pRoot); }
 
@@ -326,6 +453,8 @@ std::shared_ptr<PrefabAsset> PrefabAsset::Load(const std::string& pPath) {
     return asset;
 }
 
-SceneObject* PrefabAsset::Instantiate(SceneObject* pParent) const { return Prefab::Instantiate(data, pParent, path); }
+SceneObject* PrefabAsset::Instantiate(SceneObject* pParent, std::string* pError) const {
+    return Prefab::Instantiate(data, pParent, path, pError);
+}
 
 } // namespace engine

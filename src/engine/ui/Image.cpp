@@ -155,8 +155,8 @@ void Image::Draw(UiDrawContext& pContext) {
             pContext.target.FillQuad(quad, color);
     };
 
-    if (mType == Type::Sliced && sprite && !sprite->GetBorder().IsZero()) {
-        Sprite::Border b = sprite->GetBorder();
+    const Sprite::Border b = SliceBorder();
+    if (mType == Type::Sliced && sprite && !b.IsZero()) {
         Vec2 size = sprite->Size();
         float left = b.left, right = b.right, bottom = b.bottom, top = b.top;
         if (left + right > r.w) {
@@ -225,6 +225,17 @@ void Image::Reflect(FieldVisitor& pVisitor) {
     pVisitor.Field("preserveAspect", mPreserveAspect);
     pVisitor.Field("fillCenter", mFillCenter);
     pVisitor.Field("gray", mGray);
+    std::vector<float> border;
+    if (mHasSliceBorder) border = {mSliceBorder.left, mSliceBorder.bottom, mSliceBorder.right, mSliceBorder.top};
+    pVisitor.Field("sliceBorder", border);
+    mHasSliceBorder = border.size() == 4;
+    if (mHasSliceBorder) mSliceBorder = {border[0], border[1], border[2], border[3]};
+}
+
+Sprite::Border Image::SliceBorder() {
+    if (mHasSliceBorder) return mSliceBorder;
+    const std::shared_ptr<Sprite>& sprite = GetSprite();
+    return sprite ? sprite->GetBorder() : Sprite::Border{};
 }
 
 } // namespace engine

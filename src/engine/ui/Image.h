@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-class Sprite;
 
 class Image : public Graphic {
     QB_COMPONENT(Image, "Image")
@@ -46,6 +45,14 @@ public:
     bool Gray() const { return mGray; }
     void SetGray(bool pGray) { mGray = pGray; }
 
+    // Nine-slice borders of a sliced image: the image's own when set (the "sliceBorder" field, [left, bottom, right,
+    // top] in canvas units), else the sprite's.
+    Sprite::Border SliceBorder();
+    void SetSliceBorder(Sprite::Border pBorder) {
+        mSliceBorder = pBorder;
+        mHasSliceBorder = true;
+    }
+
     // Resizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
 
@@ -64,6 +71,8 @@ private:
     bool mPreserveAspect = false;
     bool mFillCenter = true;
     bool mGray = false;
+    bool mHasSliceBorder = false;
+    Sprite::Border mSliceBorder;
 };
 
 } // namespace engine

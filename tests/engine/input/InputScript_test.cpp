@@ -6,6 +6,7 @@
 #include "engine/input/InjectedInput.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ObjectPoint.h"
 #include "engine/ui/UiSceneFixture.h"
 
 using namespace engine;
@@ -66,6 +67,8 @@ TEST(InputScriptParseTest, RejectsBadFilesWithTheEventIndex) {
         {"FractionalFrame", Events({{{"frame", 1.5}, {"type", "down"}, {"x", 1}, {"y", 1}}}), "\"frame\""},
         {"MissingY", Events({{{"frame", 1}, {"type", "down"}, {"x", 1}}, {{"frame", 2}, {"type", "move"}, {"x", 1}}}),
          "event 0: \"x\" and \"y\""},
+        {"EmptyTarget", Events({{{"frame", 1}, {"type", "down"}, {"target", ""}}}),
+         "\"target\" must be an object path"},
         {"FocusNotBool", Events({{{"frame", 1}, {"type", "focus"}, {"value", "no"}}}),
          "\"value\" must be true or false"},
         {"SecondEventBad", Events({{{"frame", 1}, {"type", "endedit"}}, {{"frame", 2}, {"type", "text"}}}),
@@ -108,6 +111,35 @@ TEST_F(InputScriptReplayTest, ReplayClicksAButtonAtTheScriptedFrames) {
     // The second press is released outside the button: no click.
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clickFrame, 5);
+}
+
+TEST_F(InputScriptReplayTest, PointerEventsByPathPressTheCentreOfTheObjectAtTheirFrame) {
+    // Off the screen's centre, in a group: the press lands on the button's centre wherever it is.
+    SceneObject* group = Box("Group", nullptr, {-200, 300}, {400, 400});
+    SceneObject* object = Box("Button", group, {50, -60}, {120, 120});
+    int clicks = 0;
+    object->AddComponent<Button>()->OnClick().AddListener([&] { ++clicks; });
+    auto script = InputScript::Parse(Events({{{"frame", 3}, {"type", "down"}, {"target", "Canvas/Group/Button"}},
+                                             {{"frame", 4}, {"type", "up"}, {"target", "Canvas/Group/Button"}},
+                                             {{"frame", 6}, {"type", "down"}, {"target", "Canvas/Group/Nothing"}},
+                                             {{"frame", 7}, {"type", "up"}, {"target", "Nowhere/Button"}}}),
+                                     "by-path");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->Events()[0].target, "Canvas/Group/Button");
+    display->SetInputScript(*script);
+    LogCapture log;
+    engine.RunFrames(5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.Lines().empty());
+    engine.RunFrames(3);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(log.ContainsError("frame 6: no object on a canvas at \"Canvas/Group/Nothing\"; the event is skipped"));
+    EXPECT_TRUE(log.ContainsError("frame 7: no object on a canvas at \"Nowhere/Button\""));
+    // The centre as the pointer saw it: the button's own reference point.
+    std::optional<Vec2> centre = ReferenceCentreOf(*object);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, RefOf({-150, 240}).x, 0.01f);
+    EXPECT_NEAR(centre->y, RefOf({-150, 240}).y, 0.01f);
 }
 
 TEST_F(InputScriptReplayTest, FocusAndTextReachTheEngineAndTheFocusedInput) {

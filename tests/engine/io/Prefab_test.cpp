@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
 #include "engine/io/Prefab.h"
+#include "engine/ui/RectTransform.h"
 #include "support/EngineFixture.h"
+#include "support/TempAssets.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -123,6 +126,14 @@ TEST_F(PrefabTest, BrokenFilesBuildNothingAndSayWhy) {
         {"bad colour", R"({"name":"L","components":[{"type":"TestMarker","fields":{"tint":"#XYZ"}}]})",
          "tint: a colour"},
         {"bad layer", R"({"name":"L","layer":"Nowhere"})", "no layer named"},
+        {"misspelt key", R"({"name":"L","chlidren":[]})", "bad.json/L: unknown key \"chlidren\""},
+        {"misspelt field", R"({"name":"L","components":[{"type":"TestHolder","fields":{"idel":"."}}]})",
+         "bad.json/L<TestHolder>.idel: the component has no such field"},
+        {"bad rect", R"({"name":"L","rect":{"size":[1]}})", "L.rect.size: a vector [x, y] is expected"},
+        {"missing view", R"({"name":"L","children":[{"view":"View/Nowhere"}]})", "no view file \"View/Nowhere\""},
+        {"view with children", R"({"name":"L","children":[{"view":"View/Cell","children":[]}]})",
+         "\"children\" cannot stand beside \"view\""},
+        {"unknown builder", R"({"name":"L","builder":"NoSuchPiece"})", "no builder named \"NoSuchPiece\""},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -131,6 +142,43 @@ TEST_F(PrefabTest, BrokenFilesBuildNothingAndSayWhy) {
         EXPECT_EQ(engine.GetWorld().RootCount(), roots) << c.what;
         EXPECT_TRUE(log.ContainsError(c.reason)) << c.what;
     }
+}
+
+// A view includes another file (twice, with overrides); each file's references resolve from its own root; layers
+// come from the parent; a file that includes itself is refused.
+TEST_F(PrefabTest, IncludedViewsKeepTheirOwnReferencesAndTakeOverrides) {
+    TempAssets assets;
+    assets.Write("View/Cell.json", R"({"name": "Cell", "rect": {"size": [200, 80]},
+        "components": [{"type": "TestHolder", "fields": {"idle": "Icon"}}],
+        "children": [{"name": "Icon", "rect": {"anchor": [0, 1], "pivot": [0, 1], "pos": [10, -10], "size": [60, 60]}}]})");
+    assets.Write("View/List.json", R"({"name": "List", "layer": "UI", "rect": {"stretch": true},
+        "components": [{"type": "TestHolder", "fields": {"idle": "Second/Icon", "self": "First"}}],
+        "children": [{"view": "View/Cell", "name": "First"},
+                     {"view": "View/Cell", "name": "Second", "active": false, "rect": {"pos": [0, -100]}}]})");
+    assets.Write("View/Loop.json", R"({"name": "Loop", "children": [{"view": "View/Loop"}]})");
+    SceneObject* list = PrefabAsset::Load("View/List")->Instantiate();
+    ASSERT_NE(list, nullptr);
+    SceneObject* first = list->Find("First");
+    SceneObject* second = list->Find("Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetComponent<Holder>()->idle.Get(), list->Find("First/Icon"));
+    EXPECT_EQ(second->GetComponent<Holder>()->idle.Get(), list->Find("Second/Icon"));
+    EXPECT_EQ(list->GetComponent<Holder>()->idle.Get(), list->Find("Second/Icon"));
+    EXPECT_EQ(list->GetComponent<Holder>()->self.Get(), first);
+    EXPECT_TRUE(first->ActiveSelf());
+    EXPECT_FALSE(second->ActiveSelf());
+    EXPECT_EQ(list->Find("Second/Icon")->Layer(), Layers::UI) << "the layer comes down from the including view";
+    auto* icon = list->Find("First/Icon")->GetComponent<RectTransform>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->AnchorMin(), (Vec2{0, 1}));
+    EXPECT_EQ(icon->Pivot(), (Vec2{0, 1}));
+    EXPECT_EQ(icon->AnchoredPosition(), (Vec2{10, -10}));
+    EXPECT_EQ(second->GetComponent<RectTransform>()->AnchoredPosition(), (Vec2{0, -100}));
+    EXPECT_EQ(second->GetComponent<RectTransform>()->SizeDelta(), (Vec2{200, 80})) << "the file's own size stays";
+
+    LogCapture log;
+    EXPECT_EQ(PrefabAsset::Load("View/Loop")->Instantiate(), nullptr);
+    EXPECT_TRUE(log.ContainsError("view \"View/Loop\" includes itself"));
 }
 
 TEST_F(PrefabTest, ReferenceLeavingTheTreeIsWrittenAsNull) {
