@@ -21,15 +21,9 @@ namespace {
 class GameFlowTest : public DataDirEngineTest {
 protected:
     GameFlowTest() {
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
         engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
         engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
         RegisterGameScenes(engine);
-    }
-    ~GameFlowTest() override {
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
     }
     void BootIntoGame() {
         engine.Scenes().LoadSceneNow("Boot");
