@@ -37,7 +37,6 @@ public:
     bool IsOpen() const { return mDisplay && mDisplay->IsOpen(); }
     // Opens (or reopens) the display; a headless one runs on the dummy video and audio drivers.
     engine::Display& OpenDisplay(const engine::DisplayOptions& pOptions);
-    void CloseDisplay() { mDisplay.reset(); }
     const std::filesystem::path& DataDir() const { return mDataDir; }
     void Step(int pFrames = 1);
 

@@ -41,7 +41,7 @@ void PuzzleErasePart::BuildLevel() {
         engine::Log::Error("Erase puzzle has no eraser");
     }
 
-    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(LEVEL_PATH);
+    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(kLevelPath);
     engine::SceneObject* levelObject = asset ? asset->Instantiate(nullptr) : nullptr;
     if (levelObject) {
         levelObject->transform().localScale = {1, 1, 1};
@@ -50,7 +50,7 @@ void PuzzleErasePart::BuildLevel() {
     if (LevelErasePart* level = mLevel.Get())
         level->Init();
     else
-        engine::Log::Error(std::string("Erase level object cannot be built: ") + LEVEL_PATH);
+        engine::Log::Error(std::string("Erase level object cannot be built: ") + kLevelPath);
 }
 
 void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {

@@ -9,7 +9,7 @@
 class PuzzleErasePart : public PuzzleBase {
     QB_COMPONENT(PuzzleErasePart, "PuzzleErasePart")
 public:
-    static constexpr const char* LEVEL_PATH = "LevelErase/LevelErase_General";
+    static constexpr const char* kLevelPath = "LevelErase/LevelErase_General";
 
     float mDoneRatio = 0.9f;
     engine::Ref<Eraser> mEraser;
