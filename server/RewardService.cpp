@@ -113,10 +113,10 @@ RewardService::RewardService(RewardStore& pStore, UidHasher pHasher, ServiceSett
       mLimiter(mSettings.ratePerSecond, mSettings.rateBurst), mMetrics(Operations()) {}
 
 const std::vector<std::string>& RewardService::Operations() {
-    static const std::vector<std::string> names = {MMORequestLogin::API_NAME,       MMORequestInviteProgress::API_NAME,
-                                                   MMORequestQueryRank::API_NAME,   MMORequestSetInvite::API_NAME,
-                                                   MMORequestSetLevel::API_NAME,    MMORequestSetRobloxID::API_NAME,
-                                                   MMORequestSetUserData::API_NAME, MMORequestDeleteUser::API_NAME};
+    static const std::vector<std::string> names = {MMORequestLogin::kApiName,       MMORequestInviteProgress::kApiName,
+                                                   MMORequestQueryRank::kApiName,   MMORequestSetInvite::kApiName,
+                                                   MMORequestSetLevel::kApiName,    MMORequestSetRobloxID::kApiName,
+                                                   MMORequestSetUserData::kApiName, MMORequestDeleteUser::kApiName};
     return names;
 }
 

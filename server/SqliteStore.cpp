@@ -32,7 +32,7 @@ const char* const kMigrations[] = {
     " served INTEGER NOT NULL DEFAULT 0);"
     "CREATE INDEX redemption_queue_unserved ON redemption_queue(served, position);",
 };
-static_assert(std::size(kMigrations) == SqliteStore::SCHEMA_VERSION);
+static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 } // namespace
 
 class SqliteStore::Statement {
@@ -149,14 +149,14 @@ void SqliteStore::Migrate() {
         else
             Statement(*this, "INSERT INTO schema_version (version) VALUES (0)").Step();
     }
-    if (version > SCHEMA_VERSION)
+    if (version > kSchemaVersion)
         throw StoreError("the database schema (version " + std::to_string(version) + ") is newer than this server (" +
-                         std::to_string(SCHEMA_VERSION) + ")");
-    for (int next = version; next < SCHEMA_VERSION; ++next) {
+                         std::to_string(kSchemaVersion) + ")");
+    for (int next = version; next < kSchemaVersion; ++next) {
         Execute(kMigrations[next]);
         ServerLog::Info("database schema migrated to version " + std::to_string(next + 1));
     }
-    Statement(*this, "UPDATE schema_version SET version = ?").Bind(1, int64_t{SCHEMA_VERSION}).Step();
+    Statement(*this, "UPDATE schema_version SET version = ?").Bind(1, int64_t{kSchemaVersion}).Step();
     transaction.Commit();
 }
 

@@ -16,7 +16,7 @@ namespace rewardserver {
 class SqliteStore final : public RewardStore {
 public:
     // The schema version this build creates and migrates to.
-    static constexpr int SCHEMA_VERSION = 1;
+    static constexpr int kSchemaVersion = 1;
 
     // Opens (creating when missing) and migrates; throws StoreError, also for a schema newer than this build.
     explicit SqliteStore(const std::string& pPath);

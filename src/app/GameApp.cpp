@@ -3,18 +3,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 #include "app/AppOptions.h"
 #include "app/DrawScenes.h"
+#include "app/GameHarness.h"
 #include "app/Scenes.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
-#include "engine/render/Display.h"
 
 namespace {
 std::filesystem::path ExecutablePath(const char* pArgv0) {
@@ -34,44 +32,35 @@ int RunGameApp(int argc, char** argv) {
         std::cout << AppOptions::Usage();
         return 0;
     }
-    if (options.headless) {
-        // The same code without a window or a sound card.
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
     try {
-        std::unique_ptr<engine::Clock> clock;
-        if (options.realtime || !options.headless)
-            clock = std::make_unique<engine::WallClock>();
-        else
-            clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
-        engine::Engine engine(std::move(clock));
-
-        std::filesystem::path dataDir = options.dataDir;
-        if (dataDir.empty()) {
-            dataDir = engine::DataDirectory::DefaultPath();
-            if (options.game != "erase") dataDir = dataDir.parent_path() / ("quenbrollet-" + options.game);
-        }
-        engine::DataDirectory::Set(dataDir);
-        engine::Resources::SetRoot(options.assetsDir.empty() ? engine::Resources::DefaultRoot(ExecutablePath(argv[0]))
-                                                             : std::filesystem::path(options.assetsDir));
-        // The game's own configuration, level table and level objects over the shared assets.
-        engine::Resources::SetOverlay(engine::Resources::Root() / "Games" / options.game);
-        engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
-        engine::Log::Info("Assets: " + engine::Resources::Root().string());
-
         if (!options.language.empty())
             engine::Device::SetLanguageOverride(engine::Device::ParseLanguageCode(options.language));
 
-        engine::DisplayOptions displayOptions;
-        displayOptions.headless = options.headless;
-        displayOptions.width = options.windowWidth;
-        displayOptions.height = options.windowHeight;
-        engine::Display display(engine, displayOptions);
-        if (!display.IsOpen()) {
+        HarnessOptions harnessOptions;
+        harnessOptions.assets = options.assetsDir.empty() ? engine::Resources::DefaultRoot(ExecutablePath(argv[0]))
+                                                          : std::filesystem::path(options.assetsDir);
+        // The game's own configuration, level table and level objects over the shared assets.
+        harnessOptions.game = options.game;
+        harnessOptions.dataDir = options.dataDir;
+        if (harnessOptions.dataDir.empty()) {
+            harnessOptions.dataDir = engine::DataDirectory::DefaultPath();
+            if (options.game != "erase")
+                harnessOptions.dataDir = harnessOptions.dataDir.parent_path() / ("quenbrollet-" + options.game);
+        }
+        // Without a window the same code runs on a fixed step unless real time is asked for.
+        harnessOptions.fixedStep = options.headless && !options.realtime;
+        harnessOptions.display.headless = options.headless;
+        harnessOptions.display.width = options.windowWidth;
+        harnessOptions.display.height = options.windowHeight;
+        GameHarness harness(harnessOptions);
+        engine::Engine& engine = harness.GetEngine();
+        engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
+        engine::Log::Info("Assets: " + engine::Resources::Root().string());
+        if (!harness.IsOpen()) {
             engine::Log::Error("The screen cannot be opened");
             return 1;
         }
+        engine::Display& display = *harness.GetDisplay();
         if (!options.inputScript.empty()) {
             auto script = engine::InputScript::LoadFile(options.inputScript);
             if (!script) return 1;

@@ -38,7 +38,7 @@ protected:
 // Binds a request class's field list to the base's virtual readers and writers.
 template <class Derived> class MMORequest : public MMORequestBase {
 public:
-    std::string APIName() const override { return Derived::API_NAME; }
+    std::string APIName() const override { return Derived::kApiName; }
 
 protected:
     void WriteOwnFields(nlohmann::json& pObject) const override {
@@ -55,13 +55,13 @@ protected:
 
 class MMORequestLogin final : public MMORequest<MMORequestLogin> {
 public:
-    static constexpr const char* API_NAME = "Login";
+    static constexpr const char* kApiName = "Login";
     template <class Self, class F> static void Fields(Self&, F&) {}
 };
 
 class MMORequestInviteProgress final : public MMORequest<MMORequestInviteProgress> {
 public:
-    static constexpr const char* API_NAME = "InviteSuccess";
+    static constexpr const char* kApiName = "InviteSuccess";
     explicit MMORequestInviteProgress(std::string pCode = {}) : code(std::move(pCode)) {}
     std::string code;
     template <class Self, class F> static void Fields(Self& pSelf, F& pField) { pField("code", pSelf.code); }
@@ -69,13 +69,13 @@ public:
 
 class MMORequestQueryRank final : public MMORequest<MMORequestQueryRank> {
 public:
-    static constexpr const char* API_NAME = "GetQueueIndex";
+    static constexpr const char* kApiName = "GetQueueIndex";
     template <class Self, class F> static void Fields(Self&, F&) {}
 };
 
 class MMORequestSetInvite final : public MMORequest<MMORequestSetInvite> {
 public:
-    static constexpr const char* API_NAME = "SetMyInvite";
+    static constexpr const char* kApiName = "SetMyInvite";
     explicit MMORequestSetInvite(std::string pCode = {}) : code(std::move(pCode)) {}
     std::string code;
     template <class Self, class F> static void Fields(Self& pSelf, F& pField) { pField("code", pSelf.code); }
@@ -83,7 +83,7 @@ public:
 
 class MMORequestSetLevel final : public MMORequest<MMORequestSetLevel> {
 public:
-    static constexpr const char* API_NAME = "SetLevel";
+    static constexpr const char* kApiName = "SetLevel";
     explicit MMORequestSetLevel(int pLevel = 0) : level(std::to_string(pLevel)) {}
     std::string level; // decimal text, sent as a JSON string
     template <class Self, class F> static void Fields(Self& pSelf, F& pField) { pField("level", pSelf.level); }
@@ -91,7 +91,7 @@ public:
 
 class MMORequestSetRobloxID final : public MMORequest<MMORequestSetRobloxID> {
 public:
-    static constexpr const char* API_NAME = "SetRoblox";
+    static constexpr const char* kApiName = "SetRoblox";
     explicit MMORequestSetRobloxID(std::string pRobloxId = {}) : robloxId(std::move(pRobloxId)) {}
     std::string robloxId;
     template <class Self, class F> static void Fields(Self& pSelf, F& pField) { pField("robloxId", pSelf.robloxId); }
@@ -99,7 +99,7 @@ public:
 
 class MMORequestSetUserData final : public MMORequest<MMORequestSetUserData> {
 public:
-    static constexpr const char* API_NAME = "SetData";
+    static constexpr const char* kApiName = "SetData";
     explicit MMORequestSetUserData(std::string pData = {}, int64_t pVersion = 0)
         : data(std::move(pData)), version(pVersion) {}
     std::string data; // the save file, DES-encrypted by the client
@@ -112,7 +112,7 @@ public:
 
 class MMORequestDeleteUser final : public MMORequest<MMORequestDeleteUser> {
 public:
-    static constexpr const char* API_NAME = "RemoveUser";
+    static constexpr const char* kApiName = "RemoveUser";
     explicit MMORequestDeleteUser(std::string pOrvikId = {}) : orvik_id(std::move(pOrvikId)) {}
     std::string orvik_id;
     template <class Self, class F> static void Fields(Self& pSelf, F& pField) { pField("orvik_id", pSelf.orvik_id); }

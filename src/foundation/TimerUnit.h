@@ -14,7 +14,6 @@ public:
     // False once marked for removal.
     bool IsAvailable() const { return !mDestroyed; }
     float TimeLeft() const { return mTimeCounter; }
-    int CountLeft() const { return mCount; }
 
     // Seconds <= 0 run the callback at once, inside the call. With an owner, the timer is dropped
     // without firing once that object is destroyed.

@@ -8,7 +8,7 @@
 
 class IAPTool : public NormalSingleton<IAPTool> {
 public:
-    static constexpr const char* REMOVE_ADS_ID = "quenbrollet_removeads";
+    static constexpr const char* kRemoveAdsId = "quenbrollet_removeads";
 
     engine::Event<std::string, bool> OnPurchaseDone;
     engine::Event<bool> OnRestoreDone;

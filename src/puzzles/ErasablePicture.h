@@ -33,7 +33,6 @@ public:
     void OnProgressChange(float pProgress);
 
     engine::MaskEraser* Card() const { return mCard.Get(); }
-    engine::EraseProgressMeter* ProgressMeter() const { return mProgress.Get(); }
 
     void Reflect(engine::FieldVisitor& pVisitor) override;
 

@@ -119,7 +119,7 @@ void LevelDrawPart::SetLevelTip(const std::vector<Vec3>& pLinePositions) {
         for (size_t i = 0; i < container->ChildCount(); ++i)
             SceneObject::Destroy(container->Child(i));
     std::vector<size_t> markers;
-    for (size_t i = 0; i + 1 < count; i += POINT_STRIDE)
+    for (size_t i = 0; i + 1 < count; i += kPointStride)
         markers.push_back(i);
     markers.push_back(count - 1);
     mDrawPath.clear();
@@ -137,7 +137,7 @@ SceneObject* LevelDrawPart::CreatePoint(int pIndex, Vec3 pPos) {
     PointStyle style = ConfiguredPointStyle();
     SceneObject* point = SceneObject::Create("Points_" + std::to_string(pIndex), container);
     auto* image = point->AddComponent<engine::Image>();
-    image->SetSpritePath(HIT_POINT_SPRITE);
+    image->SetSpritePath(kHitPointSprite);
     image->SetColor({0, 1, 0, style.alpha});
     image->SetRaycastTarget(false);
     point->transform().localScale = {1, 1, 1};

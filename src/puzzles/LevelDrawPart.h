@@ -11,9 +11,9 @@ class LevelDrawPart : public engine::Component {
     QB_COMPONENT(LevelDrawPart, "LevelDrawPart")
 public:
     // The hit point's picture: a white disc that the configured colour tints.
-    static constexpr const char* HIT_POINT_SPRITE = "Image/UI/HitPoint";
+    static constexpr const char* kHitPointSprite = "Image/UI/HitPoint";
     // Every how many recorded points the editor places a hit point.
-    static constexpr int POINT_STRIDE = 8;
+    static constexpr int kPointStride = 8;
 
     engine::Color mDrawColor{1, 0, 0, 1};
     engine::Ref<engine::SceneObject> mGobIdle;

@@ -32,7 +32,6 @@ public:
     float DrawLength() const;
     const std::vector<engine::Vec3>& LinePositions() const { return mLinePositions; }
     int TouchedCount() const { return static_cast<int>(mTouchedPath.size()); }
-    bool IsSmoothDraw() const { return mSmoothDraw; }
 
     void InitDrawer(engine::SceneObject* pTransPencil, engine::Color pDrawColor);
     void SetSmoothDraw(bool pSmooth) { mSmoothDraw = pSmooth; }

@@ -1,9 +1,87 @@
 #include "puzzles/PuzzleBase.h"
 
+#include "engine/core/Log.h"
+#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
+#include "foundation/TimerManager.h"
+#include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
+#include "reward/MMOModule.h"
+#include "ui/PanelTopBar.h"
+#include "ui/UIManager.h"
+#include "ui/UIUtils.h"
+
+void PuzzleBase::InitGame() {
+    BuildLevel();
+    PanelGame* game = OpenGameScreen();
+    if (!game) return;
+    DressGameScreen(*game);
+    LevelStart();
+}
+
+PanelGame* PuzzleBase::OpenGameScreen() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui) {
+        engine::Log::Error(std::string(KindName()) + ": the game scene has no UI manager");
+        return nullptr;
+    }
+    if (auto* topBar = ui->OpenUI<PanelTopBar>()) topBar->RefreshResIcon(MMO::MMOModule::Instance()->IsAccessible());
+    mUIGame = ui->OpenUI<PanelGame>();
+    PanelGame* game = mUIGame.Get();
+    if (!game) {
+        engine::Log::Error(std::string(KindName()) + ": the game scene has no game screen");
+        return nullptr;
+    }
+    engine::Ref<PuzzleBase> self(this);
+    game->DelClickTip = [self] {
+        if (self) self->ShowTip();
+    };
+    game->DelClickNext = [self] {
+        if (self) self->ToNext();
+    };
+    return game;
+}
 
 void PuzzleBase::LevelStart() {
     if (auto* fx = mWinFx.Get()) fx->SetActive(false);
     ORVSDKManager::Instance()->LevelStart(PlayerData::Instance()->CurrentLevel());
 }
+
+void PuzzleBase::ShowTip() {
+    engine::Ref<PuzzleBase> self(this);
+    AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Tips, std::function<void()>([self] {
+                             if (self) self->TipAdSucceed();
+                         }));
+}
+
+void PuzzleBase::TipAdSucceed() {
+    if (PanelGame* game = mUIGame.Get()) game->ShowTipBtn(false);
+    ShowLevelTip(true);
+}
+
+void PuzzleBase::GetBonus(engine::Vec3 pPos, int pBonus) {
+    PlayerData* player = PlayerData::Instance();
+    player->SetDiamond(player->Diamond() + pBonus);
+    UIUtils::FlyDiamond(pPos, pBonus);
+}
+
+void PuzzleBase::Win() {
+    ORVSDKManager::Instance()->LevelEnd(PlayerData::Instance()->CurrentLevel(), StageResult::StageSucc);
+    engine::Ref<PuzzleBase> self(this);
+    TimerManager::Instance()->Schedule(
+        [self] {
+            if (self) self->Over();
+        },
+        0.5f, 1, false, this);
+}
+
+void PuzzleBase::Over() {
+    engine::Ref<PanelGame> game = mUIGame;
+    AdsUtils::PlayInterstitial(ORVIVAdPositionName::IV_Game_Success, [game] {
+        if (game) game->ShowOver();
+    });
+    PlayerData* player = PlayerData::Instance();
+    player->SetCurrentLevel(player->CurrentLevel() + 1);
+}
+
+void PuzzleBase::ToNext() { FlowPort::Get().LoadGame(); }

@@ -4,21 +4,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Prefab.h"
+#include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
-#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
-#include "foundation/TimerManager.h"
 #include "foundation/VibrateManager.h"
-#include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
 #include "ui/PanelGame.h"
-#include "ui/PanelTopBar.h"
-#include "ui/UIManager.h"
-#include "ui/UIUtils.h"
 
 void PuzzleDrawPart::Awake() {
     if (LineDrawer* drawer = mDrawer.Get()) {
@@ -35,7 +30,11 @@ bool PuzzleDrawPart::IsWinningStroke(int pTouched, int pCount, float pDrawLength
     return static_cast<float>(pTouched) / static_cast<float>(pCount) >= pWinRatio && lengthFits;
 }
 
-void PuzzleDrawPart::InitGame() {
+bool PuzzleDrawPart::HasLevelContent(int pLevelID) const {
+    return engine::Resources::Resolve(Const::Path::GetDrawLevel(pLevelID)).has_value();
+}
+
+void PuzzleDrawPart::BuildLevel() {
     PlayerData* player = PlayerData::Instance();
     std::string path = Const::Path::GetDrawLevel(player->CurrentLevelID());
     auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(path);
@@ -52,43 +51,15 @@ void PuzzleDrawPart::InitGame() {
             drawer->InitDrawer(icon ? icon->Owner()->Parent() : nullptr, level->DrawColor());
         }
     }
-
-    UIManager* ui = UIManager::Instance();
-    if (!ui) {
-        engine::Log::Error("Draw puzzle: the game scene has no UI manager");
-        return;
-    }
-    if (auto* topBar = ui->OpenUI<PanelTopBar>()) topBar->RefreshResIcon(MMO::MMOModule::Instance()->IsAccessible());
-    mUIGame = ui->OpenUI<PanelGame>();
-    if (PanelGame* game = mUIGame.Get()) {
-        engine::Ref<PuzzleDrawPart> self(this);
-        game->DelClickTip = [self] {
-            if (self) self->ShowTip();
-        };
-        game->DelClickNext = [self] {
-            if (self) self->ToNext();
-        };
-    }
-    LevelStart();
 }
 
 void PuzzleDrawPart::ShowGuide(bool pShow) {
     if (LevelDrawPart* level = mLevel.Get()) level->ShowGuide(pShow);
 }
 
-void PuzzleDrawPart::ShowTip() {
-    engine::Ref<PuzzleDrawPart> self(this);
-    AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Tips, std::function<void()>([self] {
-                             if (self) self->TipAdSucceed();
-                         }));
+void PuzzleDrawPart::ShowLevelTip(bool pShow) {
+    if (LevelDrawPart* level = mLevel.Get()) level->ShowTip(pShow);
 }
-
-void PuzzleDrawPart::TipAdSucceed() {
-    if (PanelGame* game = mUIGame.Get()) game->ShowTipBtn(false);
-    if (LevelDrawPart* level = mLevel.Get()) level->ShowTip(true);
-}
-
-void PuzzleDrawPart::ToNext() { FlowPort::Get().LoadGame(); }
 
 void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
     if (mIsWin) return;
@@ -113,34 +84,9 @@ void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
     AudioManager::Instance()->PlaySound(AudioClipType::Right, 1.0f);
     VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
     engine::Ref<PuzzleDrawPart> self(this);
-    MMO::MMOModule::Instance()->PassLevel(currentLevel, &PuzzleDrawPart::GetDiamond, [self] {
+    MMO::MMOModule::Instance()->PassLevel(currentLevel, &PuzzleBase::GetBonus, [self] {
         if (self) self->Win();
     });
-}
-
-void PuzzleDrawPart::Win() {
-    ORVSDKManager::Instance()->LevelEnd(PlayerData::Instance()->CurrentLevel(), StageResult::StageSucc);
-    engine::Ref<PuzzleDrawPart> self(this);
-    TimerManager::Instance()->Schedule(
-        [self] {
-            if (self) self->Over();
-        },
-        0.5f, 1, false, this);
-}
-
-void PuzzleDrawPart::Over() {
-    engine::Ref<PanelGame> game = mUIGame;
-    AdsUtils::PlayInterstitial(ORVIVAdPositionName::IV_Game_Success, [game] {
-        if (game) game->ShowOver();
-    });
-    PlayerData* player = PlayerData::Instance();
-    player->SetCurrentLevel(player->CurrentLevel() + 1);
-}
-
-void PuzzleDrawPart::GetDiamond(engine::Vec3 pPos, int pAmount) {
-    PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pAmount);
-    UIUtils::FlyDiamond(pPos, pAmount);
 }
 
 void PuzzleDrawPart::Reflect(engine::FieldVisitor& pVisitor) {

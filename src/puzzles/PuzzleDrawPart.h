@@ -17,14 +17,9 @@ public:
 
     LevelDrawPart* Level() const { return mLevel.Get(); }
 
-    void InitGame() override;
+    bool HasLevelContent(int pLevelID) const override;
     void ShowGuide(bool pShow);
-    void ShowTip();
-    void TipAdSucceed();
-    void ToNext();
     void OnDrawEnd(int pTouchedCount);
-    void Win();
-    void Over();
 
     // Whether a stroke of length pDrawLength touching pTouched of pCount hit points wins a level whose hint path is
     // pTipLength long. No hit points: no stroke wins.
@@ -34,8 +29,9 @@ public:
 
 protected:
     void Awake() override;
-
-private:
-    // Diamonds paid by the reward module's level pass and bonuses.
-    static void GetDiamond(engine::Vec3 pPos, int pAmount);
+    void BuildLevel() override;
+    // The screen shows the level number it sets itself; the draw game sets no riddle text.
+    void DressGameScreen(PanelGame&) override {}
+    void ShowLevelTip(bool pShow) override;
+    const char* KindName() const override { return "Draw puzzle"; }
 };

@@ -2,21 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/erase/MaskEraser.h"
+#include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
+#include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
-#include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TableLevel.h"
 #include "foundation/TimerManager.h"
 #include "foundation/VibrateManager.h"
-#include "monetisation/AdsUtils.h"
-#include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
 #include "ui/PanelGame.h"
-#include "ui/PanelTopBar.h"
-#include "ui/UIManager.h"
-#include "ui/UIUtils.h"
 #include "ui/widgets/LanguageConfig.h"
 
 bool PuzzleErasePart::IsWinningStroke(const std::vector<std::pair<bool, float>>& pParts, float pDoneRatio) {
@@ -27,9 +23,13 @@ bool PuzzleErasePart::IsWinningStroke(const std::vector<std::pair<bool, float>>&
     return true;
 }
 
-void PuzzleErasePart::InitGame() {
-    engine::Ref<PuzzleErasePart> self(this);
+bool PuzzleErasePart::HasLevelContent(int pLevelID) const {
+    return engine::Resources::Resolve(Const::Path::GetLevelPic(pLevelID, "idle")).has_value();
+}
+
+void PuzzleErasePart::BuildLevel() {
     if (Eraser* eraser = mEraser.Get()) {
+        engine::Ref<PuzzleErasePart> self(this);
         eraser->DelEraseEnd = [self] {
             if (self) self->OnEraseEnd();
         };
@@ -41,7 +41,7 @@ void PuzzleErasePart::InitGame() {
         engine::Log::Error("Erase puzzle has no eraser");
     }
 
-    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(LEVEL_PATH);
+    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(kLevelPath);
     engine::SceneObject* levelObject = asset ? asset->Instantiate(nullptr) : nullptr;
     if (levelObject) {
         levelObject->transform().localScale = {1, 1, 1};
@@ -50,48 +50,29 @@ void PuzzleErasePart::InitGame() {
     if (LevelErasePart* level = mLevel.Get())
         level->Init();
     else
-        engine::Log::Error(std::string("Erase level object cannot be built: ") + LEVEL_PATH);
+        engine::Log::Error(std::string("Erase level object cannot be built: ") + kLevelPath);
+}
 
-    UIManager* ui = UIManager::Instance();
-    if (!ui) {
-        engine::Log::Error("Erase puzzle: the game scene has no UI manager");
-        return;
-    }
-    ui->OpenUI<PanelTopBar>()->RefreshResIcon(MMO::MMOModule::Instance()->IsAccessible());
-    mUIGame = ui->OpenUI<PanelGame>();
-    mUIGame->DelClickTip = [self] {
-        if (self) self->ShowTip();
-    };
-    mUIGame->DelClickNext = [self] {
-        if (self) self->ToNext();
-    };
-    mUIGame->DelFocus = [self](bool pFocus) {
+void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {
+    engine::Ref<PuzzleErasePart> self(this);
+    pGame.DelFocus = [self](bool pFocus) {
         if (self && self->mLevel) self->mLevel->EnableErase(pFocus);
     };
 
     PlayerData* player = PlayerData::Instance();
     if (player->IsSpecialLevel())
-        mUIGame->SetLevelText(LanguageConfig::GetText("SpecialLevel"));
+        pGame.SetLevelText(LanguageConfig::GetText("SpecialLevel"));
     else
-        mUIGame->SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(player->CurrentLevel()));
+        pGame.SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(player->CurrentLevel()));
     if (const TableLevel* table = TableLevel::Instance())
         if (const DataLevel* row = table->GetData(std::to_string(player->CurrentLevelID())))
-            mUIGame->SetTipText(LanguageConfig::CurrentLanguage() == LanguageType::Chinese ? row->TipCN : row->TipEN);
-    LevelStart();
+            pGame.SetTipText(LanguageConfig::CurrentLanguage() == LanguageType::Chinese ? row->TipCN : row->TipEN);
 }
 
 void PuzzleErasePart::OnDestroy() { engine::MaskEraser::SetStrokeGate(nullptr); }
 
-void PuzzleErasePart::ShowTip() {
-    engine::Ref<PuzzleErasePart> self(this);
-    AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Tips, std::function<void()>([self] {
-                             if (self) self->TipAdSucceed();
-                         }));
-}
-
-void PuzzleErasePart::TipAdSucceed() {
-    if (PanelGame* game = mUIGame.Get()) game->ShowTipBtn(false);
-    if (LevelErasePart* level = mLevel.Get()) level->ShowTip(true);
+void PuzzleErasePart::ShowLevelTip(bool pShow) {
+    if (LevelErasePart* level = mLevel.Get()) level->ShowTip(pShow);
 }
 
 void PuzzleErasePart::OnEraseEnd() {
@@ -138,14 +119,10 @@ void PuzzleErasePart::GameEnd() {
     auto reached = [self, level](bool pReached) {
         if (!self) return;
         if (pReached) {
-            MMO::MMOModule::Instance()->PopBonusGeneral(
-                level, MMO::MMOBonusType::LevelProgress,
-                [self](engine::Vec3 pPos, int pBonus) {
-                    if (self) self->GetBonus(pPos, pBonus);
-                },
-                [self] {
-                    if (self) self->MMOPassLevel();
-                });
+            MMO::MMOModule::Instance()->PopBonusGeneral(level, MMO::MMOBonusType::LevelProgress, &PuzzleBase::GetBonus,
+                                                        [self] {
+                                                            if (self) self->MMOPassLevel();
+                                                        });
         } else {
             self->MMOPassLevel();
         }
@@ -159,42 +136,12 @@ void PuzzleErasePart::GameEnd() {
 
 void PuzzleErasePart::MMOPassLevel() {
     engine::Ref<PuzzleErasePart> self(this);
-    MMO::MMOModule::Instance()->PassLevel(
-        PlayerData::Instance()->CurrentLevel(),
-        [self](engine::Vec3 pPos, int pBonus) {
-            if (self) self->GetBonus(pPos, pBonus);
-        },
-        [self] {
-            if (self) self->Win();
-        });
-}
-
-void PuzzleErasePart::GetBonus(engine::Vec3 pPos, int pBonus) {
-    PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pBonus);
-    UIUtils::FlyDiamond(pPos, pBonus);
-}
-
-void PuzzleErasePart::Win() {
-    ORVSDKManager::Instance()->LevelEnd(PlayerData::Instance()->CurrentLevel(), StageResult::StageSucc);
-    engine::Ref<PuzzleErasePart> self(this);
-    TimerManager::Instance()->Schedule(
-        [self] {
-            if (self) self->Over();
-        },
-        0.5f, 1, false, this);
-}
-
-void PuzzleErasePart::Over() {
-    engine::Ref<PanelGame> game = mUIGame;
-    AdsUtils::PlayInterstitial(ORVIVAdPositionName::IV_Game_Success, [game] {
-        if (game) game->ShowOver();
+    MMO::MMOModule::Instance()->PassLevel(PlayerData::Instance()->CurrentLevel(), &PuzzleBase::GetBonus, [self] {
+        if (self) self->Win();
     });
-    PlayerData* player = PlayerData::Instance();
-    player->SetCurrentLevel(player->CurrentLevel() + 1);
 }
 
 void PuzzleErasePart::ToNext() {
     PlayerData::Instance()->SetIsSpecialLevel(false);
-    FlowPort::Get().LoadGame();
+    PuzzleBase::ToNext();
 }

@@ -9,22 +9,17 @@
 class PuzzleErasePart : public PuzzleBase {
     QB_COMPONENT(PuzzleErasePart, "PuzzleErasePart")
 public:
-    static constexpr const char* LEVEL_PATH = "LevelErase/LevelErase_General";
+    static constexpr const char* kLevelPath = "LevelErase/LevelErase_General";
 
     float mDoneRatio = 0.9f;
     engine::Ref<Eraser> mEraser;
     engine::Ref<LevelErasePart> mLevel;
 
-    void InitGame() override;
-    void ShowTip();
-    void TipAdSucceed();
-    void ToNext();
+    bool HasLevelContent(int pLevelID) const override;
+    void ToNext() override;
     void OnEraseEnd();
-    void GetBonus(engine::Vec3 pPos, int pBonus);
     void GameEnd();
     void MMOPassLevel();
-    void Win();
-    void Over();
 
     // The win rule: every wrong part erased at most 1 - done ratio, every correct part at least done ratio.
     static bool IsWinningStroke(const std::vector<std::pair<bool, float>>& pPartsCorrectAndProgress, float pDoneRatio);
@@ -36,5 +31,9 @@ public:
     }
 
 protected:
+    void BuildLevel() override;
+    void DressGameScreen(PanelGame& pGame) override;
+    void ShowLevelTip(bool pShow) override;
+    const char* KindName() const override { return "Erase puzzle"; }
     void OnDestroy() override;
 };

@@ -13,7 +13,7 @@ std::unique_ptr<MMOModule>& Slot() {
     return sInstance;
 }
 // Level diamonds when the reward table has no diamond task for the level.
-constexpr int DEFAULT_LEVEL_DIAMOND = 1000;
+constexpr int kDefaultLevelDiamond = 1000;
 } // namespace
 
 MMOModule* MMOModule::Instance() {
@@ -65,9 +65,9 @@ void MMOModule::PopBonusGeneral(int, MMOBonusType, DelGetDiamond, std::function<
     if (pDelOver) pDelOver();
 }
 
-int MMOModule::GetRewardDiamondOfLevel(int) const { return DEFAULT_LEVEL_DIAMOND; }
+int MMOModule::GetRewardDiamondOfLevel(int) const { return kDefaultLevelDiamond; }
 
-int MMOModule::GetRewardDiamondOfLevel(int, int) const { return DEFAULT_LEVEL_DIAMOND; }
+int MMOModule::GetRewardDiamondOfLevel(int, int) const { return kDefaultLevelDiamond; }
 
 void MMOModule::Enter(int pDiamond, int pGameLevel, int pPartIndex) {
     engine::Log::Info("Reward module: enter part " + std::to_string(pPartIndex) + " with " + std::to_string(pDiamond) +

@@ -84,5 +84,5 @@ void MMOLevelBar::PassLevel(int pPassedLevel, std::function<void(bool)> pDelReac
         return;
     }
     engine::Tween::KillTweensOf(progress);
-    engine::TweenFillAmount(progress, Fraction(pPassedLevel), FILL_SECONDS)->OnComplete(markSpots);
+    engine::TweenFillAmount(progress, Fraction(pPassedLevel), kFillSeconds)->OnComplete(markSpots);
 }

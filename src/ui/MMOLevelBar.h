@@ -11,7 +11,7 @@
 class MMOLevelBar : public engine::Component {
     QB_COMPONENT(MMOLevelBar, "MMOLevelBar")
 public:
-    static constexpr float FILL_SECONDS = 0.3f;
+    static constexpr float kFillSeconds = 0.3f;
 
     engine::Ref<engine::Image> mImgProgress;
     // Holds the spots; its children are replaced at every InitBar, so the template lives elsewhere.

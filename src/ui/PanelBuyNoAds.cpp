@@ -36,12 +36,12 @@ void PanelBuyNoAds::OnClose() { IAPTool::Instance()->OnPurchaseDone.Unsubscribe(
 
 void PanelBuyNoAds::OnClickYes() {
     UIManager::Instance()->OpenUI<PanelLoading>();
-    IAPTool::Instance()->BuyProductByID(IAPTool::REMOVE_ADS_ID);
+    IAPTool::Instance()->BuyProductByID(IAPTool::kRemoveAdsId);
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsClick, Const::AdsKey::IAP, Const::AdsValue::IAPPop);
 }
 
 void PanelBuyNoAds::OnPurchaseResult(const std::string& pID, bool pResult) {
-    if (pID != IAPTool::REMOVE_ADS_ID || !pResult) return;
+    if (pID != IAPTool::kRemoveAdsId || !pResult) return;
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsSuccess, Const::AdsKey::IAP, Const::AdsValue::IAPPop);
     if (DelResult) DelResult(true);
     Close();

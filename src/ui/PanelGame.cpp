@@ -127,7 +127,7 @@ void PanelGame::ShowOver() {
             [self] {
                 if (self) self->ShowNative();
             },
-            NATIVE_DELAY_SECONDS, 1, false, this);
+            kNativeDelaySeconds, 1, false, this);
         return;
     }
     ShowNext();
@@ -142,7 +142,7 @@ void PanelGame::ShowNative() {
         [self] {
             if (self) self->ShowNext();
         },
-        NATIVE_SHOW_SECONDS, 1, false, this);
+        kNativeShowSeconds, 1, false, this);
 }
 
 void PanelGame::ShowNext() {
@@ -175,7 +175,7 @@ void PanelGame::OnClickMoreGame() {
 
 void PanelGame::OnClickNoAds() {
     UIManager::Instance()->OpenUI<PanelLoading>();
-    IAPTool::Instance()->BuyProductByID(IAPTool::REMOVE_ADS_ID);
+    IAPTool::Instance()->BuyProductByID(IAPTool::kRemoveAdsId);
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsClick, Const::AdsKey::IAP, Const::AdsValue::IAPButton);
 }
 
@@ -204,7 +204,7 @@ void PanelGame::OnInvited() {
 }
 
 void PanelGame::OnPurchaseResult(const std::string& pID, bool pResult) {
-    if (pID != IAPTool::REMOVE_ADS_ID || !pResult) return;
+    if (pID != IAPTool::kRemoveAdsId || !pResult) return;
     if (auto* noAds = mBtnNoAds.Get()) noAds->Owner()->SetActive(false);
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsSuccess, Const::AdsKey::IAP, Const::AdsValue::IAPButton);
 }

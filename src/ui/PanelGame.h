@@ -17,8 +17,8 @@ class PanelGame : public BasePanel {
     QB_COMPONENT(PanelGame, "PanelGame")
 public:
     // Wait before the native ad, and how long it shows alone before the result.
-    static constexpr float NATIVE_DELAY_SECONDS = 0.5f;
-    static constexpr float NATIVE_SHOW_SECONDS = 1.0f;
+    static constexpr float kNativeDelaySeconds = 0.5f;
+    static constexpr float kNativeShowSeconds = 1.0f;
 
     std::function<void(bool)> DelFocus;
     std::function<void()> DelClickTip;

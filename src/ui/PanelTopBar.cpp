@@ -28,7 +28,7 @@ void PanelTopBar::RefreshResIcon(bool pIsMMO) {
 
 void PanelTopBar::FlyDiamond(engine::Vec3 pWorldPos, int pAmount) {
     if (ResShower* shower = mDiamondShower.Get())
-        shower->FlyRes(pWorldPos, std::clamp(pAmount, FLY_MIN, FLY_MAX), pAmount, PlayerData::Instance()->Diamond());
+        shower->FlyRes(pWorldPos, std::clamp(pAmount, kFlyMin, kFlyMax), pAmount, PlayerData::Instance()->Diamond());
 }
 
 void PanelTopBar::PopDiamond(int pDelta) {

@@ -13,8 +13,8 @@
 class PanelTopBar : public BasePanel {
     QB_COMPONENT(PanelTopBar, "PanelTopBar")
 public:
-    static constexpr int FLY_MIN = 1;
-    static constexpr int FLY_MAX = 20;
+    static constexpr int kFlyMin = 1;
+    static constexpr int kFlyMax = 20;
 
     std::function<void()> DelDiamondRefresh;
     engine::Ref<engine::RectTransform> mRctDiamond;

@@ -52,7 +52,7 @@ void ResultPart::Init(int pBaseDiamond, bool pShowRoller, engine::Vec3 pRewardPo
     if (auto* label = mTxtDiamond.Get()) label->SetText("+" + std::to_string(pBaseDiamond));
     if (pShowRoller) {
         StopWheelSound();
-        mWheelAS = AudioManager::Instance()->PlaySoundLoop(AudioClipType::PrizeWheel, WHEEL_VOLUME);
+        mWheelAS = AudioManager::Instance()->PlaySoundLoop(AudioClipType::PrizeWheel, kWheelVolume);
         if (auto* roller = mRoller.Get()) roller->IsRolling = true;
         if (auto* button = mBtnContinue.Get()) DelayShowContinue(button->Owner());
     }
@@ -73,7 +73,7 @@ void ResultPart::DelayShowContinue(engine::SceneObject* pButton) {
         [self, button] {
             if (self && button && !self->mIsTaken) button->SetActive(true);
         },
-        CONTINUE_DELAY_SECONDS, 1, false, pButton);
+        kContinueDelaySeconds, 1, false, pButton);
 }
 
 void ResultPart::SetMultiple(float pMultiple) {
@@ -116,7 +116,7 @@ void ResultPart::Pay(int pFlown, bool pIsMore) {
     UIUtils::FlyDiamond(mRewardPos, pFlown);
     MMO::MMOModule::Instance()->RewardGet(pIsMore);
     AudioManager::Instance()->PlaySound(AudioClipType::GetCoin, 1.0f);
-    WaitForLoad(LOAD_DELAY_SECONDS);
+    WaitForLoad(kLoadDelaySeconds);
 }
 
 void ResultPart::WaitForLoad(float pSeconds) {

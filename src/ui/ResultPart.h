@@ -13,9 +13,9 @@
 class ResultPart : public engine::Component {
     QB_COMPONENT(ResultPart, "ResultPart")
 public:
-    static constexpr float WHEEL_VOLUME = 0.6f;
-    static constexpr float CONTINUE_DELAY_SECONDS = 1.5f;
-    static constexpr float LOAD_DELAY_SECONDS = 1.5f;
+    static constexpr float kWheelVolume = 0.6f;
+    static constexpr float kContinueDelaySeconds = 1.5f;
+    static constexpr float kLoadDelaySeconds = 1.5f;
 
     engine::Ref<engine::Text> mTxtDiamond;
     engine::Ref<engine::Button> mBtnContinueOnly;

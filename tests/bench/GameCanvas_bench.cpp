@@ -16,8 +16,6 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
-#include "monetisation/IAPTool.h"
-#include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelTopBar.h"
@@ -35,7 +33,7 @@ struct GameCanvasScene {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         Log::SetQuiet(true);
         DataDirectory::Set(data.Path());
-        ForgetLoadedRecords();
+        ResetProcessState();
         Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
         Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
         display = std::make_unique<Display>(engine, DisplayOptions{true, 1080, 1920});
@@ -56,9 +54,7 @@ struct GameCanvasScene {
         display.reset();
         Resources::SetOverlay({});
         Resources::SetRoot(Resources::DefaultRoot({}));
-        ForgetLoadedRecords();
-        IAPTool::ResetInstance();
-        MMO::MMOModule::ResetInstance();
+        ResetProcessState();
         DataDirectory::Set(DataDirectory::DefaultPath());
         Log::SetQuiet(false);
     }

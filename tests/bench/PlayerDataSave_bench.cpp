@@ -11,12 +11,12 @@ static void BM_PlayerDataSetDiamond(benchmark::State& state) {
     TempDir dir;
     engine::Log::SetQuiet(true);
     engine::DataDirectory::Set(dir.Path());
-    ForgetLoadedRecords();
+    ResetProcessState();
     SettingData::Instance();
     int diamond = 0;
     for (auto _ : state)
         PlayerData::Instance()->SetDiamond(++diamond);
-    ForgetLoadedRecords();
+    ResetProcessState();
     engine::DataDirectory::Set(engine::DataDirectory::DefaultPath());
 }
 BENCHMARK(BM_PlayerDataSetDiamond)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include "app/Scenes.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
@@ -21,15 +22,9 @@ namespace {
 class GameFlowTest : public DataDirEngineTest {
 protected:
     GameFlowTest() {
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
         engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
         engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
         RegisterGameScenes(engine);
-    }
-    ~GameFlowTest() override {
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
     }
     void BootIntoGame() {
         engine.Scenes().LoadSceneNow("Boot");
@@ -124,4 +119,12 @@ TEST_F(GameFlowTest, LoadGameReloadsTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.Scenes().LoadCount(), loads + 1);
     engine.Step();
     EXPECT_NE(GameManager::Instance()->CurrentGame.Get(), nullptr);
+}
+
+TEST_F(GameFlowTest, GameSceneStartSetsTheCameraSizeWhateverTheCameraHad) {
+    engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(5);
+    engine::SceneObject::Create("GameLogic")->AddComponent<GameLogic>()->AdjustCamera();
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 11.5f);
 }

@@ -1,14 +1,15 @@
 // Vibration manager: SDK vibrations by strength and the device default, both under the switch.
 #include <gtest/gtest.h>
 
+#include "app/GameHarness.h"
 #include "foundation/VibrateManager.h"
 #include "support/EngineFixture.h"
 
 namespace {
 class VibrateManagerTest : public EngineTest {
 protected:
-    VibrateManagerTest() { VibrateManager::ResetInstance(); }
-    ~VibrateManagerTest() override { VibrateManager::ResetInstance(); }
+    VibrateManagerTest() { ResetProcessState(); }
+    ~VibrateManagerTest() override { ResetProcessState(); }
     static std::vector<std::string> InfoLines(const LogCapture& pLog) {
         std::vector<std::string> out;
         for (auto& [level, line] : pLog.Lines())

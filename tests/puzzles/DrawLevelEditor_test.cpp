@@ -123,7 +123,7 @@ TEST_F(DrawLevelEditorTest, StrokeBecomesTheHintLengthAndHitPointsAtEveryEighthP
         engine::SceneObject* point = level->DrawPath()[k].Get();
         EXPECT_EQ(point->Name(), "Points_" + std::to_string(k));
         EXPECT_EQ(point->Layer(), engine::Layers::CorrectPoint);
-        EXPECT_EQ(point->GetComponent<engine::Image>()->SpritePath(), LevelDrawPart::HIT_POINT_SPRITE) << "a dot";
+        EXPECT_EQ(point->GetComponent<engine::Image>()->SpritePath(), LevelDrawPart::kHitPointSprite) << "a dot";
         EXPECT_FLOAT_EQ(point->GetComponent<engine::CircleCollider>()->Radius(), GameConfig::Instance()->TipPointSize);
         Vec3 at = point->WorldPosition();
         EXPECT_NEAR(at.x, stroke[markers[k]].x, 1e-3) << "marker " << k;

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "app/Scenes.h"
@@ -15,9 +14,7 @@
 #include "engine/render/Screen.h"
 #include "foundation/PlayerData.h"
 #include "foundation/flow/GameManager.h"
-#include "monetisation/IAPTool.h"
 #include "puzzles/PuzzleDrawPart.h"
-#include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 
 inline std::filesystem::path SourceAssets() { return QB_SOURCE_ASSETS_DIR; }
@@ -26,19 +23,11 @@ inline std::filesystem::path SourceAssets() { return QB_SOURCE_ASSETS_DIR; }
 class DrawGameTest : public DataDirEngineTest {
 protected:
     DrawGameTest() {
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
         engine::Device::SetLanguageOverride(engine::SystemLanguage::English);
         UseOverlay(SourceAssets() / "Games" / "draw");
-        display = std::make_unique<engine::Display>(engine);
+        display = &OpenDisplay();
     }
-    ~DrawGameTest() override {
-        display.reset();
-        engine::Device::SetLanguageOverride(std::nullopt);
-        engine::Resources::SetRoot(SourceAssets());
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
-    }
+    ~DrawGameTest() override { engine::Resources::SetRoot(SourceAssets()); }
     static void UseOverlay(const std::filesystem::path& pOverlay) {
         engine::Resources::SetRoot(SourceAssets());
         engine::Resources::SetOverlay(pOverlay);
@@ -84,5 +73,5 @@ protected:
     }
     std::vector<engine::Vec3> HintPath() const { return Puzzle()->Level()->mLrdTip->Positions(); }
 
-    std::unique_ptr<engine::Display> display;
+    engine::Display* display = nullptr;
 };

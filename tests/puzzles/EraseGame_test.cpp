@@ -2,7 +2,6 @@
 // erasing switched off under a panel, the level validator, the remote level list.
 #include <gtest/gtest.h>
 
-#include "app/EraseLevelCheck.h"
 #include "app/Scenes.h"
 #include "engine/input/InjectedInput.h"
 #include "engine/io/Resources.h"
@@ -11,9 +10,9 @@
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/flow/GameManager.h"
-#include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/PuzzleErasePart.h"
+#include "quenbrollet-tool/EraseLevelCheck.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "support/TempAssets.h"
@@ -29,17 +28,11 @@ class EraseGameTest : public DataDirEngineTest {
 protected:
     EraseGameTest() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        MMO::MMOModule::ResetInstance();
-        IAPTool::ResetInstance();
         engine::Resources::SetRoot(kAssets);
         engine::Resources::SetOverlay(kAssets / "Games" / "erase");
-        display = std::make_unique<engine::Display>(engine, engine::DisplayOptions{});
+        display = &OpenDisplay();
         RegisterGameScenes(engine, GameKind::Erase);
         GameManager::Instance();
-    }
-    ~EraseGameTest() override {
-        display.reset();
-        MMO::MMOModule::ResetInstance();
     }
     PuzzleErasePart* StartLevel(int pLevel) {
         PlayerData::Instance()->SetCurrentLevel(pLevel);
@@ -47,7 +40,7 @@ protected:
         engine.RunFrames(3);
         return dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
     }
-    std::unique_ptr<engine::Display> display;
+    engine::Display* display = nullptr;
 };
 } // namespace
 

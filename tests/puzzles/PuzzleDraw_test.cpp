@@ -4,7 +4,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/io/Prefab.h"
+#include "foundation/GameConfig.h"
 #include "foundation/SettingData.h"
+#include "monetisation/ORVSDKManager.h"
 #include "puzzles/DrawTestSupport.h"
 #include "puzzles/RiddleText.h"
 #include "ui/PanelGame.h"
@@ -153,4 +155,11 @@ TEST_F(DrawPuzzleTest, LevelWithoutHitPointsLogsAnErrorAndNoStrokeWins) {
     Stroke(HintPath());
     EXPECT_FALSE(Puzzle()->mIsWin);
     EXPECT_TRUE(log.ContainsError("Draw level has no hit points: no stroke can win it"));
+}
+
+TEST_F(DrawPuzzleTest, RemoteLevelListKeepsOnlyIdsWithADrawLevel) {
+    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "2, 999, 1");
+    BootIntoGame();
+    EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{2, 1}));
+    EXPECT_NE(Puzzle()->Level()->Owner()->Name().find("LevelDraw_2"), std::string::npos); // level 1 plays id 2
 }

@@ -8,9 +8,6 @@
 
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Resources.h"
-#include "foundation/PlayerData.h"
-#include "foundation/SettingData.h"
-#include "foundation/UUIDTool.h"
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "qb-test-XXXXXX").string();
@@ -42,20 +39,13 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
     return files;
 }
 
-void ForgetLoadedRecords() {
-    PlayerData::ResetInstance();
-    SettingData::ResetInstance();
-    RecordBuild::Override(std::nullopt);
-    UUIDTool::ResetCache();
-}
-
 DataDirTest::DataDirTest() {
     engine::DataDirectory::Set(mDataDir.Path());
-    ForgetLoadedRecords();
+    ResetProcessState();
 }
 
 DataDirTest::~DataDirTest() {
-    ForgetLoadedRecords();
+    ResetProcessState();
     if (mAssets) engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
     // Later tests start from their own folder; leave no store pointing at a removed one.
     engine::DataDirectory::Set(engine::DataDirectory::DefaultPath());
@@ -64,7 +54,7 @@ DataDirTest::~DataDirTest() {
 void DataDirTest::UseFreshDataDir() {
     mExtraDataDir = std::make_unique<TempDir>();
     engine::DataDirectory::Set(mExtraDataDir->Path());
-    ForgetLoadedRecords();
+    ResetProcessState();
 }
 
 void DataDirTest::UseGameConfig(const nlohmann::json& pConfig) {
@@ -72,3 +62,14 @@ void DataDirTest::UseGameConfig(const nlohmann::json& pConfig) {
     WriteFileText(mAssets->Path() / "Config" / "GameConfig.json", pConfig.dump(2));
     engine::Resources::SetRoot(mAssets->Path());
 }
+
+namespace {
+HarnessOptions EngineOver(const std::filesystem::path& pDataDir) {
+    HarnessOptions options;
+    options.dataDir = pDataDir;
+    options.openDisplay = false;
+    return options;
+}
+} // namespace
+
+DataDirEngineTest::DataDirEngineTest() : harness(EngineOver(DataDir())), engine(harness.GetEngine()) {}

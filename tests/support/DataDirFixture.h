@@ -1,5 +1,5 @@
 // Test helpers for the stores and records: fresh temporary folders, the data directory pointed at one,
-// records forgotten between tests, and a GameConfig asset of the test's own.
+// the process-wide state forgotten between tests, and a GameConfig asset of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameHarness.h"
 #include "support/EngineFixture.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -29,8 +30,8 @@ void WriteFileText(const std::filesystem::path& pFile, const std::string& pText)
 // Files of the folder whose names start with the prefix.
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& pFolder, const std::string& pPrefix);
 
-// Points the data directory at a fresh folder and forgets the loaded game records and the test
-// build identifier, before and after each test; restores the resources root afterwards.
+// Points the data directory at a fresh folder and forgets the process-wide state (ResetProcessState), before
+// and after each test; restores the resources root afterwards.
 class DataDirTest : public ::testing::Test {
 protected:
     DataDirTest();
@@ -40,7 +41,7 @@ protected:
     std::filesystem::path SavePath() const { return DataDir() / "save.json"; }
     std::filesystem::path SettingsPath() const { return DataDir() / "settings.json"; }
     nlohmann::json SaveFileJson() const { return nlohmann::json::parse(ReadFileText(SavePath())); }
-    // Points the data directory at another fresh folder (a new installation) and forgets the records.
+    // Points the data directory at another fresh folder (a new installation) and forgets the process-wide state.
     void UseFreshDataDir();
 
     // Writes Config/GameConfig.json into a test assets folder and makes it the resources root.
@@ -52,12 +53,13 @@ private:
     std::unique_ptr<TempDir> mAssets;
 };
 
-// DataDirTest with a running engine (for the SDK facade and components).
+// DataDirTest with the game harness over its data directory: a running engine (for the SDK facade and
+// components); OpenDisplay adds a headless display.
 class DataDirEngineTest : public DataDirTest {
 protected:
-    DataDirEngineTest() : engine(std::make_unique<engine::FixedStepClock>(1.0 / 60.0)) {}
-    engine::Engine engine;
-};
+    DataDirEngineTest();
+    engine::Display& OpenDisplay(const engine::DisplayOptions& pOptions = {}) { return harness.OpenDisplay(pOptions); }
 
-// Forgets every loaded game record and cached device fact (a fresh process).
-void ForgetLoadedRecords();
+    GameHarness harness;
+    engine::Engine& engine;
+};

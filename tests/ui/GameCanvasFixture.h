@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,9 +16,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ObjectPoint.h"
-#include "foundation/VibrateManager.h"
-#include "monetisation/IAPTool.h"
-#include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "ui/UIManager.h"
 
@@ -27,12 +23,9 @@ class GameCanvasTest : public DataDirEngineTest {
 protected:
     explicit GameCanvasTest(int pWidth = 540, int pHeight = 960) {
         audiotest::UseDummyAudioDriver();
-        IAPTool::ResetInstance();
-        MMO::MMOModule::ResetInstance();
-        VibrateManager::ResetInstance();
         engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
         engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
-        display = std::make_unique<engine::Display>(engine, engine::DisplayOptions{true, pWidth, pHeight});
+        display = &OpenDisplay({true, pWidth, pHeight});
         engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
         cameraObject->transform().localPosition = {0, 0, -10};
         camera = cameraObject->AddComponent<engine::Camera>();
@@ -44,13 +37,7 @@ protected:
         manager = UIManager::Instance();
         engine.Step();
     }
-    ~GameCanvasTest() override {
-        display.reset();
-        engine::Resources::SetOverlay({});
-        IAPTool::ResetInstance();
-        MMO::MMOModule::ResetInstance();
-        VibrateManager::ResetInstance();
-    }
+    ~GameCanvasTest() override { engine::Resources::SetOverlay({}); }
 
     // The reference point (canvas units from the top-left, y down) at the centre of an element.
     engine::Vec2 ReferencePointOf(engine::SceneObject* pObject) {
@@ -74,7 +61,7 @@ protected:
     }
     void RunSeconds(double pSeconds) { engine.RunFrames(static_cast<int>(pSeconds * 60 + 0.5)); }
 
-    std::unique_ptr<engine::Display> display;
+    engine::Display* display = nullptr;
     engine::Camera* camera = nullptr;
     engine::SceneObject* root = nullptr;
     engine::Canvas* canvas = nullptr;

@@ -20,15 +20,7 @@
 
 class GameScreenTest : public DataDirEngineTest {
 protected:
-    GameScreenTest() {
-        MMO::MMOModule::ResetInstance();
-        AdsUtils::SetRewardedAdAvailableForTest(false);
-        engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
-    }
-    ~GameScreenTest() override {
-        AdsUtils::SetRewardedAdAvailableForTest(false);
-        MMO::MMOModule::ResetInstance();
-    }
+    GameScreenTest() { engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR); }
 
     MMO::MMOModule* Module() { return MMO::MMOModule::Instance(); }
 

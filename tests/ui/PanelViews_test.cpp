@@ -138,7 +138,7 @@ TEST_F(PanelViewsTest, ResultWithTheRoller) {
     roller->IsRolling = false;
     roller->mRctNeedle->SetAnchoredPosition({-180, roller->mRctNeedle->AnchoredPosition().y});
     roller->SetMultiple();
-    RunSeconds(ResultPart::CONTINUE_DELAY_SECONDS + 0.5);
+    RunSeconds(ResultPart::kContinueDelaySeconds + 0.5);
     ExpectMatchesReference("Result");
 }
 

@@ -131,7 +131,7 @@ TEST_F(ButtonAniTest, PressShrinksTheButtonAndReleaseBringsItBack) {
     InjectedInput::PointerDown(RefOf({0, 0}));
     engine.RunFrames(30);
     EXPECT_EQ(animator->CurrentState(), "Pressed");
-    EXPECT_NEAR(button->transform().localScale.x, UIButtonAni::PRESSED_SCALE, 1e-4);
+    EXPECT_NEAR(button->transform().localScale.x, UIButtonAni::kPressedScale, 1e-4);
 
     InjectedInput::PointerUp(RefOf({0, 0}));
     engine.RunFrames(30);

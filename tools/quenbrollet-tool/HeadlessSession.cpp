@@ -1,57 +1,23 @@
 #include "quenbrollet-tool/HeadlessSession.h"
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/input/InjectedInput.h"
-#include "engine/io/DataDirectory.h"
-#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "foundation/PlayerData.h"
-#include "foundation/SettingData.h"
-#include "foundation/VibrateManager.h"
-#include "monetisation/IAPTool.h"
-#include "reward/MMOModule.h"
 
 namespace {
-void ForgetGameState() {
-    PlayerData::ResetInstance();
-    SettingData::ResetInstance();
-    MMO::MMOModule::ResetInstance();
-    IAPTool::ResetInstance();
-    VibrateManager::ResetInstance();
+HarnessOptions ToolHarness(const std::filesystem::path& pAssets, const std::string& pGame) {
+    HarnessOptions options;
+    options.assets = pAssets;
+    options.game = pGame;
+    options.freshProcess = true;
+    return options;
 }
 } // namespace
 
-HeadlessSession::HeadlessSession(const std::filesystem::path& pAssets, const std::string& pGame) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string pattern = (std::filesystem::temp_directory_path() / "quenbrollet-tool-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary data directory can be made");
-    mDataDir = pattern;
-    engine::DataDirectory::Set(mDataDir);
-    engine::Resources::SetRoot(pAssets);
-    engine::Resources::SetOverlay(pAssets / "Games" / pGame);
-    ForgetGameState();
-    mEngine = std::make_unique<engine::Engine>(std::make_unique<engine::FixedStepClock>(1.0 / 60.0));
-    mDisplay = std::make_unique<engine::Display>(*mEngine, engine::DisplayOptions{});
-}
-
-HeadlessSession::~HeadlessSession() {
-    mDisplay.reset();
-    mEngine.reset();
-    ForgetGameState();
-    std::error_code ec;
-    std::filesystem::remove_all(mDataDir, ec);
-}
-
-void HeadlessSession::Step(int pFrames) {
-    for (int i = 0; i < pFrames; ++i)
-        mEngine->Step();
-}
+HeadlessSession::HeadlessSession(const std::filesystem::path& pAssets, const std::string& pGame)
+    : mHarness(ToolHarness(pAssets, pGame)) {}
 
 void HeadlessSession::PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep, int pMovesPerFrame,
                                  Lift pLift) {

@@ -1,4 +1,4 @@
-// A headless run of the game for tools: fixed-step engine, headless display, throw-away data directory.
+// A headless run of the game for tools (the game harness with a throw-away data directory), with finger strokes.
 #pragma once
 
 #include <filesystem>
@@ -6,23 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "app/GameHarness.h"
 #include "engine/core/Math.h"
-#include "engine/render/Display.h"
 
 // While it lives, the resources come from pAssets with the game's overlay (pAssets/Games/<game>), the records
 // live in a fresh temporary folder (removed at the end), and the game's records and module instances start anew.
 class HeadlessSession {
 public:
     HeadlessSession(const std::filesystem::path& pAssets, const std::string& pGame);
-    ~HeadlessSession();
-    HeadlessSession(const HeadlessSession&) = delete;
-    HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    bool IsOpen() const { return mDisplay && mDisplay->IsOpen(); }
-    engine::Engine& GetEngine() { return *mEngine; }
-    engine::Display& GetDisplay() { return *mDisplay; }
-    void Step(int pFrames = 1);
+    bool IsOpen() const { return mHarness.IsOpen(); }
+    engine::Engine& GetEngine() { return mHarness.GetEngine(); }
+    engine::Display& GetDisplay() { return *mHarness.GetDisplay(); }
+    void Step(int pFrames = 1) { mHarness.Step(pFrames); }
 
     // Where the lift of a stroke falls: in a frame after the last moves, or in the same frame as them.
     enum class Lift { OwnFrame, WithLastMoves };
@@ -33,9 +29,7 @@ public:
                     Lift pLift = Lift::OwnFrame);
 
 private:
-    std::filesystem::path mDataDir;
-    std::unique_ptr<engine::Engine> mEngine;
-    std::unique_ptr<engine::Display> mDisplay;
+    GameHarness mHarness;
 };
 
 // A world point as a reference point, through the main camera.

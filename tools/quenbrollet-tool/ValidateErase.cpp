@@ -1,53 +1,23 @@
-#include <cstdlib>
-#include <filesystem>
 #include <iomanip>
 
-#include "app/EraseLevelCheck.h"
+#include "app/GameHarness.h"
 #include "app/Scenes.h"
-#include "engine/core/Engine.h"
-#include "engine/io/DataDirectory.h"
-#include "engine/io/Resources.h"
-#include "engine/render/Display.h"
 #include "foundation/GameConfig.h"
 #include "foundation/flow/GameManager.h"
+#include "quenbrollet-tool/EraseLevelCheck.h"
 #include "quenbrollet-tool/Validate.h"
 
-namespace {
-// A data directory that exists for one validation run only.
-class ThrowAwayDataDir {
-public:
-    ThrowAwayDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qb-validate-XXXXXX").string();
-        if (mkdtemp(pattern.data())) mPath = pattern;
-    }
-    ~ThrowAwayDataDir() {
-        std::error_code ec;
-        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
-    }
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
-};
-} // namespace
-
 int ValidateEraseLevels(const ValidateOptions& pOptions, std::ostream& pOut) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ThrowAwayDataDir data;
-    if (data.Path().empty()) {
-        pOut << "erase: no temporary data directory\n";
-        return 1;
-    }
-    engine::Engine engine;
-    engine::DataDirectory::Set(data.Path());
-    engine::Resources::SetRoot(pOptions.assets);
-    engine::Resources::SetOverlay(pOptions.assets / "Games" / "erase");
-    engine::Display display(engine, {});
-    if (!display.IsOpen()) {
+    HarnessOptions harnessOptions;
+    harnessOptions.assets = pOptions.assets;
+    harnessOptions.game = "erase";
+    harnessOptions.freshProcess = true;
+    GameHarness harness(harnessOptions);
+    if (!harness.IsOpen()) {
         pOut << "erase: no headless display\n";
         return 1;
     }
+    engine::Engine& engine = harness.GetEngine();
     RegisterGameScenes(engine, GameKind::Erase);
     GameManager::Instance();
 

@@ -5,9 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/io/Resources.h"
+#include "engine/render/Camera.h"
 #include "foundation/AudioManager.h"
-#include "foundation/Const.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
@@ -15,7 +14,6 @@
 #include "foundation/flow/GameManager.h"
 #include "foundation/flow/GameSeams.h"
 #include "monetisation/ORVSDKManager.h"
-#include "puzzles/PuzzleErasePart.h"
 #include "reward/MMOModule.h"
 
 std::vector<int> ParseLevelList(const std::string& pText) {
@@ -32,11 +30,6 @@ std::vector<int> ParseLevelList(const std::string& pText) {
         if (ec == std::errc() && end == trimmed.data() + trimmed.size()) values.push_back(value);
     }
     return values;
-}
-
-bool HasLevelContent(int pLevelID, bool pEraseGame) {
-    if (pEraseGame) return engine::Resources::Resolve(Const::Path::GetLevelPic(pLevelID, "idle")).has_value();
-    return engine::Resources::Resolve(Const::Path::GetDrawLevel(pLevelID)).has_value();
 }
 
 void GameLogic::Start() {
@@ -70,9 +63,9 @@ void GameLogic::CheckOnlineLevelList() {
     std::vector<int> parsed = ParseLevelList(remote);
     // An id without level content would leave the player on a blank level: such ids are dropped.
     std::vector<int> playable;
-    bool eraseGame = dynamic_cast<PuzzleErasePart*>(mPuzzleGame.Get()) != nullptr;
+    PuzzleBase* puzzle = mPuzzleGame.Get();
     for (int id : parsed) {
-        if (HasLevelContent(id, eraseGame))
+        if (!puzzle || puzzle->HasLevelContent(id))
             playable.push_back(id);
         else
             engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
@@ -84,4 +77,9 @@ void GameLogic::CheckOnlineLevelList() {
     GameConfig::Instance()->LevelList = std::move(playable);
 }
 
-void GameLogic::AdjustCamera() {}
+void GameLogic::AdjustCamera() {
+    if (engine::Camera* camera = engine::Camera::Main())
+        camera->SetOrthographicSize(kCameraOrthographicSize);
+    else
+        engine::Log::Error("Game scene has no main camera");
+}

@@ -7,6 +7,9 @@
 class GameLogic : public engine::Component {
     QB_COMPONENT(GameLogic, "GameLogic")
 public:
+    // Half the view's height in world units: the screen height spans 23 world units.
+    static constexpr float kCameraOrthographicSize = 11.5f;
+
     engine::Ref<PuzzleBase> mPuzzleGame;
 
     void StartGame();
@@ -21,5 +24,3 @@ protected:
 
 // Parses a comma-separated list of decimal integers; pieces that do not parse are skipped.
 std::vector<int> ParseLevelList(const std::string& pText);
-// Whether a level id has its pictures (erase game) or its level object (draw game) in the assets.
-bool HasLevelContent(int pLevelID, bool pEraseGame);

@@ -118,7 +118,7 @@ void GameManager::GetBonus(engine::Vec3 pPos, int pBonus) {
 void GameManager::OnPurchaseResult(const std::string& pID, bool pResult) {
     if (UIManager* ui = UIManager::Instance())
         if (ui->GetUI<PanelLoading>()) ui->CloseUI<PanelLoading>();
-    if (pID != IAPTool::REMOVE_ADS_ID) return;
+    if (pID != IAPTool::kRemoveAdsId) return;
     if (pResult) {
         PlayerData::Instance()->SetIsNoAds(true);
         ORVSDKManager* sdk = ORVSDKManager::Instance();

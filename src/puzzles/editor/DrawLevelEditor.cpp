@@ -43,7 +43,7 @@ std::optional<int> ParseLevelNumber(const std::string& pText) {
     return value;
 }
 
-int DrawLevelEditor::CurrentEditLevel() { return engine::SettingsStore::GetInt(EDIT_LEVEL_KEY, 1); }
+int DrawLevelEditor::CurrentEditLevel() { return engine::SettingsStore::GetInt(kEditLevelKey, 1); }
 
 void DrawLevelEditor::SetCurrentEditLevel(int pLevel) {
     int count = LevelCount();
@@ -54,7 +54,7 @@ void DrawLevelEditor::SetCurrentEditLevel(int pLevel) {
     if (pLevel <= 0) pLevel += count;
     // A floor modulo, so that numbers below 1 - count wrap as well.
     int index = ((pLevel - 1) % count + count) % count;
-    engine::SettingsStore::SetInt(EDIT_LEVEL_KEY, index + 1);
+    engine::SettingsStore::SetInt(kEditLevelKey, index + 1);
 }
 
 int DrawLevelEditor::CurrentLevelID() {
@@ -201,7 +201,7 @@ void DrawLevelEditor::ShowMarkers() {
     if (!level) return;
     for (auto& point : level->DrawPath())
         if (engine::SceneObject* p = point.Get())
-            if (auto* image = p->GetComponent<engine::Image>()) image->SetColor({0, 1, 0, EDITOR_POINT_ALPHA});
+            if (auto* image = p->GetComponent<engine::Image>()) image->SetColor({0, 1, 0, kEditorPointAlpha});
 }
 
 void DrawLevelEditor::SetStatus(const std::string& pText) {

@@ -18,9 +18,9 @@ class DrawLevelEditor : public engine::Component {
     QB_COMPONENT(DrawLevelEditor, "DrawLevelEditor")
 public:
     // Settings-store key of the level number being edited.
-    static constexpr const char* EDIT_LEVEL_KEY = "mCurrentEditLevel";
+    static constexpr const char* kEditLevelKey = "mCurrentEditLevel";
     // Alpha of the hit points while editing, so the designer sees where they fell.
-    static constexpr float EDITOR_POINT_ALPHA = 0.5f;
+    static constexpr float kEditorPointAlpha = 0.5f;
 
     engine::Ref<LineDrawer> mDrawer;
     engine::Ref<engine::SceneObject> mCtnLevel;

@@ -58,7 +58,7 @@ void ResShower::RefreshRes(int pCount) {
 void ResShower::FlyRes(engine::Vec3 pWorldPos, int pFlyCount, int pCoinCount, int pFinalCount) {
     mFinalCount = pFinalCount;
     for (int i = 0; i < pFlyCount; ++i)
-        FlyOneCoin(pWorldPos, static_cast<float>(i) * STEP_SECONDS);
+        FlyOneCoin(pWorldPos, static_cast<float>(i) * kStepSeconds);
     PopResChange(pCoinCount);
     engine::Engine::Get().Routines().Start(CountUp(pFlyCount, pCoinCount), this);
 }
@@ -87,8 +87,8 @@ void ResShower::FlyOneCoin(engine::Vec3 pWorldPos, float pDelay) {
                                           [rectRef](engine::Vec2 pPos) {
                                               if (rectRef) rectRef->SetAnchoredPosition(pPos);
                                           },
-                                          start + engine::Vec2{dx, dy}, power, 1, BURST_SECONDS, rect);
-    auto flight = engine::TweenAnchorPos(rect, {0, 0}, FLIGHT_SECONDS)->SetEase(engine::Ease::Linear);
+                                          start + engine::Vec2{dx, dy}, power, 1, kBurstSeconds, rect);
+    auto flight = engine::TweenAnchorPos(rect, {0, 0}, kFlightSeconds)->SetEase(engine::Ease::Linear);
     engine::Ref<engine::SceneObject> coinRef(coin);
     engine::Tween::NewSequence()->SetTarget(coin)->Append(burst)->AppendInterval(pDelay)->Append(flight)->OnComplete(
         [coinRef] {
@@ -97,7 +97,7 @@ void ResShower::FlyOneCoin(engine::Vec3 pWorldPos, float pDelay) {
 }
 
 engine::Routine ResShower::CountUp(int pFlyCount, int pCoinCount) {
-    co_await engine::WaitForSeconds{COUNT_DELAY_SECONDS};
+    co_await engine::WaitForSeconds{kCountDelaySeconds};
     if (pFlyCount <= 0) {
         // No coin flew: there are no steps, but the number still ends on the final count.
         RefreshRes(mFinalCount);
@@ -109,7 +109,7 @@ engine::Routine ResShower::CountUp(int pFlyCount, int pCoinCount) {
             RefreshRes(mFinalCount);
         else
             AddCoins(perStep);
-        co_await engine::WaitForSeconds{STEP_SECONDS};
+        co_await engine::WaitForSeconds{kStepSeconds};
     }
 }
 

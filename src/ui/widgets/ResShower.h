@@ -20,10 +20,10 @@ public:
     static constexpr int MILLION = 1000000;
     static constexpr int THOUSAND = 1000;
     // Seconds between two coins' flights and between two steps of the count-up.
-    static constexpr float STEP_SECONDS = 0.02f;
-    static constexpr float BURST_SECONDS = 0.3f;
-    static constexpr float FLIGHT_SECONDS = 0.5f;
-    static constexpr float COUNT_DELAY_SECONDS = 1.0f;
+    static constexpr float kStepSeconds = 0.02f;
+    static constexpr float kBurstSeconds = 0.3f;
+    static constexpr float kFlightSeconds = 0.5f;
+    static constexpr float kCountDelaySeconds = 1.0f;
 
     std::function<void()> DelResRefresh;
     engine::Ref<engine::SceneObject> mTplCurrency;

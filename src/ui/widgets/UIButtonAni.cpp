@@ -4,7 +4,7 @@
 
 void UIButtonAni::AddPressStates(engine::Animator& pAnimator) {
     pAnimator.AddScaleState("Normal", 1.0f, 0.2f, engine::Ease::OutBack);
-    pAnimator.AddScaleState("Pressed", PRESSED_SCALE, 0.12f, engine::Ease::OutBack);
+    pAnimator.AddScaleState("Pressed", kPressedScale, 0.12f, engine::Ease::OutBack);
     pAnimator.SetDefaultState("Normal");
 }
 

@@ -8,7 +8,7 @@
 class UIButtonAni : public engine::Component, public engine::PointerDownHandler, public engine::PointerUpHandler {
     QB_COMPONENT(UIButtonAni, "UIButtonAni")
 public:
-    static constexpr float PRESSED_SCALE = 0.92f;
+    static constexpr float kPressedScale = 0.92f;
 
     // The animator of the object, taken when the widget starts.
     engine::Ref<engine::Animator> anim;

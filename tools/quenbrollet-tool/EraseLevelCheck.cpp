@@ -1,4 +1,4 @@
-#include "app/EraseLevelCheck.h"
+#include "quenbrollet-tool/EraseLevelCheck.h"
 
 #include <algorithm>
 #include <cmath>
