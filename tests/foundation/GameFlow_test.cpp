@@ -13,6 +13,7 @@
 #include "puzzles/PuzzleBase.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
+#include "support/FailingWriter.h"
 #include "ui/LanguageConfig.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
@@ -49,6 +50,21 @@ TEST_F(GameFlowTest, BootReachesTheGameSceneWithTheCoordinatorInPlace) {
     EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
     // The banner shows once the reward module's start-of-scene checks are over.
     EXPECT_TRUE(ORVSDKManager::Instance()->IsBannerShown());
+}
+
+TEST_F(GameFlowTest, BootWithADiskThatCannotBeWrittenStillReachesTheGameScene) {
+    {
+        FailingWriter failing;
+        LogCapture log;
+        BootIntoGame();
+        EXPECT_TRUE(log.ContainsError("cannot be written"));
+        EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
+        EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    }
+    // The disk works again: the next save writes what was kept in memory.
+    PlayerData::Instance()->SetDiamond(7);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mLoginCount"], 1);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 7);
 }
 
 TEST_F(GameFlowTest, SoundSwitchOffSilencesMusicAndEffectsWhateverTheMusicFlag) {
