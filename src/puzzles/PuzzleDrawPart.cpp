@@ -11,6 +11,7 @@
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TimerManager.h"
+#include "foundation/Tools.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
@@ -134,12 +135,12 @@ void PuzzleDrawPart::Over() {
         if (game) game->ShowOver();
     });
     PlayerData* player = PlayerData::Instance();
-    player->SetCurrentLevel(player->CurrentLevel() + 1);
+    player->SetCurrentLevel(Tools::SaturatingAdd(player->CurrentLevel(), 1));
 }
 
 void PuzzleDrawPart::GetDiamond(engine::Vec3 pPos, int pAmount) {
     PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pAmount);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), pAmount));
     UIUtils::FlyDiamond(pPos, pAmount);
 }
 

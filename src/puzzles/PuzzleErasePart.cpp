@@ -9,6 +9,7 @@
 #include "foundation/ResourceManager.h"
 #include "foundation/TableLevel.h"
 #include "foundation/TimerManager.h"
+#include "foundation/Tools.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
@@ -171,7 +172,7 @@ void PuzzleErasePart::MMOPassLevel() {
 
 void PuzzleErasePart::GetBonus(engine::Vec3 pPos, int pBonus) {
     PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pBonus);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), pBonus));
     UIUtils::FlyDiamond(pPos, pBonus);
 }
 
@@ -191,7 +192,7 @@ void PuzzleErasePart::Over() {
         if (game) game->ShowOver();
     });
     PlayerData* player = PlayerData::Instance();
-    player->SetCurrentLevel(player->CurrentLevel() + 1);
+    player->SetCurrentLevel(Tools::SaturatingAdd(player->CurrentLevel(), 1));
 }
 
 void PuzzleErasePart::ToNext() {

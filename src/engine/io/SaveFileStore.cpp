@@ -87,7 +87,8 @@ bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     try {
         bytes = next.dump(2) + "\n";
     } catch (const nlohmann::json::type_error& e) {
-        Log::Error("Record " + std::string(pKey) + " cannot be stored (" + e.what() + "); the save file keeps its value");
+        Log::Error("Record " + std::string(pKey) + " cannot be stored (" + e.what() +
+                   "); the save file keeps its value");
         return false;
     }
     save.document = std::move(next);

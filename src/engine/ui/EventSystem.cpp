@@ -191,7 +191,8 @@ void EventSystem::HandleEnterExit(SceneObject* pTarget) {
     if (!pTarget || !current) {
         std::vector<Ref<SceneObject>> hovered = e.hovered;
         for (auto& ref : hovered)
-            ExecuteOn<PointerExitHandler>(ref.Get(), "OnPointerExit", [&](PointerExitHandler& h) { h.OnPointerExit(e); });
+            ExecuteOn<PointerExitHandler>(ref.Get(), "OnPointerExit",
+                                          [&](PointerExitHandler& h) { h.OnPointerExit(e); });
         e.hovered.clear();
         if (!pTarget) {
             e.pointerEnter.Reset();
@@ -224,8 +225,8 @@ void EventSystem::Press(SceneObject* pOver) {
     e.pointerPressRaycast = e.pointerCurrentRaycast;
     mPressed = true;
 
-    SceneObject* pressed =
-        ExecuteHierarchy<PointerDownHandler>(pOver, "OnPointerDown", [&](PointerDownHandler& h) { h.OnPointerDown(e); });
+    SceneObject* pressed = ExecuteHierarchy<PointerDownHandler>(pOver, "OnPointerDown",
+                                                                [&](PointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = FindHandler<PointerClickHandler>(pOver);
     double now = Now();
     if (pressed && pressed == mLastPress.Get() && now - e.clickTime < kDoubleClickSeconds)
@@ -239,7 +240,8 @@ void EventSystem::Press(SceneObject* pOver) {
     e.pointerDrag.Reset(FindHandler<DragHandler>(pOver));
     if (SceneObject* drag = e.pointerDrag.Get())
         ExecuteOn<InitializePotentialDragHandler>(
-            drag, "OnInitializePotentialDrag", [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+            drag, "OnInitializePotentialDrag",
+            [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::Drag() {
@@ -254,7 +256,8 @@ void EventSystem::Drag() {
         e.dragging = true;
     }
     if (e.pointerPress.Get() != e.pointerDrag.Get()) {
-        ExecuteOn<PointerUpHandler>(e.pointerPress.Get(), "OnPointerUp", [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+        ExecuteOn<PointerUpHandler>(e.pointerPress.Get(), "OnPointerUp",
+                                    [&](PointerUpHandler& h) { h.OnPointerUp(e); });
         e.eligibleForClick = false;
         e.pointerPress.Reset();
         e.rawPointerPress.Reset();
