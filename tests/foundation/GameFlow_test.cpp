@@ -1,6 +1,8 @@
 // The game flow in process: boot into "Game", the host hooks, purchases, the intro-movie switch.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/Scenes.h"
 #include "engine/io/Resources.h"
 #include "foundation/AudioManager.h"
@@ -118,6 +120,10 @@ TEST_F(GameFlowTest, DiamondHookStoresTheCountAndBonusesAddToIt) {
     EXPECT_EQ(PlayerData::Instance()->Diamond(), 250);
     GameManager::Instance()->GetBonus({0, 0, 0}, 50);
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 300);
+    // A balance near the limit stays there instead of wrapping negative.
+    MMO::MMOModule::Instance()->OnDiamondUpdate.Invoke(INT_MAX - 10);
+    GameManager::Instance()->GetBonus({0, 0, 0}, 50);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], INT_MAX);
 }
 
 TEST_F(GameFlowTest, HookNamesMustBeEnumerationMembers) {
