@@ -96,8 +96,6 @@ bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     return WriteDocument(save, bytes);
 }
 
-bool SaveFileStore::HasPendingWrite() { return Current().pending; }
-
 std::string SaveFileStore::LoadRaw() {
     auto& save = Current();
     if (save.pending) {

@@ -28,8 +28,6 @@ public:
     // written (the change is kept and written at the next save) or the value cannot be serialised
     // (refused, logged as an error, nothing changes).
     static bool Save(std::string_view pKey, const nlohmann::json& pValue);
-    // True while changes are kept in memory that the file on disk does not hold yet.
-    static bool HasPendingWrite();
 
     // The whole file as stored; empty when there is none. With a write pending, the file is written
     // first, and when that still fails the bytes it would hold are returned.

@@ -18,8 +18,6 @@ struct Settings {
     int generation = -1;
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> strings;
-    // Changes the file on disk does not hold yet (its last write failed).
-    bool pending = false;
 };
 
 Settings gSettings;
@@ -92,13 +90,11 @@ std::string Serialise(const Settings& pSettings) {
     return document.dump(2) + "\n";
 }
 
-// Writes the whole store; a failure is logged and leaves the write pending for the next change.
-void Write(Settings& pSettings, std::string_view pBytes) {
+// Writes the whole store; a failure is logged, and the next change writes the whole store again.
+void Write(std::string_view pBytes) {
     try {
         AtomicFile::Write(SettingsStore::FilePath(), pBytes);
-        pSettings.pending = false;
     } catch (const std::exception& e) {
-        pSettings.pending = true;
         Log::Error("Settings file " + SettingsStore::FilePath().string() + " cannot be written (" + e.what() +
                    "); the change is kept in memory and written at the next change");
     }
@@ -117,7 +113,7 @@ template <class Change> void Commit(std::string_view pKey, Change pChange) {
         return;
     }
     gSettings = std::move(next);
-    Write(gSettings, bytes);
+    Write(bytes);
 }
 } // namespace
 
@@ -162,12 +158,7 @@ void SettingsStore::DeleteKey(std::string_view pKey) {
 
 std::filesystem::path SettingsStore::FilePath() { return DataDirectory::Get() / "settings.json"; }
 
-void SettingsStore::Save() {
-    auto& settings = Current();
-    Write(settings, Serialise(settings));
-}
-
-bool SettingsStore::HasPendingWrite() { return Current().pending; }
+void SettingsStore::Save() { Write(Serialise(Current())); }
 
 void SettingsStore::Reload() { gSettings.generation = -1; }
 

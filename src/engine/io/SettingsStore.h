@@ -24,8 +24,6 @@ public:
     static void DeleteKey(std::string_view pKey);
     // Writes the store now (changes are already written; this rewrites the file whole).
     static void Save();
-    // True while changes are kept in memory that the file on disk does not hold yet.
-    static bool HasPendingWrite();
     // Forgets what was read; the next call reads the file again.
     static void Reload();
     static std::filesystem::path FilePath();
