@@ -1,5 +1,7 @@
 #include "foundation/TimerUnit.h"
 
+#include "engine/core/CallbackGuard.h"
+
 void TimerUnit::StartTimer(Callback pDelDone, float pSeconds, int pCount, bool pIgnoreTimeScale, bool pAutoDestroy,
                            const engine::Object* pOwner) {
     mDelDone = std::move(pDelDone);
@@ -66,7 +68,9 @@ void TimerUnit::Done() {
     if (mDelDone) {
         // A copy: the callback may restart or cancel this unit, replacing the stored one while it runs.
         Callback callback = mDelDone;
-        callback();
+        const engine::CallbackSource source =
+            mHasOwner ? engine::CallbackSource(mOwner) : engine::CallbackSource("TimerManager");
+        engine::GuardedCall("timer callback", source, callback);
     }
     --mCount;
     if (mCount > 0) {

@@ -1,5 +1,7 @@
 #include "foundation/Tools.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <filesystem>
 #include <limits>
@@ -85,4 +87,13 @@ void Tools::DelayShowObject(engine::SceneObject* pGob, float pDelay) {
 void Tools::DelayHideObject(engine::SceneObject* pGob, float pDelay) {
     if (!pGob) throw std::invalid_argument("DelayHideObject: no object");
     TimerManager::Instance()->Schedule([pGob] { pGob->SetActive(false); }, pDelay, 1, false, pGob);
+}
+
+int Tools::SaturatingScale(int pValue, float pFactor) {
+    const float product = static_cast<float>(pValue) * pFactor;
+    if (std::isnan(product)) return 0;
+    // 2^31 is exact in float; every float below it fits an int.
+    if (product >= 2147483648.0f) return INT_MAX;
+    if (product <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(product);
 }

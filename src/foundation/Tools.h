@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,14 @@
 
 class Tools {
 public:
+    // pA + pB held to the 32-bit range: diamond and level sums stop at INT_MAX / INT_MIN instead of wrapping.
+    static constexpr int SaturatingAdd(int pA, int pB) {
+        const long long sum = static_cast<long long>(pA) + pB;
+        return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
+    }
+    // pValue times pFactor in float (as payouts are multiplied), truncated and held to the 32-bit range; NaN is 0.
+    static int SaturatingScale(int pValue, float pFactor);
+
     // A calendar date and time with no time zone attached.
     using DateTime = std::chrono::local_time<std::chrono::microseconds>;
 

@@ -4,6 +4,7 @@
 #include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
+#include "foundation/Tools.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
@@ -61,7 +62,7 @@ void PuzzleBase::TipAdSucceed() {
 
 void PuzzleBase::GetBonus(engine::Vec3 pPos, int pBonus) {
     PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pBonus);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), pBonus));
     UIUtils::FlyDiamond(pPos, pBonus);
 }
 
@@ -81,7 +82,7 @@ void PuzzleBase::Over() {
         if (game) game->ShowOver();
     });
     PlayerData* player = PlayerData::Instance();
-    player->SetCurrentLevel(player->CurrentLevel() + 1);
+    player->SetCurrentLevel(Tools::SaturatingAdd(player->CurrentLevel(), 1));
 }
 
 void PuzzleBase::ToNext() { FlowPort::Get().LoadGame(); }

@@ -3,6 +3,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
+#include "foundation/Tools.h"
 #include "reward/MMOModule.h"
 
 void MMOLevelBar::Reflect(engine::FieldVisitor& pVisitor) {
@@ -30,9 +31,9 @@ void MMOLevelBar::InitBar(int pCurrentLevel, int pLevelSpan, int pLevelDelta) {
     if (!shown) return;
 
     mCurrentLevel = pCurrentLevel;
-    int band = (pCurrentLevel - 1) / pLevelSpan;
+    int band = Tools::SaturatingAdd(pCurrentLevel, -1) / pLevelSpan;
     mMinLevel = band * pLevelSpan;
-    mMaxLevel = (band + 1) * pLevelSpan;
+    mMaxLevel = Tools::SaturatingAdd(mMinLevel, pLevelSpan);
 
     engine::SceneObject* container = mCtnSpot.Get();
     if (container)
@@ -48,7 +49,7 @@ void MMOLevelBar::InitBar(int pCurrentLevel, int pLevelSpan, int pLevelDelta) {
             clone->SetActive(true);
             MMOLevelSpot* spot = clone->GetComponent<MMOLevelSpot>();
             if (!spot) continue;
-            spot->SetLevel(mMinLevel + i * pLevelDelta);
+            spot->SetLevel(Tools::SaturatingAdd(mMinLevel, i * pLevelDelta));
             engine::RectTransform::Of(clone)->SetAnchoredPosition(
                 {unit * static_cast<float>(i * pLevelDelta) - 480.0f, 0.0f});
             mSpots.emplace_back(spot);
@@ -59,9 +60,9 @@ void MMOLevelBar::InitBar(int pCurrentLevel, int pLevelSpan, int pLevelDelta) {
 
 void MMOLevelBar::ShowCurrent() {
     if (!IsShown()) return;
-    if (auto* progress = mImgProgress.Get()) progress->SetFillAmount(Fraction(mCurrentLevel - 1));
+    if (auto* progress = mImgProgress.Get()) progress->SetFillAmount(Fraction(Tools::SaturatingAdd(mCurrentLevel, -1)));
     for (auto& spot : mSpots)
-        if (spot) spot->SetPassed(mCurrentLevel - 1);
+        if (spot) spot->SetPassed(Tools::SaturatingAdd(mCurrentLevel, -1));
 }
 
 void MMOLevelBar::PassLevel(int pPassedLevel, std::function<void(bool)> pDelReached) {

@@ -4,6 +4,7 @@
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
+#include "foundation/Tools.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
@@ -154,7 +155,7 @@ void PanelGame::ShowNext() {
     }
     PlayerData* player = PlayerData::Instance();
     int base = MMO::MMOModule::Instance()->GetRewardDiamondOfLevel(player->Diamond(), mLevel);
-    player->SetDiamond(player->Diamond() + base);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), base));
     engine::Log::Info("Game screen: level " + std::to_string(mLevel) + " pays " + std::to_string(base));
     ResultPart* result = mResult.Get();
     if (!result) return;

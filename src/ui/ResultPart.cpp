@@ -3,6 +3,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
+#include "foundation/Tools.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
@@ -79,7 +80,7 @@ void ResultPart::DelayShowContinue(engine::SceneObject* pButton) {
 void ResultPart::SetMultiple(float pMultiple) {
     mMultiple = pMultiple;
     if (auto* label = mTxtDiamond.Get())
-        label->SetText("+" + std::to_string(static_cast<int>(static_cast<float>(mBaseDiamond) * pMultiple)));
+        label->SetText("+" + std::to_string(Tools::SaturatingScale(mBaseDiamond, pMultiple)));
 }
 
 void ResultPart::StopWheelSound() {
@@ -101,10 +102,10 @@ void ResultPart::OnClickAdCoin() {
 
 void ResultPart::OnAdCoinSuccess() {
     // The base itself was added by the game screen before the result showed.
-    int extra = static_cast<int>(static_cast<float>(mBaseDiamond) * (mMultiple - 1));
+    int extra = Tools::SaturatingScale(mBaseDiamond, mMultiple - 1);
     PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + extra);
-    Pay(static_cast<int>(static_cast<float>(mBaseDiamond) * mMultiple), true);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), extra));
+    Pay(Tools::SaturatingScale(mBaseDiamond, mMultiple), true);
 }
 
 void ResultPart::OnClickContinue() {

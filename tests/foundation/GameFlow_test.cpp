@@ -1,6 +1,8 @@
 // The game flow in process: boot into "Game", the host hooks, purchases, the intro-movie switch.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/Scenes.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
@@ -14,6 +16,7 @@
 #include "puzzles/PuzzleBase.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
+#include "support/FailingWriter.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
 #include "ui/widgets/LanguageConfig.h"
@@ -44,6 +47,21 @@ TEST_F(GameFlowTest, BootReachesTheGameSceneWithTheCoordinatorInPlace) {
     EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
     // The banner shows once the reward module's start-of-scene checks are over.
     EXPECT_TRUE(ORVSDKManager::Instance()->IsBannerShown());
+}
+
+TEST_F(GameFlowTest, BootWithADiskThatCannotBeWrittenStillReachesTheGameScene) {
+    {
+        FailingWriter failing;
+        LogCapture log;
+        BootIntoGame();
+        EXPECT_TRUE(log.ContainsError("cannot be written"));
+        EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
+        EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    }
+    // The disk works again: the next save writes what was kept in memory.
+    PlayerData::Instance()->SetDiamond(7);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mLoginCount"], 1);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 7);
 }
 
 TEST_F(GameFlowTest, SoundSwitchOffSilencesMusicAndEffectsWhateverTheMusicFlag) {
@@ -97,6 +115,10 @@ TEST_F(GameFlowTest, DiamondHookStoresTheCountAndBonusesAddToIt) {
     EXPECT_EQ(PlayerData::Instance()->Diamond(), 250);
     GameManager::Instance()->GetBonus({0, 0, 0}, 50);
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 300);
+    // A balance near the limit stays there instead of wrapping negative.
+    MMO::MMOModule::Instance()->OnDiamondUpdate.Invoke(INT_MAX - 10);
+    GameManager::Instance()->GetBonus({0, 0, 0}, 50);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], INT_MAX);
 }
 
 TEST_F(GameFlowTest, HookNamesMustBeEnumerationMembers) {

@@ -13,6 +13,8 @@
 #include "foundation/UUIDTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "support/DataDirFixture.h"
+#include "support/EngineFixture.h"
+#include "support/FailingWriter.h"
 
 namespace {
 nlohmann::json GameConfigJson(bool pIsDebug, std::vector<int> pLevels) {
@@ -50,13 +52,15 @@ TEST_F(PlayerDataTest, EverySetterIsOnDiskWhenItReturns) {
 
 TEST_F(PlayerDataTest, NoAdsReachesTheSdkFacadeBeforeTheWrite) {
     PlayerData::Instance();
-    // A folder in place of the save file makes the write fail: whatever happened before it stays visible.
-    std::filesystem::remove(SavePath());
-    std::filesystem::create_directories(SavePath() / "blocked");
-    EXPECT_THROW(PlayerData::Instance()->SetIsNoAds(true), std::system_error);
-    EXPECT_TRUE(ORVSDKManager::Instance()->IsRemoveAds());
-
-    std::filesystem::remove_all(SavePath());
+    {
+        // A failing write: whatever happened before it stays visible.
+        FailingWriter failing;
+        LogCapture log;
+        PlayerData::Instance()->SetIsNoAds(true);
+        EXPECT_EQ(failing.attempts, 1);
+        EXPECT_TRUE(log.ContainsError("cannot be written"));
+        EXPECT_TRUE(ORVSDKManager::Instance()->IsRemoveAds());
+    }
     PlayerData::Instance()->SetIsNoAds(false);
     EXPECT_FALSE(ORVSDKManager::Instance()->IsRemoveAds());
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mIsNoAds"], false);

@@ -1,6 +1,8 @@
 // Record bases: first launch, default hooks per installation and per build, versions, damaged saves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/BuildInfo.h"
 #include "engine/io/SaveFileStore.h"
 #include "engine/io/SettingsStore.h"
@@ -8,6 +10,7 @@
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "support/DataDirFixture.h"
+#include "support/FailingWriter.h"
 
 using engine::SaveFileStore;
 using engine::SettingsStore;
@@ -211,4 +214,47 @@ TEST_F(RecordsTest, LoadReplacesTheInstanceAndOldHoldersStayValid) {
     EXPECT_NE(after, before);
     EXPECT_EQ(after->Diamond(), 9);
     EXPECT_EQ(before->Diamond(), 5);
+}
+
+// A full disk or a read-only folder: the error is logged, the change is kept in memory, the file on disk keeps its
+// old bytes, and the next save (with a working disk) writes the pending change too.
+TEST_F(RecordsTest, FailedWriteKeepsTheChangeInMemoryAndTheOldFileUntilTheNextSave) {
+    struct Case {
+        const char* name;
+        bool inSettingsFile;
+        std::function<void(int)> write;
+        std::function<int()> read;
+        // Another change of the same store, later.
+        std::function<void()> saveSomethingElse;
+    };
+    const Case cases[] = {
+        {"save file", false, [](int v) { EXPECT_FALSE(SaveFileStore::Save("Coins", v)); },
+         [] { return SaveFileStore::Load("Coins").get<int>(); }, [] { EXPECT_TRUE(SaveFileStore::Save("Other", 1)); }},
+        {"settings", true, [](int v) { SettingsStore::SetInt("Coins", v); },
+         [] { return SettingsStore::GetInt("Coins"); }, [] { SettingsStore::SetInt("Other", 1); }},
+        {"record", false, [](int v) { PlayerData::Instance()->SetDiamond(v); },
+         [] { return PlayerData::Instance()->Diamond(); }, [] { PlayerData::Instance()->SetCurrentLevel(3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseFreshDataDir();
+        const std::filesystem::path file = c.inSettingsFile ? SettingsStore::FilePath() : SaveFileStore::FilePath();
+        // The first value reaches the disk.
+        SaveFileStore::Save("Coins", 1);
+        SettingsStore::SetInt("Coins", 1);
+        PlayerData::Instance()->SetDiamond(1);
+        const std::string before = ReadFileText(file);
+        {
+            FailingWriter failing;
+            LogCapture log;
+            c.write(2);
+            EXPECT_GE(failing.attempts, 1);
+            EXPECT_TRUE(log.ContainsError(file.string() + " cannot be written"));
+            EXPECT_EQ(c.read(), 2) << "kept in memory";
+            EXPECT_EQ(ReadFileText(file), before) << "the old file stays";
+        }
+        c.saveSomethingElse();
+        Restart();
+        EXPECT_EQ(c.read(), 2) << "written at the next save";
+    }
 }

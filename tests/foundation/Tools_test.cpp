@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -150,4 +152,38 @@ TEST(StaticOtherConfigTest, Defaults) {
     EXPECT_TRUE(StaticOtherConfig::IsDebugLog);
     EXPECT_EQ(StaticOtherConfig::FirstLoginPopLevel, 4);
     EXPECT_EQ(StaticOtherConfig::OtherLoginPopLevel, 4);
+}
+
+TEST(ToolsSaturating, SumsAndPayoutsStopAtTheThirtyTwoBitLimits) {
+    struct AddCase {
+        int a, b, expected;
+    };
+    const AddCase adds[] = {
+        {INT_MAX - 1, 1, INT_MAX},  {INT_MAX, 1, INT_MAX},          {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MIN + 1, -1, INT_MIN}, {INT_MIN, -1, INT_MIN},         {INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, INT_MIN, -1},     {INT_MAX - 10, 5, INT_MAX - 5}, {-3, 10, 7},
+    };
+    for (const AddCase& c : adds) {
+        EXPECT_EQ(Tools::SaturatingAdd(c.a, c.b), c.expected) << c.a << " + " << c.b;
+        EXPECT_EQ(Tools::SaturatingAdd(c.b, c.a), c.expected) << c.b << " + " << c.a;
+    }
+
+    struct ScaleCase {
+        int value;
+        float factor;
+        int expected;
+    };
+    const ScaleCase scales[] = {
+        {10, 2.5f, 25},
+        {7, 0.5f, 3}, // truncated, as the payout always was
+        {INT_MAX, 2.0f, INT_MAX},
+        {INT_MAX, 1.0f, INT_MAX}, // INT_MAX is 2^31 in float
+        {1 << 30, 3.0f, INT_MAX},
+        {INT_MAX, -2.0f, INT_MIN},
+        {INT_MIN, 1.0f, INT_MIN},
+        {100, std::numeric_limits<float>::infinity(), INT_MAX},
+        {100, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const ScaleCase& c : scales)
+        EXPECT_EQ(Tools::SaturatingScale(c.value, c.factor), c.expected) << c.value << " * " << c.factor;
 }

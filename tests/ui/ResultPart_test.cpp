@@ -2,6 +2,8 @@
 // the fly-in into the top bar and the hand-over to the next level.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "monetisation/ORVSDKManager.h"
 #include "ui/GameScreenFixture.h"
 
@@ -128,6 +130,33 @@ TEST_F(ResultPartTest, CompletedAdPaysTheMultipleFrozenAtPressTime) {
         RunSeconds(2);
         EXPECT_EQ(nextCalls, 1) << "the continuation runs once";
         EXPECT_EQ(topBar->mDiamondShower->CurrentNum(), Diamonds());
+        AdsUtils::SetRewardedAdAvailableForTest(false);
+        engine::SceneObject::Destroy(uiRoot);
+        engine.Step();
+    }
+}
+
+TEST_F(ResultPartTest, MultipliedPayoutsNearTheLimitSaturate) {
+    struct Case {
+        int base;
+        int diamonds;
+        const char* shown;
+    } cases[] = {
+        {10, INT_MAX - 5, "+30"},      // the balance stops at INT_MAX
+        {1 << 30, 100, "+2147483647"}, // 3 x 2^30 does not fit: shown and paid as INT_MAX
+        {INT_MAX, INT_MAX, "+2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        OpenGameScreen(4, c.diamonds);
+        game->ShowWin(true);
+        Result()->Owner()->SetActive(true);
+        Result()->Init(c.base, true, {0, 0, 0}, [] {});
+        PlaceNeedle(-40); // 3X
+        EXPECT_EQ(Payout(), c.shown);
+        AdsUtils::SetRewardedAdAvailableForTest(true);
+        Click(Result()->mBtnAdCoin);
+        EXPECT_EQ(Diamonds(), INT_MAX);
         AdsUtils::SetRewardedAdAvailableForTest(false);
         engine::SceneObject::Destroy(uiRoot);
         engine.Step();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -56,14 +57,14 @@ void Engine::Step() {
     mRoutines.Step(mFrame.deltaTime, mFrame.unscaledDeltaTime);
     mWorld.LateUpdateComponents();
     for (size_t i = 0; i < mFrameHooks.size(); ++i)
-        mFrameHooks[i]();
+        GuardedCall("frame hook", "Engine", [this, i] { mFrameHooks[i](); });
     for (size_t i = 0; i < mSystems.size(); ++i)
         mSystems[i]->Render();
 
     std::vector<std::function<void()>> endOfFrame;
     endOfFrame.swap(mEndOfFrame);
     for (auto& action : endOfFrame)
-        action();
+        GuardedCall("end-of-frame action", "Engine", action);
     mRoutines.StepEndOfFrame();
     for (size_t i = 0; i < mSystems.size(); ++i)
         mSystems[i]->EndFrame();

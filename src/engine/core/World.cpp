@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScratchVector.h"
 
@@ -136,16 +137,16 @@ void World::RefreshComponent(Component& pComponent) {
     bool active = owner->ActiveInHierarchy() && pComponent.IsAlive();
     if (active && !pComponent.mAwoken) {
         pComponent.mAwoken = true;
-        pComponent.Awake();
+        GuardedCall("Awake", &pComponent, [&] { pComponent.Awake(); });
         active = owner->ActiveInHierarchy() && pComponent.IsAlive();
     }
     bool shouldEnable = active && pComponent.mEnabled;
     if (shouldEnable && !pComponent.mEnableCalled) {
         pComponent.mEnableCalled = true;
-        pComponent.OnEnable();
+        GuardedCall("OnEnable", &pComponent, [&] { pComponent.OnEnable(); });
     } else if (!shouldEnable && pComponent.mEnableCalled) {
         pComponent.mEnableCalled = false;
-        pComponent.OnDisable();
+        GuardedCall("OnDisable", &pComponent, [&] { pComponent.OnDisable(); });
     }
 }
 
@@ -178,10 +179,10 @@ void World::UpdateComponents() {
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (!c->mStarted) {
             c->mStarted = true;
-            c->Start();
+            GuardedCall("Start", ref, [c] { c->Start(); });
             if (!ref.Get() || !c->IsActiveAndEnabled()) continue;
         }
-        c->Update();
+        GuardedCall("Update", ref, [c] { c->Update(); });
     }
 }
 
@@ -190,7 +191,7 @@ void World::LateUpdateComponents() {
     CollectComponents(snapshot.Items());
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
-        if (c && c->mStarted && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->mStarted && c->IsActiveAndEnabled()) GuardedCall("LateUpdate", ref, [c] { c->LateUpdate(); });
     }
 }
 
@@ -199,7 +200,8 @@ void World::BroadcastFocus(bool pFocus) {
     CollectComponents(snapshot);
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
-        if (c && c->IsActiveAndEnabled()) c->OnApplicationFocus(pFocus);
+        if (c && c->IsActiveAndEnabled())
+            GuardedCall("OnApplicationFocus", ref, [c, pFocus] { c->OnApplicationFocus(pFocus); });
     }
 }
 
@@ -209,11 +211,11 @@ void World::RunDestroyCallbacks(SceneObject& pObject) {
         c.MarkDestroyRequested();
         if (c.mEnableCalled) {
             c.mEnableCalled = false;
-            c.OnDisable();
+            GuardedCall("OnDisable", &c, [&c] { c.OnDisable(); });
         }
         if (c.mAwoken) {
             c.mAwoken = false;
-            c.OnDestroy();
+            GuardedCall("OnDestroy", &c, [&c] { c.OnDestroy(); });
         }
     }
     for (size_t i = 0; i < pObject.mChildren.size(); ++i)
@@ -237,11 +239,11 @@ bool World::FlushTree(SceneObject& pObject, std::vector<std::unique_ptr<SceneObj
         }
         if (c.mEnableCalled) {
             c.mEnableCalled = false;
-            c.OnDisable();
+            GuardedCall("OnDisable", &c, [&c] { c.OnDisable(); });
         }
         if (c.mAwoken) {
             c.mAwoken = false;
-            c.OnDestroy();
+            GuardedCall("OnDestroy", &c, [&c] { c.OnDestroy(); });
         }
         pObject.mComponents.erase(pObject.mComponents.begin() + static_cast<long>(i));
         any = true;

@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 std::atomic<unsigned> gCounter{0};
+AtomicFile::Writer gWriter;
 
 [[noreturn]] void ThrowErrno(const std::string& pWhat, const std::filesystem::path& pPath) {
     throw std::system_error(errno, std::generic_category(), pWhat + " " + pPath.string());
@@ -54,7 +55,20 @@ std::string AtomicFile::TemporaryPrefix(const std::filesystem::path& pTarget) {
     return pTarget.filename().string() + ".tmp-";
 }
 
+AtomicFile::Writer AtomicFile::SetWriter(Writer pWriter) {
+    Writer previous = std::move(gWriter);
+    gWriter = std::move(pWriter);
+    return previous;
+}
+
 void AtomicFile::Write(const std::filesystem::path& pTarget, std::string_view pBytes) {
+    if (gWriter)
+        gWriter(pTarget, pBytes);
+    else
+        WriteToDisk(pTarget, pBytes);
+}
+
+void AtomicFile::WriteToDisk(const std::filesystem::path& pTarget, std::string_view pBytes) {
     std::filesystem::path folder = pTarget.parent_path();
     if (folder.empty()) folder = ".";
     std::filesystem::path temporary =

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,15 @@ class AtomicFile {
 public:
     // Writes a temporary file beside the target, flushes it to disk, renames it over the target
     // and flushes the folder. Throws std::system_error; a failure before the rename leaves the target as it was.
+    // Goes through the installed writer when there is one (see SetWriter).
     static void Write(const std::filesystem::path& pTarget, std::string_view pBytes);
+    // The crash-safe write itself, whatever writer is installed.
+    static void WriteToDisk(const std::filesystem::path& pTarget, std::string_view pBytes);
+
+    // Replaces what Write does (a full disk or a read-only folder in tests; the writer throws to fail);
+    // empty restores WriteToDisk. Returns the writer it replaces. Main thread only.
+    using Writer = std::function<void(const std::filesystem::path&, std::string_view)>;
+    static Writer SetWriter(Writer pWriter);
     // The whole file; none when it does not exist. Throws std::system_error when it cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& pFile);
     // Removes temporary files a killed writer of this target left behind.

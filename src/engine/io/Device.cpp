@@ -33,7 +33,12 @@ std::string ReadOrMakeDeviceId() {
         Log::Error("Device identifier file " + file.string() + " is damaged; a new identifier replaces it");
     }
     std::string id = Device::NewUuid();
-    AtomicFile::Write(file, id + "\n");
+    try {
+        AtomicFile::Write(file, id + "\n");
+    } catch (const std::exception& e) {
+        Log::Error("Device identifier file " + file.string() + " cannot be written (" + e.what() +
+                   "); the identifier holds for this run only");
+    }
     return id;
 }
 

@@ -12,6 +12,8 @@ struct SaveFile {
     int generation = -1;
     bool exists = false;
     bool copiedAside = false;
+    // The document holds changes the file on disk does not.
+    bool pending = false;
     nlohmann::json document = nlohmann::json::object();
 };
 
@@ -49,6 +51,20 @@ SaveFile& Current() {
     if (gSave.generation != DataDirectory::Generation()) gSave = ReadSaveFile(SaveFileStore::FilePath());
     return gSave;
 }
+
+// Writes the bytes of the whole document; a failure is logged and leaves the write pending.
+bool WriteDocument(SaveFile& pSave, std::string_view pBytes) {
+    try {
+        AtomicFile::Write(SaveFileStore::FilePath(), pBytes);
+        pSave.pending = false;
+        return true;
+    } catch (const std::exception& e) {
+        pSave.pending = true;
+        Log::Error("Save file " + SaveFileStore::FilePath().string() + " cannot be written (" + e.what() +
+                   "); the change is kept in memory and written at the next save");
+        return false;
+    }
+}
 } // namespace
 
 std::filesystem::path SaveFileStore::FilePath() { return DataDirectory::Get() / "save.json"; }
@@ -63,17 +79,29 @@ nlohmann::json SaveFileStore::Load(std::string_view pKey) {
     return it == document.end() ? nlohmann::json() : *it;
 }
 
-void SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
+bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     auto& save = Current();
     nlohmann::json next = save.document;
     next[std::string(pKey)] = pValue;
-    AtomicFile::Write(FilePath(), next.dump(2) + "\n");
+    std::string bytes;
+    try {
+        bytes = next.dump(2) + "\n";
+    } catch (const nlohmann::json::type_error& e) {
+        Log::Error("Record " + std::string(pKey) + " cannot be stored (" + e.what() +
+                   "); the save file keeps its value");
+        return false;
+    }
     save.document = std::move(next);
     save.exists = true;
+    return WriteDocument(save, bytes);
 }
 
 std::string SaveFileStore::LoadRaw() {
-    Current();
+    auto& save = Current();
+    if (save.pending) {
+        std::string bytes = save.document.dump(2) + "\n";
+        if (!WriteDocument(save, bytes)) return bytes;
+    }
     return AtomicFile::Read(FilePath()).value_or(std::string());
 }
 
@@ -85,10 +113,17 @@ bool SaveFileStore::SaveRaw(std::string_view pBytes) {
         Log::Error("Save data refused (" + problem + "); the stored save file is kept");
         return false;
     }
-    AtomicFile::Write(FilePath(), pBytes);
+    try {
+        AtomicFile::Write(FilePath(), pBytes);
+    } catch (const std::exception& e) {
+        Log::Error("Save data cannot be written to " + FilePath().string() + " (" + e.what() +
+                   "); the stored save file is kept");
+        return false;
+    }
     save.document = std::move(*document);
     save.exists = true;
     save.copiedAside = false;
+    save.pending = false;
     return true;
 }
 

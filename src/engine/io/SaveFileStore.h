@@ -15,6 +15,8 @@ namespace engine {
 // logged as an error, and the store starts empty. A record that parses but cannot be read is
 // reported with ReportUnreadable (or read through LoadInto, which does it): the whole file is
 // copied aside ("save.json.bad-<UTC time>") before that record is written again.
+// A write that fails (full disk, read-only folder) is logged as an error; the change stays in
+// memory, the file on disk stays as it was, and the next save writes the whole document again.
 class SaveFileStore {
 public:
     // The default file holds a readable save (false after a damaged file was moved aside).
@@ -22,13 +24,16 @@ public:
     static bool KeyExists(std::string_view pKey);
     // The member under the key; null when there is none.
     static nlohmann::json Load(std::string_view pKey);
-    // Writes the member, keeping the other keys of the file.
-    static void Save(std::string_view pKey, const nlohmann::json& pValue);
+    // Sets the member, keeping the other keys, and writes the file. False when the file could not be
+    // written (the change is kept and written at the next save) or the value cannot be serialised
+    // (refused, logged as an error, nothing changes).
+    static bool Save(std::string_view pKey, const nlohmann::json& pValue);
 
-    // The whole file as stored; empty when there is none.
+    // The whole file as stored; empty when there is none. With a write pending, the file is written
+    // first, and when that still fails the bytes it would hold are returned.
     static std::string LoadRaw();
     // Replaces the whole file with the bytes. Bytes that are not a JSON object are refused
-    // (false, logged as an error) and the stored file stays as it was.
+    // (false, logged as an error) and the stored file stays as it was; so is a failed write.
     static bool SaveRaw(std::string_view pBytes);
 
     // The record under the key could not be read: keeps a copy of the file aside (once per file

@@ -81,21 +81,39 @@ Settings& Current() {
     return gSettings;
 }
 
-void Write(const Settings& pSettings) {
+std::string Serialise(const Settings& pSettings) {
     nlohmann::json document = {{"ints", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
     for (auto& [key, value] : pSettings.ints)
         document["ints"][key] = value;
     for (auto& [key, value] : pSettings.strings)
         document["strings"][key] = value;
-    AtomicFile::Write(SettingsStore::FilePath(), document.dump(2) + "\n");
+    return document.dump(2) + "\n";
 }
 
-// Applies a change to a copy, writes it, then keeps it: a failed write changes nothing in memory.
-template <class Change> void Commit(Change pChange) {
+// Writes the whole store; a failure is logged, and the next change writes the whole store again.
+void Write(std::string_view pBytes) {
+    try {
+        AtomicFile::Write(SettingsStore::FilePath(), pBytes);
+    } catch (const std::exception& e) {
+        Log::Error("Settings file " + SettingsStore::FilePath().string() + " cannot be written (" + e.what() +
+                   "); the change is kept in memory and written at the next change");
+    }
+}
+
+// Applies a change to a copy and keeps it once it serialises, then writes it. A value that cannot be
+// serialised (text that is not UTF-8) is refused and changes nothing.
+template <class Change> void Commit(std::string_view pKey, Change pChange) {
     Settings next = Current();
     if (!pChange(next)) return;
-    Write(next);
+    std::string bytes;
+    try {
+        bytes = Serialise(next);
+    } catch (const nlohmann::json::type_error& e) {
+        Log::Error("Setting " + std::string(pKey) + " cannot be stored (" + e.what() + "); it keeps its value");
+        return;
+    }
     gSettings = std::move(next);
+    Write(bytes);
 }
 } // namespace
 
@@ -106,7 +124,7 @@ int SettingsStore::GetInt(std::string_view pKey, int pDefault) {
 }
 
 void SettingsStore::SetInt(std::string_view pKey, int pValue) {
-    Commit([&](Settings& pNext) {
+    Commit(pKey, [&](Settings& pNext) {
         pNext.strings.erase(std::string(pKey));
         pNext.ints[std::string(pKey)] = pValue;
         return true;
@@ -120,7 +138,7 @@ std::string SettingsStore::GetString(std::string_view pKey, std::string_view pDe
 }
 
 void SettingsStore::SetString(std::string_view pKey, std::string_view pValue) {
-    Commit([&](Settings& pNext) {
+    Commit(pKey, [&](Settings& pNext) {
         pNext.ints.erase(std::string(pKey));
         pNext.strings[std::string(pKey)] = std::string(pValue);
         return true;
@@ -133,14 +151,14 @@ bool SettingsStore::HasKey(std::string_view pKey) {
 }
 
 void SettingsStore::DeleteKey(std::string_view pKey) {
-    Commit([&](Settings& pNext) {
+    Commit(pKey, [&](Settings& pNext) {
         return pNext.ints.erase(std::string(pKey)) + pNext.strings.erase(std::string(pKey)) > 0;
     });
 }
 
 std::filesystem::path SettingsStore::FilePath() { return DataDirectory::Get() / "settings.json"; }
 
-void SettingsStore::Save() { Write(Current()); }
+void SettingsStore::Save() { Write(Serialise(Current())); }
 
 void SettingsStore::Reload() { gSettings.generation = -1; }
 

@@ -156,7 +156,9 @@ void Sequence::RenderItemsTo(double pTo, bool pMute) {
                 if (mFreshLoop ? item.start >= from : item.start > from) {
                     mLocal = item.start;
                     mFreshLoop = false;
-                    if (!pMute) item.callback(); // items are fixed once started, so it cannot go away
+                    if (!pMute)
+                        GuardedCall("sequence callback", Source(),
+                                    item.callback); // items are fixed once started, so it cannot go away
                     if (version != mVersion) return;
                 }
             } else if (!item.tween->mKilled) {
@@ -170,7 +172,7 @@ void Sequence::RenderItemsTo(double pTo, bool pMute) {
             if (item.callback) {
                 if (item.start >= pTo && item.start < from) {
                     mLocal = item.start;
-                    if (!pMute) item.callback();
+                    if (!pMute) GuardedCall("sequence callback", Source(), item.callback);
                     if (version != mVersion) return;
                 }
             } else if (!item.tween->mKilled && item.tween->mStarted) {

@@ -91,7 +91,7 @@ void Tween::Kill(bool pComplete) {
     if (mKilled) return; // completing auto-killed it
     mKilled = true;
     ++mVersion;
-    Fire(mOnKill, false);
+    Fire(mOnKill, "OnKill", false);
 }
 
 void Tween::Drop() {
@@ -110,13 +110,18 @@ void Tween::ReleaseResources() {
 }
 
 // The callback runs from a local so that it may replace or clear itself, kill the tween or restart it.
-void Tween::Fire(TweenCallback& pCallback, bool pMute) {
+void Tween::Fire(TweenCallback& pCallback, std::string_view pName, bool pMute) {
     if (pMute || !pCallback) return;
     TweenCallback running = std::move(pCallback);
     pCallback = nullptr;
     const unsigned edits = mCallbackEdits;
-    running();
+    GuardedCall(pName, Source(), running);
     if (mCallbackEdits == edits) pCallback = std::move(running);
+}
+
+CallbackSource Tween::Source() const {
+    if (mTarget && !mTargetToken.expired()) return CallbackSource(mTarget);
+    return CallbackSource("Tween");
 }
 
 void Tween::Rewind() {
@@ -142,7 +147,7 @@ void Tween::Render(double pTime, bool pMute) {
         mStarted = true;
         Startup();
         if (version != mVersion) return;
-        Fire(mOnStart, pMute);
+        Fire(mOnStart, "OnStart", pMute);
         if (version != mVersion) return;
     }
 
@@ -170,7 +175,7 @@ void Tween::Render(double pTime, bool pMute) {
         ApplyPosition(mDuration, mLoopIndex, pMute);
         if (version != mVersion) return;
         mCompletedLoops = ++mLoopIndex;
-        Fire(mOnStepComplete, pMute);
+        Fire(mOnStepComplete, "OnStepComplete", pMute);
         if (version != mVersion) return;
     }
     while (mLoopIndex > loop) {
@@ -180,7 +185,7 @@ void Tween::Render(double pTime, bool pMute) {
     }
     ApplyPosition(position, loop, pMute);
     if (version != mVersion) return;
-    Fire(mOnUpdate, pMute);
+    Fire(mOnUpdate, "OnUpdate", pMute);
     if (version != mVersion) return;
 
     if (!done) {
@@ -190,9 +195,9 @@ void Tween::Render(double pTime, bool pMute) {
     if (mComplete) return;
     mComplete = true;
     mCompletedLoops = loops;
-    Fire(mOnStepComplete, pMute);
+    Fire(mOnStepComplete, "OnStepComplete", pMute);
     if (version != mVersion) return;
-    Fire(mOnComplete, pMute);
+    Fire(mOnComplete, "OnComplete", pMute);
     if (version != mVersion) return;
     if (mAutoKill && !mNested) Kill();
 }

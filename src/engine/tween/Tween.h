@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
@@ -142,7 +143,10 @@ protected:
     bool TargetAlive() const { return !mTarget || (!mTargetToken.expired() && mTarget->IsAlive()); }
     // Drops the tween without callbacks (its target is gone).
     void Drop();
-    void Fire(TweenCallback& pCallback, bool pMute);
+    // Runs a callback; one that throws is logged as pName of the target, and the tween goes on.
+    void Fire(TweenCallback& pCallback, std::string_view pName, bool pMute);
+    // The target for failure reports while it is allocated, else "Tween".
+    CallbackSource Source() const;
     void SetTargetObject(const Object* pTarget);
     int EffectiveLoops() const { return mDuration > 0 ? mLoops : 1; }
     bool LoopsForever() const { return mLoops < 0 && mDuration > 0; }

@@ -55,7 +55,9 @@ void TweenManager::Update() {
             continue;
         }
         if (!tween->mPlaying || tween->mComplete) continue;
-        tween->Advance(tween->mIgnoreTimeScale ? frame.unscaledDeltaTime : frame.deltaTime);
+        const float delta = tween->mIgnoreTimeScale ? frame.unscaledDeltaTime : frame.deltaTime;
+        // Callbacks are guarded inside; what is left (a getter or setter that throws) stops this tween.
+        if (!GuardedCall("tween step", tween->Source(), [tween, delta] { tween->Advance(delta); })) tween->Drop();
     }
     std::erase_if(mTweens, [](const TweenPtr& tween) {
         if (tween->mNested) return true; // its sequence holds it

@@ -73,7 +73,7 @@ void Button::OnPointerExit(PointerEventData&) {
 
 void Button::OnPointerClick(PointerEventData&) {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    mOnClick.Invoke();
+    mOnClick.InvokeGuarded("OnClick", this);
 }
 
 void Button::Reflect(FieldVisitor& pVisitor) {

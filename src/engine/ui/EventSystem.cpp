@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
@@ -23,14 +24,16 @@ double Now() {
     return engine ? engine->Frame().unscaledTime : 0.0;
 }
 
-// Calls every enabled handler of type H on the object; true when there was one.
-template <class H, class F> bool ExecuteOn(SceneObject* pObject, F&& pCall) {
+// Calls every enabled handler of type H on the object; true when there was one. A handler that throws is
+// logged under pCallback and the others still run.
+template <class H, class F> bool ExecuteOn(SceneObject* pObject, std::string_view pCallback, F&& pCall) {
     if (!pObject || !pObject->ActiveInHierarchy()) return false;
     std::vector<Ref<Component>> handlers;
     for (auto& c : pObject->Components())
         if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
     for (auto& ref : handlers)
-        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) pCall(*dynamic_cast<H*>(c));
+        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled())
+            GuardedCall(pCallback, ref, [&] { pCall(*dynamic_cast<H*>(c)); });
     return !handlers.empty();
 }
 
@@ -47,9 +50,9 @@ template <class H> SceneObject* FindHandler(SceneObject* pStart) {
     return nullptr;
 }
 
-template <class H, class F> SceneObject* ExecuteHierarchy(SceneObject* pStart, F&& pCall) {
+template <class H, class F> SceneObject* ExecuteHierarchy(SceneObject* pStart, std::string_view pCallback, F&& pCall) {
     SceneObject* target = FindHandler<H>(pStart);
-    if (target) ExecuteOn<H>(target, pCall);
+    if (target) ExecuteOn<H>(target, pCallback, pCall);
     return target;
 }
 
@@ -140,7 +143,7 @@ void EventSystem::Process(const PointerAction& pAction) {
         e.canvasPosition = Screen::ScreenToReference(pAction.position);
         UpdateRaycast();
         SceneObject* over = e.pointerCurrentRaycast.object.Get();
-        ExecuteHierarchy<ScrollHandler>(over, [&](ScrollHandler& h) { h.OnScroll(e, pAction.scroll); });
+        ExecuteHierarchy<ScrollHandler>(over, "OnScroll", [&](ScrollHandler& h) { h.OnScroll(e, pAction.scroll); });
         return;
     }
     // One pointer: a second pointer is ignored while the first is down.
@@ -198,7 +201,8 @@ void EventSystem::HandleEnterExit(SceneObject* pTarget) {
     if (!pTarget || !current) {
         std::vector<Ref<SceneObject>> hovered = e.hovered;
         for (auto& ref : hovered)
-            ExecuteOn<PointerExitHandler>(ref.Get(), [&](PointerExitHandler& h) { h.OnPointerExit(e); });
+            ExecuteOn<PointerExitHandler>(ref.Get(), "OnPointerExit",
+                                          [&](PointerExitHandler& h) { h.OnPointerExit(e); });
         e.hovered.clear();
         if (!pTarget) {
             e.pointerEnter.Reset();
@@ -209,13 +213,13 @@ void EventSystem::HandleEnterExit(SceneObject* pTarget) {
     SceneObject* common = CommonRoot(current, pTarget);
     if (current) {
         for (SceneObject* o = current; o && o != common; o = o->Parent()) {
-            ExecuteOn<PointerExitHandler>(o, [&](PointerExitHandler& h) { h.OnPointerExit(e); });
+            ExecuteOn<PointerExitHandler>(o, "OnPointerExit", [&](PointerExitHandler& h) { h.OnPointerExit(e); });
             RemoveHovered(e.hovered, o);
         }
     }
     e.pointerEnter.Reset(pTarget);
     for (SceneObject* o = pTarget; o && o != common; o = o->Parent()) {
-        ExecuteOn<PointerEnterHandler>(o, [&](PointerEnterHandler& h) { h.OnPointerEnter(e); });
+        ExecuteOn<PointerEnterHandler>(o, "OnPointerEnter", [&](PointerEnterHandler& h) { h.OnPointerEnter(e); });
         e.hovered.emplace_back(o);
     }
 }
@@ -231,8 +235,8 @@ void EventSystem::Press(SceneObject* pOver) {
     e.pointerPressRaycast = e.pointerCurrentRaycast;
     mPressed = true;
 
-    SceneObject* pressed =
-        ExecuteHierarchy<PointerDownHandler>(pOver, [&](PointerDownHandler& h) { h.OnPointerDown(e); });
+    SceneObject* pressed = ExecuteHierarchy<PointerDownHandler>(pOver, "OnPointerDown",
+                                                                [&](PointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = FindHandler<PointerClickHandler>(pOver);
     double now = Now();
     if (pressed && pressed == mLastPress.Get() && now - e.clickTime < kDoubleClickSeconds)
@@ -246,7 +250,8 @@ void EventSystem::Press(SceneObject* pOver) {
     e.pointerDrag.Reset(FindHandler<DragHandler>(pOver));
     if (SceneObject* drag = e.pointerDrag.Get())
         ExecuteOn<InitializePotentialDragHandler>(
-            drag, [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+            drag, "OnInitializePotentialDrag",
+            [&](InitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::Drag() {
@@ -257,33 +262,34 @@ void EventSystem::Drag() {
         float threshold = mDragThreshold * Screen::CanvasScale();
         Vec2 moved = e.position - e.pressPosition;
         if (e.useDragThreshold && moved.x * moved.x + moved.y * moved.y < threshold * threshold) return;
-        ExecuteOn<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(e); });
+        ExecuteOn<BeginDragHandler>(drag, "OnBeginDrag", [&](BeginDragHandler& h) { h.OnBeginDrag(e); });
         e.dragging = true;
     }
     if (e.pointerPress.Get() != e.pointerDrag.Get()) {
-        ExecuteOn<PointerUpHandler>(e.pointerPress.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+        ExecuteOn<PointerUpHandler>(e.pointerPress.Get(), "OnPointerUp",
+                                    [&](PointerUpHandler& h) { h.OnPointerUp(e); });
         e.eligibleForClick = false;
         e.pointerPress.Reset();
         e.rawPointerPress.Reset();
     }
-    ExecuteOn<DragHandler>(e.pointerDrag.Get(), [&](DragHandler& h) { h.OnDrag(e); });
+    ExecuteOn<DragHandler>(e.pointerDrag.Get(), "OnDrag", [&](DragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::Release(SceneObject* pOver) {
     PointerEventData& e = mData;
     SceneObject* pressed = e.pointerPress.Get();
-    ExecuteOn<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+    ExecuteOn<PointerUpHandler>(pressed, "OnPointerUp", [&](PointerUpHandler& h) { h.OnPointerUp(e); });
     SceneObject* clickHandler = FindHandler<PointerClickHandler>(pOver);
     if (pressed && pressed == clickHandler && e.eligibleForClick && e.pointerPress.Get() == pressed) {
-        ExecuteOn<PointerClickHandler>(pressed, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
+        ExecuteOn<PointerClickHandler>(pressed, "OnPointerClick", [&](PointerClickHandler& h) { h.OnPointerClick(e); });
     } else if (e.pointerDrag.Get() && e.dragging) {
-        ExecuteHierarchy<DropHandler>(pOver, [&](DropHandler& h) { h.OnDrop(e); });
+        ExecuteHierarchy<DropHandler>(pOver, "OnDrop", [&](DropHandler& h) { h.OnDrop(e); });
     }
     e.eligibleForClick = false;
     e.pointerPress.Reset();
     e.rawPointerPress.Reset();
     if (SceneObject* drag = e.pointerDrag.Get(); drag && e.dragging)
-        ExecuteOn<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(e); });
+        ExecuteOn<EndDragHandler>(drag, "OnEndDrag", [&](EndDragHandler& h) { h.OnEndDrag(e); });
     e.dragging = false;
     e.pointerDrag.Reset();
     mPressed = false;
@@ -300,16 +306,17 @@ void EventSystem::SetTextFocus(Component* pReceiver) {
 
 void EventSystem::DeliverText(const std::string& pText) {
     if (Component* c = mTextFocus.Get(); c && c->IsActiveAndEnabled())
-        dynamic_cast<TextInputReceiver*>(c)->OnTextInput(pText);
+        GuardedCall("OnTextInput", c, [&] { dynamic_cast<TextInputReceiver*>(c)->OnTextInput(pText); });
 }
 
 void EventSystem::DeliverBackspace() {
     if (Component* c = mTextFocus.Get(); c && c->IsActiveAndEnabled())
-        dynamic_cast<TextInputReceiver*>(c)->OnTextBackspace();
+        GuardedCall("OnTextBackspace", c, [&] { dynamic_cast<TextInputReceiver*>(c)->OnTextBackspace(); });
 }
 
 void EventSystem::DeliverEndEdit() {
-    if (Component* c = mTextFocus.Get(); c && c->IsActiveAndEnabled()) dynamic_cast<TextInputReceiver*>(c)->OnEndEdit();
+    if (Component* c = mTextFocus.Get(); c && c->IsActiveAndEnabled())
+        GuardedCall("OnEndEdit", c, [&] { dynamic_cast<TextInputReceiver*>(c)->OnEndEdit(); });
 }
 
 } // namespace engine

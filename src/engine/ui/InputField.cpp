@@ -80,7 +80,7 @@ void InputField::OnTextInput(const std::string& pText) {
     }
     if (mText == before) return;
     RefreshLabel();
-    mOnValueChanged.Invoke(mText);
+    mOnValueChanged.InvokeGuarded("OnValueChanged", this, mText);
 }
 
 void InputField::OnTextBackspace() {
@@ -90,12 +90,12 @@ void InputField::OnTextBackspace() {
         --end;
     mText.erase(end);
     RefreshLabel();
-    mOnValueChanged.Invoke(mText);
+    mOnValueChanged.InvokeGuarded("OnValueChanged", this, mText);
 }
 
 void InputField::OnEndEdit() {
     DeactivateInputField();
-    mOnEndEdit.Invoke(mText);
+    mOnEndEdit.InvokeGuarded("OnEndEdit", this, mText);
 }
 
 void InputField::OnDisable() { DeactivateInputField(); }

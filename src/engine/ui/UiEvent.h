@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CallbackGuard.h"
+
 namespace engine {
 
 template <class... Args> class UiEvent {
@@ -27,6 +29,12 @@ public:
         auto listeners = mListeners;
         for (auto& [id, listener] : listeners)
             if (listener) listener(pArgs...);
+    }
+    // As Invoke, but a listener that throws is logged as pCallback of pSource and the next one still runs.
+    void InvokeGuarded(std::string_view pCallback, const CallbackSource& pSource, Args... pArgs) const {
+        auto listeners = mListeners;
+        for (auto& [id, listener] : listeners)
+            if (listener) GuardedCall(pCallback, pSource, [&] { listener(pArgs...); });
     }
 
 private:

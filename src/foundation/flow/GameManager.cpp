@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
+#include "foundation/Tools.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
@@ -111,7 +112,7 @@ void GameManager::ClickBubble() {
 
 void GameManager::GetBonus(engine::Vec3 pPos, int pBonus) {
     PlayerData* player = PlayerData::Instance();
-    player->SetDiamond(player->Diamond() + pBonus);
+    player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), pBonus));
     UIUtils::FlyDiamond(pPos, pBonus);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/EngineResourceLoaders.h"
 #include "foundation/GameConfig.h"
 #include "foundation/ResourceManager.h"
+#include "foundation/Tools.h"
 #include "ui/UIUtils.h"
 
 namespace {
@@ -151,7 +152,7 @@ void DrawLevelEditor::OnClickLast() {
 }
 
 void DrawLevelEditor::OnClickNext() {
-    SetCurrentEditLevel(CurrentEditLevel() + 1);
+    SetCurrentEditLevel(Tools::SaturatingAdd(CurrentEditLevel(), 1));
     LoadLevel();
 }
 

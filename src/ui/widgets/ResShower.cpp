@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
+#include "foundation/Tools.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ engine::Routine ResShower::CountUp(int pFlyCount, int pCoinCount) {
     }
 }
 
-void ResShower::AddCoins(int pCount) { RefreshRes(mCurrentNum + pCount); }
+void ResShower::AddCoins(int pCount) { RefreshRes(Tools::SaturatingAdd(mCurrentNum, pCount)); }
 
 void ResShower::PopResChange(int pCount) {
     engine::Text* change = mTxtCurrencyChange.Get();
