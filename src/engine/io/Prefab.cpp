@@ -275,6 +275,19 @@ void ReadRect(const json& pRect, SceneObject& pObject, const std::string& pWhere
 SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::string& pWhere, SceneObject* pFileRoot,
                        int pLayer, BuildState& pState);
 
+// The node's "active" and "layer" keys, when present, onto the object.
+void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::string& pWhere) {
+    if (auto it = pNode.find("active"); it != pNode.end()) {
+        if (!it->is_boolean()) throw PrefabError(pWhere + ".active: true or false is expected");
+        pObject.SetActive(it->get<bool>());
+    }
+    if (auto it = pNode.find("layer"); it != pNode.end()) {
+        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
+        if (layer < 0) throw PrefabError(pWhere + ".layer: no layer named " + it->dump());
+        pObject.SetLayer(layer);
+    }
+}
+
 // {"view": path, ...overrides}: the file's tree, built here; its own references resolve inside it.
 SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::string& pWhere, int pLayer,
                        BuildState& pState) {
@@ -301,15 +314,7 @@ SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::strin
         if (!it->is_string()) throw PrefabError(where + ".name: a text is expected");
         object->SetName(it->get<std::string>());
     }
-    if (auto it = pNode.find("active"); it != pNode.end()) {
-        if (!it->is_boolean()) throw PrefabError(where + ".active: true or false is expected");
-        object->SetActive(it->get<bool>());
-    }
-    if (auto it = pNode.find("layer"); it != pNode.end()) {
-        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
-        if (layer < 0) throw PrefabError(where + ".layer: no layer named " + it->dump());
-        object->SetLayer(layer);
-    }
+    ReadActiveAndLayer(pNode, *object, where);
     if (auto it = pNode.find("rect"); it != pNode.end()) ReadRect(*it, *object, where + ".rect");
     return object;
 }
@@ -330,15 +335,7 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
     if (!pState.root) pState.root = object;
     SceneObject* fileRoot = pFileRoot ? pFileRoot : object;
     object->SetLayer(pLayer);
-    if (auto it = pNode.find("active"); it != pNode.end()) {
-        if (!it->is_boolean()) throw PrefabError(where + ".active: true or false is expected");
-        object->SetActive(it->get<bool>());
-    }
-    if (auto it = pNode.find("layer"); it != pNode.end()) {
-        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
-        if (layer < 0) throw PrefabError(where + ".layer: no layer named " + it->dump());
-        object->SetLayer(layer);
-    }
+    ReadActiveAndLayer(pNode, *object, where);
     if (auto it = pNode.find("transform"); it != pNode.end()) {
         Transform& t = object->transform();
         if (it->contains("position")) t.localPosition = ReadVec((*it)["position"], where + ".transform.position");
