@@ -23,12 +23,17 @@ MMOCipherKeys& ProcessKeys() {
 }
 
 // DES lives in the legacy provider; loading it alone would hide the default one, so both are loaded.
+// Held for the process and unloaded at its exit, after the ciphers fetched from them are freed.
 void LoadProviders() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
-    });
+    struct Providers {
+        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        ~Providers() {
+            if (standard) OSSL_PROVIDER_unload(standard);
+            if (legacy) OSSL_PROVIDER_unload(legacy);
+        }
+    };
+    static Providers sProviders;
 }
 
 struct CipherCtxFree {
