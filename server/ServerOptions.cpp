@@ -39,7 +39,8 @@ const char* ServerUsage() {
            "  --threads N             connections served at once (default 16)\n"
            "  --max-body BYTES        largest request body (default 2097152)\n"
            "  --rate-limit N          requests per second per player (default 20; 0 switches it off)\n"
-           "  --rate-burst N          requests a player may send at once (default 60)\n";
+           "  --rate-burst N          requests a player may send at once (default 60)\n"
+           "  --help                  this text\n";
 }
 
 std::string DefaultDataDir() {
@@ -70,6 +71,10 @@ std::optional<ServerOptions> ParseServerOptions(int argc, char** argv, std::stri
     };
     for (; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--help" || flag == "-h") {
+            options.command = ServerOptions::Command::Help;
+            return options;
+        }
         if (i + 1 >= args.size()) return fail(flag + " needs a value");
         const std::string& value = args[++i];
         long number = 0;

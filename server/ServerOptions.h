@@ -9,7 +9,7 @@
 namespace rewardserver {
 
 struct ServerOptions {
-    enum class Command { Serve, ServeQueue };
+    enum class Command { Serve, ServeQueue, Help };
     Command command = Command::Serve;
     std::string host = "127.0.0.1";
     int port = 5588;

@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
         std::cerr << "quenbrollet-server: " << error << "\n" << ServerUsage();
         return 64;
     }
+    if (options->command == ServerOptions::Command::Help) {
+        std::cout << ServerUsage();
+        return 0;
+    }
     try {
         return options->command == ServerOptions::Command::ServeQueue ? ServeQueue(*options) : Serve(*options);
     } catch (const std::exception& e) {
