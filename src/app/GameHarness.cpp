@@ -1,4 +1,5 @@
 #include "app/GameHarness.h"
+#include "app/SdkBridges.h"
 
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/DeviceServices.h"
 #include "engine/io/Resources.h"
+#include "engine/store/StoreService.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/StorageBase.h"
@@ -17,6 +19,8 @@
 #include "monetisation/AdsUtils.h"
 #include "monetisation/IAPTool.h"
 #include "reward/MMOModule.h"
+#include "sdk/NativeTool.h"
+#include "sdk/ORVNativeInterface.h"
 #include "ui/PanelGame.h"
 
 namespace {
@@ -33,6 +37,7 @@ void UseDummyDrivers() {
 } // namespace
 
 GameHarness::GameHarness(const HarnessOptions& pOptions) : mOptions(pOptions) {
+    RegisterSdkBridges();
     if (mOptions.display.headless) UseDummyDrivers();
     mDataDir = mOptions.dataDir;
     if (mDataDir.empty()) {
@@ -84,7 +89,11 @@ void ResetProcessState() {
     IAPTool::ResetInstance();
     MMO::MMOModule::ResetInstance();
     VibrateManager::ResetInstance();
-    AdsUtils::SetRewardedAdAvailableForTest(false);
+    // The bridge choice stays; its instance and every parked SDK callback go. The store is installed at boot.
+    ORVNativeInterface::ResetInstance();
+    engine::StoreService::Uninstall();
+    AdsUtils::ResetCounters();
+    NativeTool::mShareResultDel = nullptr;
     PanelGame::sHasMoreGameClicked = false;
     engine::Device::SetLanguageOverride(std::nullopt);
     engine::DeviceServices::SetUrlHandler(nullptr);
