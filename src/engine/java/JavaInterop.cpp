@@ -150,6 +150,7 @@ std::string ReturnDescriptor(JavaReturn pReturn, const std::string& pType) {
     case JavaReturn::String:
         return "L" + (pType.empty() ? std::string("java/lang/String") : pType) + ";";
     case JavaReturn::Object:
+        if (!pType.empty() && pType[0] == '[') return pType;
         return "L" + (pType.empty() ? std::string("java/lang/Object") : pType) + ";";
     }
     return "V";

@@ -131,7 +131,8 @@ public:
     explicit operator bool() const { return static_cast<bool>(mObject); }
     const GlobalRef& Ref() const { return mObject; }
 
-    // pReturnType is the class for String/Object returns with slashes (default java/lang/String, java/lang/Object).
+    // pReturnType is the class for String/Object returns with slashes (default java/lang/String, java/lang/Object),
+    // or an array descriptor ("[Ljava/lang/String;").
     JavaResult Call(const std::string& pMethod, JavaReturn pReturn, std::initializer_list<JavaArg> pArgs = {},
                     const std::string& pReturnType = {}) const;
     void CallVoid(const std::string& pMethod, std::initializer_list<JavaArg> pArgs = {}) const;

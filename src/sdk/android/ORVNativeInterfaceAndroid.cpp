@@ -18,14 +18,14 @@ namespace {
 const char* BoolText(bool pValue) { return pValue ? "True" : "False"; }
 } // namespace
 
-ORVNativeInterfaceAndroid::ORVNativeInterfaceAndroid() {
+ORVNativeInterfaceAndroid::ORVNativeInterfaceAndroid(const char* pProxyClass) {
     std::string error;
-    JavaClass proxy = JavaClass::Find(kProxyClass, &error);
+    JavaClass proxy = JavaClass::Find(pProxyClass, &error);
     if (!proxy) throw AndroidBridgeError(error);
     engine::java::JavaResult instance =
-        proxy.CallStaticQuiet("getInstance", JavaReturn::Object, {}, "com/orvik/orv/ORVProxyJava", error);
+        proxy.CallStaticQuiet("getInstance", JavaReturn::Object, {}, pProxyClass, error);
     if (!instance.ok) throw AndroidBridgeError(error);
-    if (!instance.object) throw AndroidBridgeError("ORVProxyJava.getInstance answered null");
+    if (!instance.object) throw AndroidBridgeError(std::string(pProxyClass) + ".getInstance answered null");
     jo = engine::java::JavaObject(instance.object);
     // The class handle goes with `proxy`; the receivers' native methods must be bound before the first receiver.
     if (!AndroidReceivers::RegisterNatives())

@@ -17,7 +17,7 @@ public:
     static constexpr const char* kProxyClass = "com/orvik/orv/ORVProxyJava";
 
     // Looks up the SDK class and keeps getInstance's object; throws AndroidBridgeError when either fails.
-    ORVNativeInterfaceAndroid();
+    explicit ORVNativeInterfaceAndroid(const char* pProxyClass = kProxyClass);
 
     // The "vibration" duration for shake, in milliseconds.
     static int64_t ShakeDuration(int _shakeType, float _intensity);

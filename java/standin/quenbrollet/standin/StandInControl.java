@@ -29,7 +29,11 @@ public final class StandInControl {
     public static void throwNext(String method) { StandInState.throwNext(method); }
 
     /** Waits for every task of the SDK's thread that is due now. */
-    public static void settle() { StandInState.settle(); }
+    public static void settle() {
+        // Tasks that due tasks schedule at no delay are due too.
+        for (int round = 0; round < 4; ++round)
+            StandInState.settle();
+    }
 
     public static String[] calls() { return StandInState.calls(); }
 
@@ -38,9 +42,11 @@ public final class StandInControl {
     /**
      * Calls the named method of the receiver last registered for target ("banner", "interstitial", "video",
      * "reward", "proxy", "common", "userSource", "userSourceWithType") from a new Java thread, with the arguments
-     * as text converted to the method's parameter types; waits for it. Answers an error text, or "" on success.
+     * ('|'-separated text, "" for none) converted to the method's parameter types; waits for it. Answers an error
+     * text, or "" on success.
      */
-    public static String fire(String target, String method, String[] args) {
+    public static String fire(String target, String method, String joinedArgs) {
+        String[] args = joinedArgs.isEmpty() ? new String[0] : joinedArgs.split("\\|", -1);
         Object receiver = receiverOf(target);
         if (receiver == null) return "no receiver registered for " + target;
         Method found = null;
