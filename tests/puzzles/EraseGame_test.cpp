@@ -15,6 +15,7 @@
 #include "quenbrollet-tool/EraseLevelCheck.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
+#include "support/ScriptedBridge.h"
 #include "support/TempAssets.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTips.h"
@@ -144,10 +145,10 @@ TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
 }
 
 TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "3, 999, 5");
+    ScriptedBridge::Get().remote["LevelList"] = "3, 999, 5";
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5}));
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "998,999");
+    ScriptedBridge::Get().remote["LevelList"] = "998,999";
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5})); // nothing playable: unchanged
     engine::Resources::UnloadAll();
@@ -167,4 +168,24 @@ TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton)
     ASSERT_TRUE(tips && tips->IsOpened());
     EXPECT_EQ(tips->Message(), LanguageConfig::GetText("NoAdsTip"));
     EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf());
+}
+
+TEST_F(EraseGameTest, HintAfterAWatchedRewardedAdAndNoneAfterClosingItEarly) {
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        PuzzleErasePart* puzzle = StartLevel(1);
+        ASSERT_NE(puzzle, nullptr);
+        ScriptedBridge& bridge = ScriptedBridge::Get();
+        bridge.rewardMode = ScriptedBridge::AdMode::Hold;
+        int requests = bridge.CountCalls("showRewardAd RV_Get_Tips -1");
+        puzzle->mUIGame->mBtnTip->OnClick().Invoke();
+        EXPECT_EQ(bridge.CountCalls("showRewardAd RV_Get_Tips -1"), requests + 1);
+        engine.RunFrames(3);
+        EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf()) << "nothing before the ad reports";
+        bridge.FinishReward(watched);
+        engine.RunFrames(2);
+        EXPECT_EQ(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf(), !watched) << "the hint replaces the button";
+        PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+        EXPECT_FALSE(tips && tips->IsOpened()) << "an ad that showed raises no no-ads toast";
+    }
 }
