@@ -18,6 +18,16 @@ namespace {
 const char* BoolText(bool pValue) { return pValue ? "True" : "False"; }
 } // namespace
 
+void ORVNativeInterfaceAndroid::PassReceiver(const char* pMethod, const char* pReceiver, const char* pInterface) {
+    engine::java::GlobalRef receiver = AndroidReceivers::NewReceiver(pReceiver);
+    // A receiver that cannot be made (logged) is not handed over: the SDK would hold a null listener.
+    if (!receiver) {
+        engine::Log::Error(std::string("SDK call ") + pMethod + " skipped: no " + pReceiver + " receiver");
+        return;
+    }
+    jo.CallVoid(pMethod, {JavaArg::Object(receiver, pInterface)});
+}
+
 ORVNativeInterfaceAndroid::ORVNativeInterfaceAndroid(const char* pProxyClass) {
     std::string error;
     JavaClass proxy = JavaClass::Find(pProxyClass, &error);
@@ -65,8 +75,7 @@ void ORVNativeInterfaceAndroid::Init(std::function<void()> pInitCallback) {
     ORVDebugger::LogDebug("init ----- 01 ------- c");
     SetSDKCommonCallback(std::make_shared<AndroidORVCommonCalllback>());
     ORVDebugger::LogDebug("init ----- 01 ------- d");
-    jo.CallVoid("init", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidProxyCallback"),
-                                         AndroidReceivers::kProxyCallback)});
+    PassReceiver("init", "AndroidProxyCallback", AndroidReceivers::kProxyCallback);
     ORVDebugger::LogDebug("init ----- 02");
 }
 
@@ -120,24 +129,19 @@ bool ORVNativeInterfaceAndroid::isRewardAdReady() { return jo.CallBool("isReward
 bool ORVNativeInterfaceAndroid::isVideoAdReady() { return jo.CallBool("isVideoAdReady"); }
 
 void ORVNativeInterfaceAndroid::SetBannerAdCallback(std::shared_ptr<AndroidBannerADORVAdCallback>) {
-    jo.CallVoid("setBannerAdCallback", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidBannerADORVAdCallback"),
-                                                        AndroidReceivers::kAdCallback)});
+    PassReceiver("setBannerAdCallback", "AndroidBannerADORVAdCallback", AndroidReceivers::kAdCallback);
 }
 
 void ORVNativeInterfaceAndroid::setInterstitalAdCallback(std::shared_ptr<AndroidInterADORVAdCallback>) {
-    jo.CallVoid(
-        "setInterstitalAdCallback",
-        {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidInterADORVAdCallback"), AndroidReceivers::kAdCallback)});
+    PassReceiver("setInterstitalAdCallback", "AndroidInterADORVAdCallback", AndroidReceivers::kAdCallback);
 }
 
 void ORVNativeInterfaceAndroid::SetRewardAdCallback(std::shared_ptr<AndroidRewardADORVAdCallback>) {
-    jo.CallVoid("setRewardAdCallback", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidRewardADORVAdCallback"),
-                                                        AndroidReceivers::kRewardCallback)});
+    PassReceiver("setRewardAdCallback", "AndroidRewardADORVAdCallback", AndroidReceivers::kRewardCallback);
 }
 
 void ORVNativeInterfaceAndroid::setVideoAdCallback(std::shared_ptr<AndroidInterADORVAdCallback>) {
-    jo.CallVoid("setVideoAdCallback", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidInterADORVAdCallback"),
-                                                       AndroidReceivers::kAdCallback)});
+    PassReceiver("setVideoAdCallback", "AndroidInterADORVAdCallback", AndroidReceivers::kAdCallback);
 }
 
 void ORVNativeInterfaceAndroid::loadInterstitialAD() { jo.CallVoid("loadInterstitialAD"); }
@@ -227,17 +231,14 @@ void ORVNativeInterfaceAndroid::ShareTxt(const std::string& _text) {
 }
 
 void ORVNativeInterfaceAndroid::SetSDKCommonCallback(std::shared_ptr<AndroidORVCommonCalllback>) {
-    jo.CallVoid("setOrvCallback", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidORVCommonCalllback"),
-                                                   AndroidReceivers::kCommonCallback)});
+    PassReceiver("setOrvCallback", "AndroidORVCommonCalllback", AndroidReceivers::kCommonCallback);
 }
 
 void ORVNativeInterfaceAndroid::SetUserSourceCallback(std::shared_ptr<AndroidORVUserSourceCalllback>) {
-    jo.CallVoid("getUserSource", {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidORVUserSourceCalllback"),
-                                                  AndroidReceivers::kUserSourceCallback)});
+    PassReceiver("getUserSource", "AndroidORVUserSourceCalllback", AndroidReceivers::kUserSourceCallback);
 }
 
 void ORVNativeInterfaceAndroid::SetUserSourceCallback(std::shared_ptr<AndroidORVUserSourceCalllbackWithCampaignName>) {
-    jo.CallVoid("getUserSource",
-                {JavaArg::Object(AndroidReceivers::NewReceiver("AndroidORVUserSourceCalllbackWithCampaignName"),
-                                 AndroidReceivers::kUserSourceWithTypeCallback)});
+    PassReceiver("getUserSource", "AndroidORVUserSourceCalllbackWithCampaignName",
+                 AndroidReceivers::kUserSourceWithTypeCallback);
 }

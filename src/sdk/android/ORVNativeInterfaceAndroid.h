@@ -89,5 +89,8 @@ public:
     void SetUserSourceCallback(std::shared_ptr<AndroidORVUserSourceCalllbackWithCampaignName> _callback) override;
 
 private:
+    // Hands a new Java receiver of the glue class to the SDK method.
+    void PassReceiver(const char* pMethod, const char* pReceiver, const char* pInterface);
+
     engine::java::JavaObject jo;
 };
