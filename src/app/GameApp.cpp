@@ -63,6 +63,10 @@ int RunGameApp(int argc, char** argv) {
         harnessOptions.display.height = options.windowHeight;
         GameHarness harness(harnessOptions);
         engine::Engine& engine = harness.GetEngine();
+        if (std::string error; !StartSdkBridge(error)) {
+            engine::Log::Error(error);
+            return 2;
+        }
         engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());
         engine::Log::Info("Assets: " + engine::Resources::Root().string());
         if (!harness.IsOpen()) {

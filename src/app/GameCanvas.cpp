@@ -1,5 +1,6 @@
 #include "app/GameCanvas.h"
 
+#include "app/SdkBridges.h"
 #include "app/ViewFiles.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/EngineComponents.h"
@@ -11,6 +12,7 @@ using namespace engine;
 SceneObject* BuildGameCanvas(Camera* pCamera) {
     RegisterEngineComponents();
     RegisterUiComponents();
+    RegisterSdkComponents();
     SceneObject* root = InstantiateView(kGameCanvasView, nullptr);
     if (auto* canvas = root->GetComponent<Canvas>()) canvas->SetWorldCamera(pCamera);
     return root;

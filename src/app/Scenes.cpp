@@ -2,6 +2,7 @@
 
 #include "app/DrawScenes.h"
 #include "app/GameCanvas.h"
+#include "app/SdkBridges.h"
 #include "app/ViewFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -89,6 +90,7 @@ void BuildGameScene(GameKind pKind) {
 void RegisterGameScenes(engine::Engine& pEngine, GameKind pKind) {
     engine::RegisterEngineComponents();
     RegisterUiComponents();
+    RegisterSdkComponents();
     RegisterEraseComponents();
     RegisterDrawComponents();
     pEngine.Scenes().Register("Boot", BuildBootScene);

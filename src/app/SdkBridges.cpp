@@ -2,10 +2,14 @@
 
 #include <memory>
 
+#include "engine/core/ComponentRegistry.h"
 #include "sdk/ORVNativeInterface.h"
 #include "sdk/ORVNativeInterfaceDefault.h"
+#include "sdk/android/AndroidBridge.h"
+#include "sdk/android/ORVAndroidCNHide.h"
 
 void RegisterSdkBridges() {
+    RegisterAndroidBridge();
     // Until the desktop bridge library is in, the desktop game answers with the default bridge.
     if (!ORVNativeInterface::IsRegistered("desktop"))
         ORVNativeInterface::RegisterBridge("desktop", [] { return std::make_unique<ORVNativeInterfaceDefault>(); });
@@ -22,4 +26,16 @@ int ChooseSdkBridge(const std::string& pName, std::string& pError) {
         return 2;
     }
     return 64;
+}
+
+void RegisterSdkComponents() { engine::ComponentRegistry::Register<ORVAndroidCNHide>(); }
+
+bool StartSdkBridge(std::string& pError) {
+    try {
+        ORVNativeInterface::Instance();
+        return true;
+    } catch (const std::exception& e) {
+        pError = "SDK bridge '" + ORVNativeInterface::SelectedBridge() + "' cannot start: " + e.what();
+        return false;
+    }
 }

@@ -5,6 +5,10 @@
 
 // Idempotent; called before the first SDK call of the process.
 void RegisterSdkBridges();
+// The SDK layer's scene components (ORVAndroidCNHide); idempotent.
+void RegisterSdkComponents();
+// Creates the chosen bridge at boot; false with the error line when it cannot start (no Java runtime, no SDK).
+bool StartSdkBridge(std::string& pError);
 
 // Chooses the bridge by name (the --sdk option). Answers 0 when chosen, else the exit code with the error line
 // in pError: 64 for an unknown name, 2 for a bridge this build does not contain.

@@ -56,6 +56,7 @@ void PuzzleBase::ShowTip() {
 }
 
 void PuzzleBase::TipAdSucceed() {
+    engine::Log::Info("Level tip shown");
     if (PanelGame* game = mUIGame.Get()) game->ShowTipBtn(false);
     ShowLevelTip(true);
 }

@@ -216,7 +216,7 @@ TEST(SdkBridgeChoice, NamesChooseTheirBridges) {
     } cases[] = {
         {"desktop", ORVNativeInterface::Choice::Ready, ""},
         {"default", ORVNativeInterface::Choice::Ready, ""},
-        {"android", ORVNativeInterface::Choice::NotBuilt, "Android build"},
+        {"android", ORVNativeInterface::Choice::Ready, ""},
         {"Desktop", ORVNativeInterface::Choice::Unknown, "unknown SDK bridge 'Desktop'"},
         {"", ORVNativeInterface::Choice::Unknown, "unknown SDK bridge"},
     };
@@ -237,7 +237,9 @@ TEST(SdkBridgeChoice, TheProgramRefusesUnknownAndUnbuiltBridges) {
     ProcessResult unknown = RunProcess(QB_GAME_BINARY, {"--sdk", "nope", "--headless", "--frames", "1"});
     EXPECT_EQ(unknown.exitCode, 64) << unknown.output;
     EXPECT_NE(unknown.output.find("unknown SDK bridge 'nope'"), std::string::npos) << unknown.output;
-    ProcessResult android = RunProcess(QB_GAME_BINARY, {"--sdk", "android", "--headless", "--frames", "1"});
+    // The Android bridge is built in; without a Java runtime it cannot start.
+    ProcessResult android = RunProcess("/usr/bin/env", {"JAVA_HOME=/nonexistent/jdk", QB_GAME_BINARY, "--sdk",
+                                                        "android", "--headless", "--frames", "1"});
     EXPECT_EQ(android.exitCode, 2) << android.output;
     EXPECT_EQ(std::count(android.output.begin(), android.output.end(), '\n'), 1) << "one error line";
 }

@@ -165,7 +165,7 @@ TEST_F(ResultPartTest, MultipliedPayoutsNearTheLimitSaturate) {
         EXPECT_EQ(Payout(), c.shown);
         ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::Auto;
         Click(Result()->mBtnAdCoin);
-        engine.Step();
+        engine.Step(); // the reward arrives at the next frame
         EXPECT_EQ(Diamonds(), INT_MAX);
         ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::NoFill;
         engine::SceneObject::Destroy(uiRoot);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/DrawScenes.h"
+#include "app/SdkBridges.h"
 #include "engine/core/World.h"
 #include "engine/io/EngineComponents.h"
 #include "engine/io/Prefab.h"
@@ -24,6 +25,7 @@ protected:
     ViewFilesTest() {
         engine::RegisterEngineComponents();
         RegisterUiComponents();
+        RegisterSdkComponents();
         RegisterDrawComponents();
         RegisterEraseComponents();
         RegisterDrawViewBuilders();

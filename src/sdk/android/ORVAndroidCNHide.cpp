@@ -1,0 +1,8 @@
+#include "sdk/android/ORVAndroidCNHide.h"
+
+#include "engine/core/SceneObject.h"
+#include "monetisation/ORVSDKManager.h"
+
+void ORVAndroidCNHide::Awake() {
+    if (!KeepsObjectOn(ORVSDKManager::Instance()->GetChannel())) Owner()->SetActive(false);
+}
