@@ -68,6 +68,10 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
             auto v = value("--game");
             if (!v) break;
             options.game = *v;
+        } else if (arg == "--sdk") {
+            auto v = value("--sdk");
+            if (!v) break;
+            options.sdk = *v;
         } else if (arg == "--editor") {
             options.editor = true;
         } else if (arg == "--lang") {
@@ -111,5 +115,7 @@ std::string AppOptions::Usage() {
            "  --assets DIR      where the game's assets are (default: installed or source tree assets/)\n"
            "  --editor          the draw-level editor (implies --game draw); its save button writes the\n"
            "                    edited level into the --assets folder (saving needs --assets)\n"
+           "  --sdk NAME        the SDK bridge: desktop (default, or the sdk key of sdk.json in the data\n"
+           "                    directory), default (no native side: no ads, no store) or android\n"
            "  --help            show this help\n";
 }

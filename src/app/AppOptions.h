@@ -19,6 +19,7 @@ struct AppOptions {
     std::string language;       // "en", "zh", "ja"; empty: the system language
     std::string game = "erase"; // which game: "erase" or "draw" (QUENBROLLET_GAME when not given)
     bool editor = false;        // the draw-level editor instead of the game (the draw game's assets)
+    std::string sdk;            // the SDK bridge by name; empty: sdk.json's choice, else "desktop"
     std::string error;          // set when the arguments do not parse
 
     static AppOptions Parse(const std::vector<std::string>& pArgs);

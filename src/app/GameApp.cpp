@@ -8,6 +8,7 @@
 #include "app/DrawScenes.h"
 #include "app/GameHarness.h"
 #include "app/Scenes.h"
+#include "app/SdkBridges.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/DataDirectory.h"
@@ -31,6 +32,14 @@ int RunGameApp(int argc, char** argv) {
     if (options.help) {
         std::cout << AppOptions::Usage();
         return 0;
+    }
+    if (!options.sdk.empty()) {
+        std::string error;
+        if (int code = ChooseSdkBridge(options.sdk, error); code != 0) {
+            std::cerr << "quenbrollet: " << error << "\n";
+            if (code == 64) std::cerr << AppOptions::Usage();
+            return code;
+        }
     }
     try {
         if (!options.language.empty())

@@ -1,4 +1,5 @@
 #include "app/GameHarness.h"
+#include "app/SdkBridges.h"
 
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/DeviceServices.h"
 #include "engine/io/Resources.h"
+#include "engine/store/StoreService.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/StorageBase.h"
@@ -17,6 +19,7 @@
 #include "monetisation/AdsUtils.h"
 #include "monetisation/IAPTool.h"
 #include "reward/MMOModule.h"
+#include "sdk/ORVNativeInterface.h"
 #include "ui/PanelGame.h"
 
 namespace {
@@ -33,6 +36,7 @@ void UseDummyDrivers() {
 } // namespace
 
 GameHarness::GameHarness(const HarnessOptions& pOptions) : mOptions(pOptions) {
+    RegisterSdkBridges();
     if (mOptions.display.headless) UseDummyDrivers();
     mDataDir = mOptions.dataDir;
     if (mDataDir.empty()) {
@@ -84,6 +88,9 @@ void ResetProcessState() {
     IAPTool::ResetInstance();
     MMO::MMOModule::ResetInstance();
     VibrateManager::ResetInstance();
+    // The bridge choice stays; its instance and every parked SDK callback go. The store is installed at boot.
+    ORVNativeInterface::ResetInstance();
+    engine::StoreService::Uninstall();
     AdsUtils::SetRewardedAdAvailableForTest(false);
     PanelGame::sHasMoreGameClicked = false;
     engine::Device::SetLanguageOverride(std::nullopt);
