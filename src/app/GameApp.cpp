@@ -14,6 +14,7 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
+#include "sdk/desktop/DesktopSdk.h"
 
 namespace {
 std::filesystem::path ExecutablePath(const char* pArgv0) {
@@ -41,6 +42,7 @@ int RunGameApp(int argc, char** argv) {
             return code;
         }
     }
+    DesktopSdk::SetOptions({options.sdkEvents, options.userSource, options.storeFile});
     try {
         if (!options.language.empty())
             engine::Device::SetLanguageOverride(engine::Device::ParseLanguageCode(options.language));
@@ -79,8 +81,11 @@ int RunGameApp(int argc, char** argv) {
         RegisterGameScenes(engine, options.game == "draw" ? GameKind::Draw : GameKind::Erase);
         if (options.editor) RegisterDrawEditorScene(engine, options.assetsDir);
         engine.Scenes().LoadSceneNow(options.editor ? kDrawEditorScene : "Boot");
-        for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
+        for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame) {
             engine.Step();
+            for (auto& [at, file] : options.screenshotsAt)
+                if (at == frame + 1 && !display.SaveScreenshot(file)) return 1;
+        }
         if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
         return engine.ExitCode();
     } catch (const std::exception& e) {

@@ -4,11 +4,10 @@
 
 #include "sdk/ORVNativeInterface.h"
 #include "sdk/ORVNativeInterfaceDefault.h"
+#include "sdk/desktop/ORVNativeInterfaceDesktop.h"
 
 void RegisterSdkBridges() {
-    // Until the desktop bridge library is in, the desktop game answers with the default bridge.
-    if (!ORVNativeInterface::IsRegistered("desktop"))
-        ORVNativeInterface::RegisterBridge("desktop", [] { return std::make_unique<ORVNativeInterfaceDefault>(); });
+    if (!ORVNativeInterface::IsRegistered(ORVNativeInterfaceDesktop::kBridgeName)) ORVNativeInterfaceDesktop::Register();
 }
 
 int ChooseSdkBridge(const std::string& pName, std::string& pError) {

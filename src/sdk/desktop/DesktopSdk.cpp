@@ -144,30 +144,26 @@ bool DesktopSdk::IsInterstitialReady() { return IsReady(mInterstitial); }
 bool DesktopSdk::IsRewardedReady() { return IsReady(mRewarded); }
 bool DesktopSdk::IsNativeReady() { return IsReady(mNative); }
 
-void DesktopSdk::FailAtNextFrame(std::function<void()> pShowFailed, const std::string& pWhy) {
+void DesktopSdk::FailShow(std::function<void()> pShowFailed, const std::string& pWhy) {
     engine::Log::Info("Desktop SDK: " + pWhy);
     mEvents.Record("adShowFailed", {pWhy});
-    if (!pShowFailed) return;
-    if (auto* engine = engine::Engine::TryGet())
-        engine->Queue().Post(std::move(pShowFailed));
-    else
-        pShowFailed();
+    if (pShowFailed) pShowFailed();
 }
 
 void DesktopSdk::ShowInterstitial(const std::string& pPosition, std::function<void()> pClosed,
                                   std::function<void()> pShowFailed) {
-    if (IsOverlayUp()) return FailAtNextFrame(std::move(pShowFailed), "iv show failed - AdIsReadyCannotShow");
-    if (!IsReady(mInterstitial)) return FailAtNextFrame(std::move(pShowFailed), "iv show failed - AdIsNotReady");
-    if (!Root()) return FailAtNextFrame(std::move(pShowFailed), "iv show failed - AdShowFailReal");
+    if (IsOverlayUp()) return FailShow(std::move(pShowFailed), "iv show failed - AdIsReadyCannotShow");
+    if (!IsReady(mInterstitial)) return FailShow(std::move(pShowFailed), "iv show failed - AdIsNotReady");
+    if (!Root()) return FailShow(std::move(pShowFailed), "iv show failed - AdShowFailReal");
     mInterstitialClosed = std::move(pClosed);
     BeginOverlay(Overlay::Interstitial, pPosition);
 }
 
 void DesktopSdk::ShowRewarded(const std::string& pPosition, std::function<void(bool)> pReward,
                               std::function<void()> pShowFailed) {
-    if (IsOverlayUp()) return FailAtNextFrame(std::move(pShowFailed), "rv show failed - AdIsReadyCannotShow");
-    if (!IsReady(mRewarded)) return FailAtNextFrame(std::move(pShowFailed), "rv show failed - AdIsNotReady");
-    if (!Root()) return FailAtNextFrame(std::move(pShowFailed), "rv show failed - AdShowFailReal");
+    if (IsOverlayUp()) return FailShow(std::move(pShowFailed), "rv show failed - AdIsReadyCannotShow");
+    if (!IsReady(mRewarded)) return FailShow(std::move(pShowFailed), "rv show failed - AdIsNotReady");
+    if (!Root()) return FailShow(std::move(pShowFailed), "rv show failed - AdShowFailReal");
     mRewardResult = std::move(pReward);
     BeginOverlay(Overlay::Rewarded, pPosition);
 }

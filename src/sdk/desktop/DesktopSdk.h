@@ -24,6 +24,7 @@ class SceneObject;
 struct DesktopSdkOptions {
     std::filesystem::path eventsFile; // --sdk-events; empty: off
     std::string userSource;           // --user-source; empty: the settings' value
+    std::filesystem::path storeFile;  // --store-file; empty: the desktop store's default file
 };
 
 class DesktopSdk;
@@ -65,7 +66,7 @@ public:
     bool IsRewardedReady();
     bool IsNativeReady();
 
-    // Full-screen ads. Not ready (or another overlay up): pShowFailed runs at the next frame and nothing shows.
+    // Full-screen ads. Not ready (or another overlay up): pShowFailed runs at once and nothing shows.
     // The interstitial's pClosed runs when the player closes it (after the close delay).
     void ShowInterstitial(const std::string& pPosition, std::function<void()> pClosed,
                           std::function<void()> pShowFailed);
@@ -122,7 +123,7 @@ private:
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
-    void FailAtNextFrame(std::function<void()> pShowFailed, const std::string& pWhy);
+    void FailShow(std::function<void()> pShowFailed, const std::string& pWhy);
     engine::SceneObject* Part(const char* pPath);
 
     DesktopSdkSettings mSettings;

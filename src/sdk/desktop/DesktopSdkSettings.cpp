@@ -76,7 +76,7 @@ const std::map<std::string, Reader>& Readers() {
         {"moreGamesUrl", Text(&DesktopSdkSettings::moreGamesUrl)},
         {"storeOutcome",
          [](DesktopSdkSettings& s, const Json& v) {
-             auto outcome = v.is_string() ? DesktopSdkSettings::ParseStoreOutcome(v.get<std::string>()) : std::nullopt;
+             auto outcome = v.is_string() ? engine::DesktopStore::ParseOutcome(v.get<std::string>()) : std::nullopt;
              if (!outcome) return false;
              s.storeOutcome = *outcome;
              return true;
@@ -86,24 +86,6 @@ const std::map<std::string, Reader>& Readers() {
     return readers;
 }
 } // namespace
-
-std::optional<DesktopStoreOutcome> DesktopSdkSettings::ParseStoreOutcome(const std::string& pName) {
-    if (pName == "completed") return DesktopStoreOutcome::Completed;
-    if (pName == "failed") return DesktopStoreOutcome::Failed;
-    if (pName == "deferred") return DesktopStoreOutcome::Deferred;
-    if (pName == "unavailable") return DesktopStoreOutcome::Unavailable;
-    return std::nullopt;
-}
-
-const char* DesktopSdkSettings::StoreOutcomeName(DesktopStoreOutcome pOutcome) {
-    switch (pOutcome) {
-    case DesktopStoreOutcome::Completed: return "completed";
-    case DesktopStoreOutcome::Failed: return "failed";
-    case DesktopStoreOutcome::Deferred: return "deferred";
-    case DesktopStoreOutcome::Unavailable: return "unavailable";
-    }
-    return "completed";
-}
 
 DesktopSdkSettings DesktopSdkSettings::FromJson(const nlohmann::json& pJson, const std::string& pSource) {
     DesktopSdkSettings settings;

@@ -7,14 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/store/DesktopStore.h"
+
 // One ad placement's simulation: how long a load takes and how often it fills.
 struct DesktopAdFill {
     float loadSeconds = 1;
     float fillRate = 1; // 0..1: the share of loads that get an ad
 };
 
-// What the desktop store answers when the player presses Buy.
-enum class DesktopStoreOutcome { Completed, Failed, Deferred, Unavailable };
 
 struct DesktopSdkSettings {
     std::string sdk = "desktop";        // which bridge runs (the --sdk option wins)
@@ -31,7 +31,7 @@ struct DesktopSdkSettings {
     std::string termsUrl = "https://quenbrollet.example.org/terms";
     std::string reviewUrl = "https://quenbrollet.example.org/review";
     std::string moreGamesUrl = "https://quenbrollet.example.org/games";
-    DesktopStoreOutcome storeOutcome = DesktopStoreOutcome::Completed;
+    engine::DesktopStoreOutcome storeOutcome = engine::DesktopStoreOutcome::Completed;
     std::string storePrice = "$2.99";
 
     static constexpr const char* kFileName = "sdk.json";
@@ -41,7 +41,4 @@ struct DesktopSdkSettings {
     static DesktopSdkSettings FromJson(const nlohmann::json& pJson, const std::string& pSource);
     // sdk.json in the directory; the defaults when there is none (an unreadable or malformed file is logged).
     static DesktopSdkSettings Load(const std::filesystem::path& pDataDir);
-
-    static std::optional<DesktopStoreOutcome> ParseStoreOutcome(const std::string& pName);
-    static const char* StoreOutcomeName(DesktopStoreOutcome pOutcome);
 };
