@@ -7,7 +7,8 @@
 #include "sdk/desktop/ORVNativeInterfaceDesktop.h"
 
 void RegisterSdkBridges() {
-    if (!ORVNativeInterface::IsRegistered(ORVNativeInterfaceDesktop::kBridgeName)) ORVNativeInterfaceDesktop::Register();
+    if (!ORVNativeInterface::IsRegistered(ORVNativeInterfaceDesktop::kBridgeName))
+        ORVNativeInterfaceDesktop::Register();
 }
 
 int ChooseSdkBridge(const std::string& pName, std::string& pError) {

@@ -60,10 +60,14 @@ std::optional<DesktopStoreOutcome> DesktopStore::ParseOutcome(const std::string&
 
 const char* DesktopStore::OutcomeName(DesktopStoreOutcome pOutcome) {
     switch (pOutcome) {
-    case DesktopStoreOutcome::Completed: return "completed";
-    case DesktopStoreOutcome::Failed: return "failed";
-    case DesktopStoreOutcome::Deferred: return "deferred";
-    case DesktopStoreOutcome::Unavailable: return "unavailable";
+    case DesktopStoreOutcome::Completed:
+        return "completed";
+    case DesktopStoreOutcome::Failed:
+        return "failed";
+    case DesktopStoreOutcome::Deferred:
+        return "deferred";
+    case DesktopStoreOutcome::Unavailable:
+        return "unavailable";
     }
     return "completed";
 }

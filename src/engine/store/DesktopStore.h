@@ -28,7 +28,7 @@ public:
         std::string description;
     };
     struct Options {
-        std::filesystem::path file;                 // the owned products; empty: DefaultFile()
+        std::filesystem::path file; // the owned products; empty: DefaultFile()
         DesktopStoreOutcome buyOutcome = DesktopStoreOutcome::Completed;
         std::map<std::string, ProductInfo> products; // titles and prices by id; others are named by their id
         std::string currency = "USD";

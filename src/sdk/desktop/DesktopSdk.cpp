@@ -39,7 +39,9 @@ DesktopSdkOptions& StoredOptions() {
     return options;
 }
 
-template <class T> T* ComponentOf(engine::SceneObject* pObject) { return pObject ? pObject->GetComponent<T>() : nullptr; }
+template <class T> T* ComponentOf(engine::SceneObject* pObject) {
+    return pObject ? pObject->GetComponent<T>() : nullptr;
+}
 
 void SetText(engine::SceneObject* pObject, const std::string& pText) {
     if (auto* text = ComponentOf<engine::Text>(pObject)) text->SetText(pText);
@@ -114,8 +116,8 @@ engine::SceneObject* DesktopSdk::Root() {
     bind("PolicyDialog/Card/BtnTerms", [this] { OpenUrl(mSettings.termsUrl); });
     bind("PolicyDialog/Card/BtnClose", [this] { ClosePolicyDialog(); });
     SetText(root->Find("Banner/Body"), "Rub, draw and solve riddles");
-    SetText(root->Find("NativeAd/Title"), kHouseAds[2].title);
-    SetText(root->Find("NativeAd/Body"), kHouseAds[2].body);
+    SetText(root->Find("NativeAd/Title"), "Find the treasure");
+    SetText(root->Find("NativeAd/Body"), "Solve riddles, earn diamonds.");
     return root;
 }
 
@@ -192,7 +194,7 @@ void DesktopSdk::RefreshOverlay() {
     float total = rewarded ? mSettings.rewardedSeconds : mSettings.interstitialCloseSeconds;
     float left = std::max(0.0f, total - mOverlayElapsed);
     bool counting = left > 0;
-    int seconds = static_cast<int>(std::ceil(left));
+    int seconds = static_cast<int>(std::ceil(left - 1e-3f)); // whole frames summed in floats fall a hair short
     SetText(Part("FullScreenAd/Countdown/Seconds"), std::to_string(seconds));
     if (auto* countdown = Part("FullScreenAd/Countdown")) {
         countdown->SetActive(counting);
@@ -295,9 +297,7 @@ void DesktopSdk::RequestUserSource(std::function<void(bool, std::string)> pListe
     Root(); // the host's tick answers
 }
 
-void DesktopSdk::Vibrate(long pMilliseconds) {
-    engine::Log::Info("Vibrate " + std::to_string(pMilliseconds) + " ms");
-}
+void DesktopSdk::Vibrate(long pMilliseconds) { engine::Log::Info("Vibrate " + std::to_string(pMilliseconds) + " ms"); }
 
 void DesktopSdk::Share(const std::string& pText) {
     engine::DeviceServices::SetClipboardText(pText);

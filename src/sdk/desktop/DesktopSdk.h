@@ -57,6 +57,7 @@ public:
     DesktopSdk& operator=(const DesktopSdk&) = delete;
 
     const DesktopSdkSettings& Settings() const { return mSettings; }
+    const DesktopSdkOptions& GivenOptions() const { return mOptions; }
     DesktopRemoteConfig& Remote() { return mRemote; }
     DesktopSdkEvents& Events() { return mEvents; }
 

@@ -13,7 +13,7 @@ using Json = nlohmann::json;
 // Reads one key into its field; false when the value has the wrong type or range.
 using Reader = std::function<bool(DesktopSdkSettings&, const Json&)>;
 
-Reader Text(std::string DesktopSdkSettings::* pField) {
+Reader Text(std::string DesktopSdkSettings::*pField) {
     return [pField](DesktopSdkSettings& s, const Json& v) {
         if (!v.is_string()) return false;
         s.*pField = v.get<std::string>();
@@ -21,7 +21,7 @@ Reader Text(std::string DesktopSdkSettings::* pField) {
     };
 }
 
-Reader Seconds(float DesktopSdkSettings::* pField) {
+Reader Seconds(float DesktopSdkSettings::*pField) {
     return [pField](DesktopSdkSettings& s, const Json& v) {
         if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600) return false;
         s.*pField = v.get<float>();
@@ -29,7 +29,7 @@ Reader Seconds(float DesktopSdkSettings::* pField) {
     };
 }
 
-Reader FillSeconds(DesktopAdFill DesktopSdkSettings::* pFill) {
+Reader FillSeconds(DesktopAdFill DesktopSdkSettings::*pFill) {
     return [pFill](DesktopSdkSettings& s, const Json& v) {
         if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 3600) return false;
         (s.*pFill).loadSeconds = v.get<float>();
@@ -37,7 +37,7 @@ Reader FillSeconds(DesktopAdFill DesktopSdkSettings::* pFill) {
     };
 }
 
-Reader FillRate(DesktopAdFill DesktopSdkSettings::* pFill) {
+Reader FillRate(DesktopAdFill DesktopSdkSettings::*pFill) {
     return [pFill](DesktopSdkSettings& s, const Json& v) {
         if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1) return false;
         (s.*pFill).fillRate = v.get<float>();
@@ -113,7 +113,8 @@ DesktopSdkSettings DesktopSdkSettings::Load(const std::filesystem::path& pDataDi
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json json = in ? nlohmann::json::parse(text.str(), nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    nlohmann::json json =
+        in ? nlohmann::json::parse(text.str(), nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
     if (json.is_discarded()) {
         engine::Log::Warning(file.string() + ": cannot be read as JSON; the built-in SDK settings apply");
         return {};

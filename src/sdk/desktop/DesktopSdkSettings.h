@@ -15,7 +15,6 @@ struct DesktopAdFill {
     float fillRate = 1; // 0..1: the share of loads that get an ad
 };
 
-
 struct DesktopSdkSettings {
     std::string sdk = "desktop";        // which bridge runs (the --sdk option wins)
     std::string channel = "GooglePlay"; // the store channel GetChannel answers

@@ -31,7 +31,7 @@ ORVNativeInterfaceDesktop::ORVNativeInterfaceDesktop(std::unique_ptr<DesktopSdk>
     // The desktop's store account comes with its SDK, unless a store is installed already (tests).
     if (!engine::StoreService::Installed()) {
         engine::DesktopStore::Options store;
-        store.file = DesktopSdk::Options().storeFile;
+        store.file = mSdk->GivenOptions().storeFile;
         store.buyOutcome = mSdk->Settings().storeOutcome;
         store.products[IAPTool::kRemoveAdsId] = {"Remove ads", mSdk->Settings().storePrice,
                                                  "No more interstitials and no banner"};
@@ -253,8 +253,8 @@ void ORVNativeInterfaceDesktop::OpenMoreGame() {
 void ORVNativeInterfaceDesktop::shake(int _shakeType, float _intensity) {
     Record("shake", {_shakeType, _intensity});
     // The same length a phone's vibrator is asked for.
-    long duration = static_cast<int>(static_cast<float>(_shakeType + 1) * _intensity * 10.0f) +
-                    20L * _shakeType * _shakeType;
+    long duration =
+        static_cast<int>(static_cast<float>(_shakeType + 1) * _intensity * 10.0f) + 20L * _shakeType * _shakeType;
     mSdk->Vibrate(duration);
 }
 
@@ -291,8 +291,8 @@ void ORVNativeInterfaceDesktop::ShareTxt(const std::string& _text) {
 void ORVNativeInterfaceDesktop::RegistAPNS() { Record("RegistAPNS"); }
 
 void ORVNativeInterfaceDesktop::RegistNotification(const std::string& _notiId, const std::string& _body,
-                                                   const std::string& _fireDate, int _badge,
-                                                   const std::string& _title, const std::string& _subTitle) {
+                                                   const std::string& _fireDate, int _badge, const std::string& _title,
+                                                   const std::string& _subTitle) {
     Record("RegistNotification", {_notiId, _body, _fireDate, _badge, _title, _subTitle});
 }
 
