@@ -19,6 +19,7 @@
 #include "monetisation/AdsUtils.h"
 #include "monetisation/IAPTool.h"
 #include "reward/MMOModule.h"
+#include "sdk/NativeTool.h"
 #include "sdk/ORVNativeInterface.h"
 #include "ui/PanelGame.h"
 
@@ -91,7 +92,8 @@ void ResetProcessState() {
     // The bridge choice stays; its instance and every parked SDK callback go. The store is installed at boot.
     ORVNativeInterface::ResetInstance();
     engine::StoreService::Uninstall();
-    AdsUtils::SetRewardedAdAvailableForTest(false);
+    AdsUtils::ResetCounters();
+    NativeTool::mShareResultDel = nullptr;
     PanelGame::sHasMoreGameClicked = false;
     engine::Device::SetLanguageOverride(std::nullopt);
     engine::DeviceServices::SetUrlHandler(nullptr);

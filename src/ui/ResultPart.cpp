@@ -94,12 +94,24 @@ void ResultPart::OnClickAdCoin() {
         if (auto* roller = mRoller.Get()) roller->IsRolling = false;
     }
     engine::Ref<ResultPart> self(this);
-    AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Coin, [self] {
-        if (self) self->OnAdCoinSuccess();
-    });
+    AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Coin, std::function<void(bool)>([self](bool pRewarded) {
+                             if (!self) return;
+                             if (pRewarded)
+                                 self->OnAdCoinSuccess();
+                             else
+                                 self->OnAdCoinFailed();
+                         }));
+}
+
+void ResultPart::OnAdCoinFailed() {
+    // No multiplied payout: the label shows what continue pays.
+    if (mIsTaken) return;
+    if (auto* label = mTxtDiamond.Get()) label->SetText("+" + std::to_string(mBaseDiamond));
 }
 
 void ResultPart::OnAdCoinSuccess() {
+    // A late or repeated reward after the payout was taken pays nothing more.
+    if (mIsTaken) return;
     // The base itself was added by the game screen before the result showed.
     int extra = static_cast<int>(static_cast<float>(mBaseDiamond) * (mMultiple - 1));
     PlayerData* player = PlayerData::Instance();

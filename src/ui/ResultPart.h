@@ -52,5 +52,6 @@ private:
     void DelayShowContinue(engine::SceneObject* pButton);
     void StopWheelSound();
     void OnAdCoinSuccess();
+    void OnAdCoinFailed();
     void Pay(int pFlown, bool pIsMore);
 };

@@ -85,10 +85,11 @@ TEST_P(DrawWindowTest, StrokeAlongTheHintPathWinsAndReachesTheNextLevel) {
     TempDir data;
     ProcessResult run = RunDrawGame(data, WriteStroke(data.Path(), 0), GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Event: draw_line Level=1"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("SDK: level end 1 StageSucc"), std::string::npos);
+    EXPECT_NE(run.output.find("[ORVSDKNative] logEvent : draw_line , _key : Level , _value : 1"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[ORVSDKNative] LevelEnd _level : 1 , _stageResult : StageSucc"), std::string::npos);
     EXPECT_NE(run.output.find("Game screen: level 1 pays"), std::string::npos) << "the result";
-    EXPECT_NE(run.output.find("SDK: level start 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[ORVSDKNative] LevelStart _level : 2"), std::string::npos) << run.output;
     EXPECT_EQ(SavedLevel(data), 2);
 }
 
@@ -97,8 +98,9 @@ TEST_P(DrawWindowTest, StrokeBesideThePathFails) {
     // 120 canvas units below the path: beyond twice the hit points' radius.
     ProcessResult run = RunDrawGame(data, WriteStroke(data.Path(), 120), GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("Event: draw_line Level=1"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("level end"), std::string::npos);
+    EXPECT_NE(run.output.find("[ORVSDKNative] logEvent : draw_line , _key : Level , _value : 1"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("LevelEnd"), std::string::npos);
     EXPECT_EQ(SavedLevel(data), 1);
 }
 

@@ -27,10 +27,11 @@ TEST(GameBoot, BootsIntoGameAndWritesRecordsAndFlags) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // The boot steps, in order.
-    std::vector<std::string> steps = {
-        "Boot: starting the SDK", "Boot: focus listener set",         "Boot: SDK ready, creating the game manager",
-        "Boot: player login",     "Boot: starting the reward module", "Boot: loading scene Game",
-        "Scene loaded: Game"};
+    std::vector<std::string> steps = {"Boot: starting the SDK",   "Boot: SDK ready, creating the game manager",
+                                      "Boot: player login",       "Boot: starting the reward module",
+                                      "Boot: loading scene Game", "Scene loaded: Game"};
+    // The bridge may report its start within InitSDK or later; the focus listener is set either way.
+    EXPECT_NE(run.output.find("Boot: focus listener set"), std::string::npos) << run.output;
     size_t at = 0;
     for (auto& step : steps) {
         size_t found = run.output.find(step, at);

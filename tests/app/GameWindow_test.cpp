@@ -72,8 +72,9 @@ TEST(GameWindow, ErasingLevelOneInAWindowReachesTheResultAndTheNextLevelAndSurvi
                                     "-screen 0 1080x1920x24", QB_GAME_BINARY, "--window", "540x960", "--frames", "420",
                                     "--data-dir", data.Path().string(), "--lang", "en", "--input", script});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("SDK: level end 1 StageSucc"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("SDK: level start 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[ORVSDKNative] LevelEnd _level : 1 , _stageResult : StageSucc"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[ORVSDKNative] LevelStart _level : 2"), std::string::npos) << run.output;
     nlohmann::json save = nlohmann::json::parse(ReadFileText(data.Path() / "save.json"));
     EXPECT_EQ(save["PlayerData"]["mCurrentLevel"], 2);
     EXPECT_EQ(save["PlayerData"]["mDiamond"], 1000);
@@ -81,5 +82,5 @@ TEST(GameWindow, ErasingLevelOneInAWindowReachesTheResultAndTheNextLevelAndSurvi
     ProcessResult again =
         RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "30", "--data-dir", data.Path().string()});
     ASSERT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_NE(again.output.find("SDK: level start 2"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("[ORVSDKNative] LevelStart _level : 2"), std::string::npos) << again.output;
 }

@@ -14,6 +14,7 @@
 #include "puzzles/PuzzleBase.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
+#include "support/ScriptedBridge.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
 #include "ui/widgets/LanguageConfig.h"
@@ -43,7 +44,7 @@ TEST_F(GameFlowTest, BootReachesTheGameSceneWithTheCoordinatorInPlace) {
     ASSERT_NE(GameManager::Instance()->CurrentGame.Get(), nullptr);
     EXPECT_EQ(PlayerData::Instance()->LoginCount(), 1);
     // The banner shows once the reward module's start-of-scene checks are over.
-    EXPECT_TRUE(ORVSDKManager::Instance()->IsBannerShown());
+    EXPECT_TRUE(ScriptedBridge::Get().bannerShown);
 }
 
 TEST_F(GameFlowTest, SoundSwitchOffSilencesMusicAndEffectsWhateverTheMusicFlag) {
@@ -56,9 +57,12 @@ TEST_F(GameFlowTest, SoundSwitchOffSilencesMusicAndEffectsWhateverTheMusicFlag) 
 
 TEST_F(GameFlowTest, LosingFocusPausesAudioThroughTheSdkFocusListener) {
     BootIntoGame();
-    engine.SetApplicationFocus(false);
+    ScriptedBridge& bridge = ScriptedBridge::Get();
+    bridge.Proxy().onPause();
+    engine.Step(); // the bridge's report reaches the game at the next frame
     EXPECT_TRUE(engine::AudioListener::IsPaused());
-    engine.SetApplicationFocus(true);
+    bridge.Proxy().onResume();
+    engine.Step();
     EXPECT_FALSE(engine::AudioListener::IsPaused());
 }
 
@@ -75,7 +79,7 @@ TEST_F(GameFlowTest, RemoveAdsPurchaseOutcomes) {
     EXPECT_TRUE(PlayerData::Instance()->IsNoAds());
     EXPECT_TRUE(SaveFileJson()["PlayerData"]["mIsNoAds"].get<bool>());
     EXPECT_TRUE(ORVSDKManager::Instance()->IsRemoveAds());
-    EXPECT_FALSE(ORVSDKManager::Instance()->IsBannerShown());
+    EXPECT_FALSE(ScriptedBridge::Get().bannerShown);
     EXPECT_EQ(Toast(), LanguageConfig::GetText("BuyNoAdsSucceed"));
     EXPECT_NE(Toast(), "BuyNoAdsSucceed"); // a real text, not the key
 }
@@ -99,15 +103,31 @@ TEST_F(GameFlowTest, DiamondHookStoresTheCountAndBonusesAddToIt) {
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 300);
 }
 
-TEST_F(GameFlowTest, HookNamesMustBeEnumerationMembers) {
+TEST_F(GameFlowTest, HookNamesThatAreNoEnumerationMembersAreLoggedAndAnsweredSafely) {
     BootIntoGame();
     auto& mmo = *MMO::MMOModule::Instance();
-    EXPECT_THROW(mmo.OnShowIV.Invoke("IV_Nowhere"), std::invalid_argument);
-    EXPECT_THROW(mmo.OnGetConfig.Invoke("levellist"), std::invalid_argument); // case-sensitive
+    ScriptedBridge& bridge = ScriptedBridge::Get();
+    LogCapture log;
+
+    mmo.OnShowIV.Invoke("IV_Nowhere");
+    EXPECT_TRUE(log.ContainsError("'IV_Nowhere'"));
+    EXPECT_EQ(bridge.interstitialsShown, 0);
+
+    EXPECT_FALSE(mmo.OnGetConfig.Invoke("levellist").has_value()); // case-sensitive: absent
+    EXPECT_TRUE(log.ContainsError("'levellist'"));
     EXPECT_EQ(mmo.OnGetConfig.Invoke("BonusLevel").value_or("?"), "5,31");
-    bool result = true;
-    mmo.OnShowRV.Invoke("RV_Roblox_Bonus", [&](bool pOk) { result = pOk; });
-    EXPECT_FALSE(result); // no rewarded ad can be shown
+
+    std::vector<bool> answers;
+    mmo.OnShowRV.Invoke("RV_Nowhere", [&](bool pOk) { answers.push_back(pOk); });
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "an unknown position answers false at once";
+    EXPECT_TRUE(log.ContainsError("'RV_Nowhere'"));
+    EXPECT_EQ(bridge.rewardsShown, 0);
+
+    answers.clear();
+    mmo.OnShowRV.Invoke("RV_Roblox_Bonus", [&](bool pOk) { answers.push_back(pOk); });
+    engine.Step();
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "no rewarded ad filled: one answer, false";
+    EXPECT_EQ(Toast(), LanguageConfig::GetText("NoAdsTip"));
 }
 
 TEST_F(GameFlowTest, LoadGameReloadsTheSceneAtTheEndOfTheFrame) {

@@ -12,7 +12,9 @@
 #include "foundation/SettingData.h"
 #include "foundation/UUIDTool.h"
 #include "monetisation/ORVSDKManager.h"
+#include "sdk/ORVSDKCallback.h"
 #include "support/DataDirFixture.h"
+#include "support/ScriptedBridge.h"
 
 namespace {
 nlohmann::json GameConfigJson(bool pIsDebug, std::vector<int> pLevels) {
@@ -91,7 +93,8 @@ TEST_F(PlayerDataTest, LoginCountsAndAsksTheSdkOnlyOutsideDebugBuilds) {
     PlayerData::Instance()->Login();
     EXPECT_EQ(PlayerData::Instance()->LoginCount(), 3);
     ASSERT_NE(FindFacade(), nullptr);
-    EXPECT_TRUE(ORVSDKManager::Instance()->HasUserSourceListener());
+    EXPECT_TRUE(static_cast<bool>(ORVSDKCallback::mORVUserSourceCallback));
+    EXPECT_TRUE(ScriptedBridge::Get().HasCall("SetUserSourceCallback"));
 }
 
 TEST_F(PlayerDataTest, CurrentLevelIdWrapsIntoTheLevelList) {

@@ -4,6 +4,7 @@
 #include "app/GameHarness.h"
 #include "foundation/VibrateManager.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptedBridge.h"
 
 namespace {
 class VibrateManagerTest : public EngineTest {
@@ -22,18 +23,21 @@ protected:
 TEST_F(VibrateManagerTest, VibrationReachesTheSdkAndTheDeviceOnlyWhileOn) {
     struct Case {
         bool on;
-        std::vector<std::string> expected;
+        std::vector<std::string> bridgeCalls;
+        std::vector<std::string> deviceLines;
     };
-    for (const Case& c :
-         {Case{true, {"Shake type=2 intensity=1", "Shake type=1 intensity=0.5", "Vibrate"}}, Case{false, {}}}) {
+    for (const Case& c : {Case{true, {"shake 2 1", "shake 1 0.5"}, {"Vibrate"}}, Case{false, {}, {}}}) {
         SCOPED_TRACE(c.on);
+        ScriptedBridge& bridge = ScriptedBridge::Get();
+        bridge.calls.clear();
         VibrateManager* vibrate = VibrateManager::Instance();
         vibrate->SetVibrateOn(c.on);
         LogCapture log;
         vibrate->Vibrate(VibrateType::Heavy, 1.0f);
         vibrate->Vibrate(VibrateType::Medium, 0.5f);
         vibrate->Shake();
-        EXPECT_EQ(InfoLines(log), c.expected);
+        EXPECT_EQ(bridge.calls, c.bridgeCalls);
+        EXPECT_EQ(InfoLines(log), c.deviceLines);
     }
 }
 

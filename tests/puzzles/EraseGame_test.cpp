@@ -15,6 +15,7 @@
 #include "quenbrollet-tool/EraseLevelCheck.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
+#include "support/ScriptedBridge.h"
 #include "support/TempAssets.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTips.h"
@@ -144,10 +145,10 @@ TEST_F(EraseGameTest, ValidatorReportsALevelWithoutCover) {
 }
 
 TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "3, 999, 5");
+    ScriptedBridge::Get().remote["LevelList"] = "3, 999, 5";
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5}));
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "998,999");
+    ScriptedBridge::Get().remote["LevelList"] = "998,999";
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{3, 5})); // nothing playable: unchanged
     engine::Resources::UnloadAll();

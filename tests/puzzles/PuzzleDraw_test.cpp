@@ -9,6 +9,7 @@
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/DrawTestSupport.h"
 #include "puzzles/RiddleText.h"
+#include "support/ScriptedBridge.h"
 #include "ui/PanelGame.h"
 #include "ui/UIManager.h"
 
@@ -71,8 +72,8 @@ TEST_F(DrawPuzzleTest, StrokeAlongTheHintPathWinsAndThePlayMovesToTheNextLevel) 
     EXPECT_TRUE(puzzle->mUIGame->mGobWin->ActiveSelf()) << "the game screen's won state";
     EXPECT_FALSE(level->mGobGuide->ActiveSelf());
     EXPECT_FALSE(level->mLrdTip->Owner()->ActiveSelf());
-    EXPECT_TRUE(log.Contains("Event: draw_line Level=1"));
-    EXPECT_TRUE(log.Contains("SDK: level end 1 StageSucc"));
+    EXPECT_TRUE(log.Contains("[ORVSDKNative] logEvent : draw_line , _key : Level , _value : 1"));
+    EXPECT_TRUE(log.Contains("[ORVSDKNative] LevelEnd _level : 1 , _stageResult : StageSucc"));
     EXPECT_EQ(PlayerData::Instance()->CurrentLevel(), 1) << "the level advances 0.5 s after the win";
 
     ASSERT_TRUE(engine.RunUntil([] { return PlayerData::Instance()->CurrentLevel() == 2; }, 60));
@@ -80,7 +81,7 @@ TEST_F(DrawPuzzleTest, StrokeAlongTheHintPathWinsAndThePlayMovesToTheNextLevel) 
     EXPECT_TRUE(log.Contains("Game screen: level 1 pays")) << "the result";
     puzzle->mUIGame->OnClickNext(); // the result's continue
     ASSERT_TRUE(engine.RunUntil([&] { return Puzzle() && Puzzle() != puzzle && Puzzle()->Level(); }, 10));
-    EXPECT_TRUE(log.Contains("SDK: level start 2"));
+    EXPECT_TRUE(log.Contains("[ORVSDKNative] LevelStart _level : 2"));
     EXPECT_EQ(Puzzle()->Level()->Owner()->Name(), "LevelDraw_2");
 }
 
@@ -95,8 +96,9 @@ TEST_F(DrawPuzzleTest, StrokeBesideThePathFailsAndLeavesTheLevelPlayable) {
     EXPECT_TRUE(level->mGobIdle->ActiveSelf());
     EXPECT_FALSE(level->mGobWin->ActiveSelf());
     EXPECT_FALSE(puzzle->mUIGame->mGobWin->ActiveSelf());
-    EXPECT_TRUE(log.Contains("Event: draw_line Level=1")) << "every stroke is logged";
-    EXPECT_FALSE(log.Contains("level end"));
+    EXPECT_TRUE(log.Contains("[ORVSDKNative] logEvent : draw_line , _key : Level , _value : 1"))
+        << "every stroke is logged";
+    EXPECT_FALSE(log.Contains("LevelEnd"));
 
     std::vector<Vec3> hint = HintPath();
     Stroke(std::vector<Vec3>(hint.begin(), hint.begin() + static_cast<long>(hint.size() / 3)));
@@ -158,7 +160,7 @@ TEST_F(DrawPuzzleTest, LevelWithoutHitPointsLogsAnErrorAndNoStrokeWins) {
 }
 
 TEST_F(DrawPuzzleTest, RemoteLevelListKeepsOnlyIdsWithADrawLevel) {
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, "2, 999, 1");
+    ScriptedBridge::Get().remote["LevelList"] = "2, 999, 1";
     BootIntoGame();
     EXPECT_EQ(GameConfig::Instance()->LevelList, (std::vector<int>{2, 1}));
     EXPECT_NE(Puzzle()->Level()->Owner()->Name().find("LevelDraw_2"), std::string::npos); // level 1 plays id 2

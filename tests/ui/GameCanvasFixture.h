@@ -16,6 +16,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ObjectPoint.h"
+#include "monetisation/ORVSDKManager.h"
 #include "support/DataDirFixture.h"
 #include "ui/UIManager.h"
 
@@ -35,6 +36,8 @@ protected:
         world.ResumeLifecycle(root);
         canvas = root->GetComponent<engine::Canvas>();
         manager = UIManager::Instance();
+        // The SDK started as at boot: its remote-configuration defaults are in place.
+        ORVSDKManager::Instance()->InitSDK(nullptr);
         engine.Step();
     }
     ~GameCanvasTest() override { engine::Resources::SetOverlay({}); }

@@ -12,6 +12,7 @@
 #include "engine/render/Display.h"
 #include "foundation/PlayerData.h"
 #include "monetisation/AdsUtils.h"
+#include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
 #include "support/DataDirFixture.h"
 #include "ui/PanelGame.h"
@@ -20,7 +21,11 @@
 
 class GameScreenTest : public DataDirEngineTest {
 protected:
-    GameScreenTest() { engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR); }
+    // The SDK started as at boot: its remote-configuration defaults are in place.
+    GameScreenTest() {
+        engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        ORVSDKManager::Instance()->InitSDK(nullptr);
+    }
 
     MMO::MMOModule* Module() { return MMO::MMOModule::Instance(); }
 

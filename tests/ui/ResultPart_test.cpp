@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "monetisation/ORVSDKManager.h"
+#include "support/ScriptedBridge.h"
 #include "ui/GameScreenFixture.h"
+#include "ui/PanelTips.h"
+#include "ui/UIManager.h"
+#include "ui/widgets/LanguageConfig.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ protected:
         return count;
     }
     int Diamonds() const { return PlayerData::Instance()->Diamond(); }
+    std::string Toast() const {
+        PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+        return tips && tips->IsOpened() ? tips->Message() : std::string();
+    }
 
     int nextCalls = 0;
 };
@@ -106,14 +114,15 @@ TEST_F(ResultPartTest, CompletedAdPaysTheMultipleFrozenAtPressTime) {
         PlaceNeedle(c.needleX);
         EXPECT_EQ(Payout(), c.shown);
 
-        AdsUtils::SetRewardedAdAvailableForTest(true);
+        ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::Auto;
         LogCapture log;
         Click(Result()->mBtnAdCoin);
+        engine.Step(); // the reward arrives at the next frame
         EXPECT_EQ(Diamonds(), 100 + c.extra);
         EXPECT_EQ(Payout(), c.shown);
         EXPECT_FALSE(Roller()->IsRolling);
         EXPECT_EQ(Result()->mWheelAS.Get(), nullptr);
-        EXPECT_TRUE(log.Contains("Rewarded ad completed at RV_Get_Coin"));
+        EXPECT_TRUE(ScriptedBridge::Get().HasCall("showRewardAd RV_Get_Coin -1"));
         EXPECT_TRUE(log.Contains("Reward module: result page Get_More"));
         // base x multiple flies: that many coins (at most 20), the counter ending on the player's diamonds.
         int flown = std::stoi(std::string(c.shown).substr(1));
@@ -128,7 +137,7 @@ TEST_F(ResultPartTest, CompletedAdPaysTheMultipleFrozenAtPressTime) {
         RunSeconds(2);
         EXPECT_EQ(nextCalls, 1) << "the continuation runs once";
         EXPECT_EQ(topBar->mDiamondShower->CurrentNum(), Diamonds());
-        AdsUtils::SetRewardedAdAvailableForTest(false);
+        ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::NoFill;
         engine::SceneObject::Destroy(uiRoot);
         engine.Step();
     }
@@ -142,21 +151,24 @@ TEST_F(ResultPartTest, AdOutsideEveryRangeAddsNothing) {
     Roller()->mRollArea = {-460, 460};
     PlaceNeedle(455);
     EXPECT_EQ(Payout(), "+10");
-    AdsUtils::SetRewardedAdAvailableForTest(true);
+    ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::Auto;
     Click(Result()->mBtnAdCoin);
+    engine.Step();
     EXPECT_EQ(Diamonds(), 100);
     EXPECT_EQ(CoinsInFlight(), 10);
 }
 
-TEST_F(ResultPartTest, AdNotCompletedFreezesTheNeedleAndChangesNothingElse) {
+TEST_F(ResultPartTest, AdNotShownFreezesTheNeedleAndTheLabelShowsWhatContinuePays) {
     WinLevel(5, 0);
     RunSeconds(1.6f);
-    LogCapture log;
     Click(Result()->mBtnAdCoin);
-    EXPECT_TRUE(log.Contains("Rewarded ad not ready at RV_Get_Coin"));
+    EXPECT_TRUE(ScriptedBridge::Get().HasCall("showRewardAd RV_Get_Coin -1"));
+    engine.Step();
+    EXPECT_EQ(Toast(), LanguageConfig::GetText("NoAdsTip"));
     float frozen = Needle().localPosition.x;
     RunSeconds(3);
     EXPECT_EQ(Needle().localPosition.x, frozen);
+    EXPECT_EQ(Payout(), "+1000") << "the label shows the base that continue pays, not the frozen multiple";
     EXPECT_EQ(Diamonds(), 1000);
     EXPECT_TRUE(Shown(Result()->mBtnAdCoin.Get()));
     EXPECT_TRUE(Shown(Result()->mBtnContinue.Get()));
@@ -213,10 +225,10 @@ TEST_F(ResultPartTest, NativeAdShowsAloneForASecondWithTheBannerHidden) {
     OpenGameScreen(4);
     ORVSDKManager::Instance()->ShowBanner(ORVBannerAlign::BannerCenterBottomAlign);
     game->ShowWin(true);
-    LogCapture log;
+    EXPECT_TRUE(ScriptedBridge::Get().bannerShown);
     game->ShowNative();
-    EXPECT_TRUE(log.Contains("SDK: native ad requested at \"\""));
-    EXPECT_FALSE(ORVSDKManager::Instance()->IsBannerShown());
+    EXPECT_TRUE(ScriptedBridge::Get().HasCall("ShowNativeAd "));
+    EXPECT_FALSE(ScriptedBridge::Get().bannerShown);
     RunSeconds(0.9f);
     EXPECT_FALSE(Shown(Result()));
     EXPECT_EQ(Diamonds(), 0);
@@ -245,10 +257,27 @@ TEST_F(ResultPartTest, LoopingWheelStopsWhenTheScreenGoes) {
 TEST_F(ResultPartTest, AdCompletedBeforeTheContinueButtonShowsKeepsItHidden) {
     WinLevel(4);
     RunSeconds(0.5f);
-    AdsUtils::SetRewardedAdAvailableForTest(true);
+    ScriptedBridge::Get().rewardMode = ScriptedBridge::AdMode::Auto;
     Click(Result()->mBtnAdCoin);
     RunSeconds(1.2f);
     EXPECT_FALSE(Shown(Result()->mBtnContinue.Get())) << "the reward was taken: no second continue";
     RunSeconds(1);
     EXPECT_EQ(nextCalls, 1);
+}
+
+TEST_F(ResultPartTest, LateOrRepeatedRewardAfterContinuePaysNothingMore) {
+    WinLevel(4, 0);
+    RunSeconds(1.6f);
+    ScriptedBridge& bridge = ScriptedBridge::Get();
+    bridge.rewardMode = ScriptedBridge::AdMode::Hold;
+    Click(Result()->mBtnAdCoin);
+    Click(Result()->mBtnContinue); // the ad still runs; the player continues with the base
+    EXPECT_EQ(Diamonds(), 1000);
+    bridge.FinishReward(true); // the ad reports late
+    engine.Step();
+    bridge.FinishReward(true); // and once more
+    engine.Step();
+    EXPECT_EQ(Diamonds(), 1000) << "the payout was taken once";
+    RunSeconds(3);
+    EXPECT_EQ(nextCalls, 1) << "the next level loads once";
 }

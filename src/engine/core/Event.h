@@ -37,10 +37,11 @@ private:
     Token mLastToken = 0;
 };
 
-// An event whose handlers answer; the last subscriber's answer wins, none without subscribers.
+// An event whose handlers answer; the last subscriber's answer wins (a handler may answer none), none without
+// subscribers.
 template <class Result, class... Args> class QueryEvent {
 public:
-    using Handler = std::function<Result(Args...)>;
+    using Handler = std::function<std::optional<Result>(Args...)>;
     using Token = long;
 
     Token Subscribe(Handler pHandler) {

@@ -46,7 +46,8 @@ void GameManager::Initialize() {
     mmo->OnLogEvent.Subscribe([self](std::string pEvent, std::string pKey, std::string pValue) {
         if (self) self->LogRobuxEvent(pEvent, pKey, pValue);
     });
-    mmo->OnGetConfig.Subscribe([self](std::string pKey) { return self ? self->GetConfig(pKey) : std::string(); });
+    mmo->OnGetConfig.Subscribe(
+        [self](std::string pKey) { return self ? self->GetConfig(pKey) : std::optional<std::string>(); });
     mmo->OnShare.Subscribe([](std::string pContent) { ORVSDKManager::Instance()->Share(pContent); });
     mmo->OnOpenMoreGames.Subscribe([] { ORVSDKManager::Instance()->OpenMoreGame(); });
     mmo->OnClickBubble.Subscribe([self] {
@@ -85,15 +86,31 @@ void GameManager::Registered(bool) {
 }
 
 void GameManager::ShowRV(const std::string& pPos, std::function<void(bool)> pDelResult) {
-    AdsUtils::PlayReward(EnumParse<ORVRVPositionName>(pPos), std::move(pDelResult));
+    std::optional<ORVRVPositionName> position = EnumTryParse<ORVRVPositionName>(pPos);
+    if (!position) {
+        engine::Log::Error("Reward module asked for a rewarded ad at '" + pPos + "', which is no ad position");
+        if (pDelResult) pDelResult(false);
+        return;
+    }
+    AdsUtils::PlayReward(*position, std::move(pDelResult));
 }
 
 void GameManager::ShowIV(const std::string& pPos) {
-    AdsUtils::PlayInterstitial(EnumParse<ORVIVAdPositionName>(pPos), nullptr);
+    std::optional<ORVIVAdPositionName> position = EnumTryParse<ORVIVAdPositionName>(pPos);
+    if (!position) {
+        engine::Log::Error("Reward module asked for an interstitial at '" + pPos + "', which is no ad position");
+        return;
+    }
+    AdsUtils::PlayInterstitial(*position, nullptr);
 }
 
-std::string GameManager::GetConfig(const std::string& pKey) {
-    return ORVSDKManager::Instance()->GetConfigStr(EnumParse<ORVParamKey>(pKey));
+std::optional<std::string> GameManager::GetConfig(const std::string& pKey) {
+    std::optional<ORVParamKey> key = EnumTryParse<ORVParamKey>(pKey);
+    if (!key) {
+        engine::Log::Error("Reward module asked for the config key '" + pKey + "', which is no config key");
+        return std::nullopt;
+    }
+    return ORVSDKManager::Instance()->GetConfigStr(*key);
 }
 
 void GameManager::LogRobuxEvent(const std::string& pEvent, const std::string& pKey, const std::string& pValue) {
@@ -116,17 +133,18 @@ void GameManager::GetBonus(engine::Vec3 pPos, int pBonus) {
 }
 
 void GameManager::OnPurchaseResult(const std::string& pID, bool pResult) {
-    if (UIManager* ui = UIManager::Instance())
-        if (ui->GetUI<PanelLoading>()) ui->CloseUI<PanelLoading>();
-    if (pID != IAPTool::kRemoveAdsId) return;
-    if (pResult) {
+    bool removeAds = pID == IAPProducts::NoAds;
+    if (removeAds && pResult) {
         PlayerData::Instance()->SetIsNoAds(true);
         ORVSDKManager* sdk = ORVSDKManager::Instance();
         sdk->PurchasedRemoveAds();
         sdk->HideBanner();
         sdk->RemoveNative();
     }
-    UIUtils::ShowTips(LanguageConfig::GetText(pResult ? "BuyNoAdsSucceed" : "BuyNoAdsFail"));
+    UIManager* ui = UIManager::Instance();
+    if (!ui) return;
+    if (ui->GetUI<PanelLoading>()) ui->CloseUI<PanelLoading>();
+    if (removeAds) UIUtils::ShowTips(LanguageConfig::GetText(pResult ? "BuyNoAdsSucceed" : "BuyNoAdsFail"));
 }
 
 void GameManager::OnRestoreResult(bool pResult) {

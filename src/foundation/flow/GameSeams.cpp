@@ -1,11 +1,14 @@
 #include "foundation/flow/GameSeams.h"
 
+#include "engine/core/Log.h"
 #include "foundation/FlowPort.h"
 #include "foundation/SdkPort.h"
 #include "foundation/flow/GameManager.h"
 #include "monetisation/AdsHost.h"
 #include "monetisation/ORVSDKManager.h"
 #include "sdk/NativeTool.h"
+#include "ui/PanelBuyNoAds.h"
+#include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
 namespace {
@@ -27,6 +30,18 @@ public:
 class GameAdsHost final : public AdsHost {
 public:
     void ShowNoAdsTip() override { UIUtils::ShowNoAdsTip(); }
+    void OpenBuyNoAds(std::function<void(bool)> pDelResult) override {
+        UIManager* ui = UIManager::Instance();
+        PanelBuyNoAds* offer = ui ? ui->OpenUI<PanelBuyNoAds>() : nullptr;
+        if (!offer) {
+            engine::Log::Error("The remove-ads offer cannot open without the game's panels; the break goes on");
+            if (pDelResult) pDelResult(false);
+            return;
+        }
+        offer->DelResult = std::move(pDelResult);
+    }
+    // The reward module's ad-watching tasks count through its level-pass flow; it has no separate count yet.
+    void WatchRVSuccessfully() override {}
 };
 
 } // namespace
