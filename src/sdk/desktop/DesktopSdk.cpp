@@ -183,6 +183,10 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     SetText(Part("FullScreenAd/Card/Title"), ad.title);
     SetText(Part("FullScreenAd/Card/Body"), ad.body);
     if (auto* full = Part("FullScreenAd")) full->SetActive(true);
+    mOverlayShownAtScaled = engine::Time::SinceStart();
+    mEvents.Record("overlayShown", {{"kind", pKind == Overlay::Rewarded ? "rewarded" : "interstitial"},
+                                    {"position", pPosition},
+                                    {"scaledSeconds", mOverlayShownAtScaled}});
     engine::Log::Info(std::string("Desktop SDK: ") + (pKind == Overlay::Rewarded ? "rewarded" : "interstitial") +
                       " ad shown at " + pPosition);
     RefreshOverlay();
@@ -231,6 +235,12 @@ bool DesktopSdk::CloseOverlay() {
 void DesktopSdk::EndOverlay() {
     Placement& placement = mOverlay == Overlay::Rewarded ? mRewarded : mInterstitial;
     mOverlay = Overlay::None;
+    if (engine::Engine::TryGet())
+        // What the game went through under the ad: scaled time stood still, the sound was off.
+        mEvents.Record("overlayClosed", {{"scaledSecondsUnder", engine::Time::SinceStart() - mOverlayShownAtScaled},
+                                         {"unscaledSecondsUp", mOverlayElapsed},
+                                         {"audioPaused", engine::AudioListener::IsPaused()},
+                                         {"timeScale", engine::Time::TimeScale()}});
     if (auto* full = mRoot.Get() ? mRoot->Find("FullScreenAd") : nullptr) full->SetActive(false);
     if (engine::Engine::TryGet()) {
         engine::Time::SetTimeScale(mSavedTimeScale);

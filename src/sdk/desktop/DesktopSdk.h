@@ -137,6 +137,7 @@ private:
 
     Overlay mOverlay = Overlay::None;
     float mOverlayElapsed = 0;
+    float mOverlayShownAtScaled = 0;
     int mAdsShown = 0;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;

@@ -1,0 +1,170 @@
+// The game program with the desktop SDK, end to end from input scripts: the hint's rewarded ad (watched and closed
+// early), buying remove-ads in the store's dialog, and the purchase kept by the data directory and by the store
+// account. The call log (--sdk-events) shows what the game asked and what it went through under each ad.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/DataDirFixture.h"
+#include "support/Process.h"
+
+namespace {
+const std::string kScripts = std::string(QB_SOURCE_ASSETS_DIR) + "/../tests/fixtures/input/";
+
+struct GameRun {
+    TempDir dir;
+    std::filesystem::path data = dir.Path() / "data";
+    std::filesystem::path store = dir.Path() / "account" / "store.json";
+    std::filesystem::path events = dir.Path() / "events.jsonl";
+
+    // The game headless with the desktop SDK; extra arguments after the common ones.
+    ProcessResult Play(const std::string& pScript, int pFrames, std::vector<std::string> pExtra = {}) {
+        std::vector<std::string> args = {
+            "--headless",  "--sdk",        "desktop",      "--frames",     std::to_string(pFrames), "--data-dir",
+            data.string(), "--store-file", store.string(), "--sdk-events", events.string(),         "--lang",
+            "en"};
+        if (!pScript.empty()) args.insert(args.end(), {"--input", kScripts + pScript});
+        args.insert(args.end(), pExtra.begin(), pExtra.end());
+        return RunProcess(QB_GAME_BINARY, args);
+    }
+    std::vector<nlohmann::json> Events() const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(events);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    std::vector<nlohmann::json> Named(const std::string& pName) const {
+        std::vector<nlohmann::json> out;
+        for (auto& e : Events())
+            if (e["name"] == pName) out.push_back(e);
+        return out;
+    }
+    nlohmann::json Save() const { return nlohmann::json::parse(ReadFileText(data / "save.json")); }
+    std::filesystem::path Shot(const std::string& pName) const { return dir.Path() / (pName + ".png"); }
+};
+
+// Pixels of a screenshot's reference rectangle (1080x1920 units) whose colour is near the given one.
+int PixelsNear(const std::filesystem::path& pShot, SDL_Rect pArea, SDL_Color pColor, int pTolerance = 24) {
+    SDL_Surface* loaded = IMG_Load(pShot.string().c_str());
+    EXPECT_NE(loaded, nullptr) << pShot;
+    if (!loaded) return -1;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int count = 0;
+    for (int y = pArea.y; y < pArea.y + pArea.h; ++y)
+        for (int x = pArea.x; x < pArea.x + pArea.w; ++x) {
+            auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
+            if (std::abs(p[0] - pColor.r) <= pTolerance && std::abs(p[1] - pColor.g) <= pTolerance &&
+                std::abs(p[2] - pColor.b) <= pTolerance)
+                ++count;
+        }
+    SDL_FreeSurface(rgb);
+    return count;
+}
+
+constexpr SDL_Rect kTipButton{790, 1560, 160, 160};    // the hint button's bulb
+constexpr SDL_Rect kBannerButton{780, 1790, 220, 110}; // the banner's Play button
+constexpr SDL_Color kSun{255, 202, 58};
+constexpr SDL_Color kGrass{82, 183, 136};
+
+// Under the ad the game stood still and was silent; afterwards it runs and sounds again.
+void ExpectTheGameStoodStillUnderEveryAd(const GameRun& pRun) {
+    auto closed = pRun.Named("overlayClosed");
+    ASSERT_FALSE(closed.empty());
+    for (auto& c : closed) {
+        EXPECT_EQ(c["args"]["scaledSecondsUnder"], 0.0) << c;
+        EXPECT_GT(c["args"]["unscaledSecondsUp"].get<double>(), 1.0) << c;
+        EXPECT_TRUE(c["args"]["audioPaused"].get<bool>()) << c;
+        EXPECT_EQ(c["args"]["timeScale"], 0.0) << c;
+    }
+}
+} // namespace
+
+TEST(DesktopSdkRun, HintAdWatchedToTheEndShowsTheHint) {
+    GameRun run;
+    ProcessResult result =
+        run.Play("sdk-hint-rewarded.json", 470,
+                 {"--screenshot-at", "60:" + run.Shot("before").string(), "--screenshot-at",
+                  "200:" + run.Shot("mid").string(), "--screenshot-at", "470:" + run.Shot("after").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto shown = run.Named("showRewardAd");
+    ASSERT_EQ(shown.size(), 1u) << result.output;
+    EXPECT_EQ(shown[0]["args"][0], "RV_Get_Tips");
+    auto reward = run.Named("rewardResult");
+    ASSERT_EQ(reward.size(), 1u);
+    EXPECT_EQ(reward[0]["args"], nlohmann::json({true}));
+    ExpectTheGameStoodStillUnderEveryAd(run);
+    EXPECT_GT(PixelsNear(run.Shot("before"), kTipButton, kSun), 200) << "the hint button before the ad";
+    EXPECT_EQ(PixelsNear(run.Shot("after"), kTipButton, kSun), 0) << "the hint is shown: its button is gone";
+    // Mid-countdown the ad covers the game: its dim over the hint button, no sun-yellow of the bulb.
+    EXPECT_EQ(PixelsNear(run.Shot("mid"), kTipButton, kSun), 0);
+}
+
+TEST(DesktopSdkRun, HintAdClosedEarlyGivesNoHint) {
+    GameRun run;
+    ProcessResult result =
+        run.Play("sdk-hint-closed-early.json", 260, {"--screenshot-at", "260:" + run.Shot("after").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto reward = run.Named("rewardResult");
+    ASSERT_EQ(reward.size(), 1u);
+    EXPECT_EQ(reward[0]["args"], nlohmann::json({false}));
+    ExpectTheGameStoodStillUnderEveryAd(run);
+    EXPECT_GT(PixelsNear(run.Shot("after"), kTipButton, kSun), 200) << "no hint: the button stays";
+}
+
+TEST(DesktopSdkRun, NoRewardedFillShowsTheNoAdsToastAndNoOverlay) {
+    GameRun run;
+    std::filesystem::create_directories(run.data);
+    std::ofstream(run.data / "sdk.json") << R"({"rewardedFillRate": 0})";
+    ProcessResult result = run.Play("sdk-hint-rewarded.json", 200);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(run.Named("overlayShown").empty());
+    EXPECT_EQ(run.Named("adShowFailed").size(), 1u);
+}
+
+TEST(DesktopSdkRun, BuyingRemovesTheBannerAndStaysBoughtAcrossRestartsAndFreshInstalls) {
+    GameRun run;
+    ProcessResult bought = run.Play("sdk-buy-remove-ads.json", 200,
+                                    {"--screenshot-at", "100:" + run.Shot("dialog").string(), "--screenshot-at",
+                                     "200:" + run.Shot("bought").string()});
+    ASSERT_EQ(bought.exitCode, 0) << bought.output;
+    EXPECT_TRUE(run.Save()["PlayerData"]["mIsNoAds"].get<bool>()) << bought.output;
+    EXPECT_FALSE(run.Named("hideBannerAd").empty());
+    EXPECT_EQ(PixelsNear(run.Shot("bought"), kBannerButton, kGrass), 0) << "the banner is gone";
+    auto owned = nlohmann::json::parse(ReadFileText(run.store));
+    EXPECT_EQ(owned["owned"], nlohmann::json::array({"quenbrollet_removeads"}));
+
+    // The same data directory: no banner is asked for at all.
+    std::filesystem::remove(run.events);
+    ProcessResult restart = run.Play("", 120, {"--screenshot-at", "120:" + run.Shot("restart").string()});
+    ASSERT_EQ(restart.exitCode, 0) << restart.output;
+    EXPECT_TRUE(run.Named("showBannerAd").empty()) << restart.output;
+    EXPECT_EQ(PixelsNear(run.Shot("restart"), kBannerButton, kGrass), 0);
+
+    // A fresh data directory on the same store account: the store delivers the purchase again.
+    std::filesystem::remove_all(run.data);
+    std::filesystem::remove(run.events);
+    ProcessResult fresh = run.Play("", 120, {"--screenshot-at", "120:" + run.Shot("fresh").string()});
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
+    EXPECT_NE(fresh.output.find("Purchase OK: quenbrollet_removeads"), std::string::npos) << fresh.output;
+    EXPECT_TRUE(run.Save()["PlayerData"]["mIsNoAds"].get<bool>());
+    EXPECT_EQ(PixelsNear(run.Shot("fresh"), kBannerButton, kGrass), 0);
+}
+
+TEST(DesktopSdkRun, AFailedPurchaseKeepsTheBannerAndOwnsNothing) {
+    GameRun run;
+    std::filesystem::create_directories(run.data);
+    std::ofstream(run.data / "sdk.json") << R"({"storeOutcome": "failed"})";
+    ProcessResult result =
+        run.Play("sdk-buy-remove-ads.json", 200, {"--screenshot-at", "200:" + run.Shot("failed").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(run.Save()["PlayerData"]["mIsNoAds"].get<bool>());
+    EXPECT_FALSE(std::filesystem::exists(run.store));
+    EXPECT_GT(PixelsNear(run.Shot("failed"), kBannerButton, kGrass), 500) << "the banner stays";
+}
