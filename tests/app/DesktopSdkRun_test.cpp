@@ -168,3 +168,24 @@ TEST(DesktopSdkRun, AFailedPurchaseKeepsTheBannerAndOwnsNothing) {
     EXPECT_FALSE(std::filesystem::exists(run.store));
     EXPECT_GT(PixelsNear(run.Shot("failed"), kBannerButton, kGrass), 500) << "the banner stays";
 }
+
+TEST(DesktopSdkRun, AWinShowsThePacedInterstitialAndThenTheNativeBox) {
+    GameRun run;
+    std::filesystem::create_directories(run.data);
+    // From the first level on, with the native box after the result.
+    std::ofstream(run.data / "remote-config.json") << R"({"LevelInterSwitch": 0, "NativeSwitch": 1})";
+    ProcessResult result = run.Play("sdk-win-interstitial.json", 480);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    auto events = run.Events();
+    auto index = [&](const std::string& pName) {
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i]["name"] == pName) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(index("LevelEnd"), 0) << result.output;
+    ASSERT_GT(index("showInterstitialAd"), index("LevelEnd"));
+    EXPECT_EQ(events[index("showInterstitialAd")]["args"], nlohmann::json({"IV_Game_Success", "IV1"}));
+    EXPECT_GT(index("interstitialClosed"), index("showInterstitialAd"));
+    EXPECT_GT(index("ShowNativeAd"), index("interstitialClosed")) << "the result comes after the break";
+    ExpectTheGameStoodStillUnderEveryAd(run);
+}

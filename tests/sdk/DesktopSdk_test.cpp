@@ -351,33 +351,3 @@ TEST_F(DesktopSdkFilesTest, RemoteConfigurationShipsDefaultsAndTheDataDirectoryO
     EXPECT_EQ(fallback.GetInt("Invitable", 0), 1);
 }
 
-// Writes the desktop SDK's screens as PNG into $QB_SDK_SCREENSHOTS (for looking at them); skipped without it.
-TEST_F(DesktopSdkTest, ScreensAsPictures) {
-    const char* dir = std::getenv("QB_SDK_SCREENSHOTS");
-    if (!dir) GTEST_SKIP() << "set QB_SDK_SCREENSHOTS to a folder to write the pictures";
-    std::filesystem::path out(dir);
-    auto sdk = MakeSdk();
-    sdk->ShowBanner();
-    sdk->ShowRewarded(
-        "RV_Get_Tips", [](bool) {}, nullptr);
-    RunSeconds(2);
-    display->SaveScreenshot(out / "sdk-rewarded.png");
-    RunSeconds(3.1f);
-    sdk->CloseOverlay();
-    sdk->ShowInterstitial(
-        "IV_Game_Success", [] {}, nullptr);
-    RunSeconds(3.1f);
-    display->SaveScreenshot(out / "sdk-interstitial.png");
-    sdk->CloseOverlay();
-    engine.Step();
-    display->SaveScreenshot(out / "sdk-banner.png");
-    engine::SceneObject* area = engine::FindObjectByPath("UIRoot/PanelGame/RctNative");
-    area->SetActive(true);
-    sdk->ShowNative(engine::RectTransform::Of(area), nullptr, "");
-    engine.Step();
-    display->SaveScreenshot(out / "sdk-native.png");
-    sdk->RemoveNative();
-    sdk->OpenPolicyDialog();
-    engine.Step();
-    display->SaveScreenshot(out / "sdk-policy.png");
-}

@@ -178,7 +178,9 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     mSavedAudioPaused = engine::AudioListener::IsPaused();
     engine::Time::SetTimeScale(0);
     engine::AudioListener::SetPause(true);
-    const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown++) % kHouseAds.size()];
+    // The house ads take turns; rewarded ads start one further on, so the two kinds differ from the first.
+    size_t turn = static_cast<size_t>(mAdsShown++) + (pKind == Overlay::Rewarded ? 1 : 0);
+    const HouseAd& ad = kHouseAds[turn % kHouseAds.size()];
     if (auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"))) art->SetSpritePath(ad.art);
     SetText(Part("FullScreenAd/Card/Title"), ad.title);
     SetText(Part("FullScreenAd/Card/Body"), ad.body);
@@ -286,11 +288,13 @@ void DesktopSdk::FollowNative() {
     engine::Canvas* from = target ? engine::Canvas::RootOf(target->Owner()) : nullptr;
     engine::Canvas* to = ComponentOf<engine::Canvas>(mRoot.Get());
     auto* box = ComponentOf<engine::RectTransform>(Part("NativeAd"));
-    if (!target || !from || !to || !box || !target->Owner()->ActiveInHierarchy()) {
+    if (!target || !from || !to || !box) {
         if (auto* native = Part("NativeAd")) native->SetActive(false);
         return;
     }
-    // The game's rectangle in screen pixels, then in this canvas's units.
+    // The game's rectangle in screen pixels, then in this canvas's units. A native SDK draws at the rectangle's
+    // place whether or not the game shows the object that holds it.
+    if (!target->Owner()->ActiveInHierarchy()) target->SyncChain();
     engine::Vec3 corners[4];
     target->GetWorldCorners(corners);
     engine::Vec2 bottomLeft = from->WorldToScreen(corners[0]);
