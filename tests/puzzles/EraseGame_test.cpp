@@ -169,3 +169,23 @@ TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton)
     EXPECT_EQ(tips->Message(), LanguageConfig::GetText("NoAdsTip"));
     EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf());
 }
+
+TEST_F(EraseGameTest, HintAfterAWatchedRewardedAdAndNoneAfterClosingItEarly) {
+    for (bool watched : {false, true}) {
+        SCOPED_TRACE(watched);
+        PuzzleErasePart* puzzle = StartLevel(1);
+        ASSERT_NE(puzzle, nullptr);
+        ScriptedBridge& bridge = ScriptedBridge::Get();
+        bridge.rewardMode = ScriptedBridge::AdMode::Hold;
+        int requests = bridge.CountCalls("showRewardAd RV_Get_Tips -1");
+        puzzle->mUIGame->mBtnTip->OnClick().Invoke();
+        EXPECT_EQ(bridge.CountCalls("showRewardAd RV_Get_Tips -1"), requests + 1);
+        engine.RunFrames(3);
+        EXPECT_TRUE(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf()) << "nothing before the ad reports";
+        bridge.FinishReward(watched);
+        engine.RunFrames(2);
+        EXPECT_EQ(puzzle->mUIGame->mBtnTip->Owner()->ActiveSelf(), !watched) << "the hint replaces the button";
+        PanelTips* tips = UIManager::Instance()->GetUI<PanelTips>();
+        EXPECT_FALSE(tips && tips->IsOpened()) << "an ad that showed raises no no-ads toast";
+    }
+}

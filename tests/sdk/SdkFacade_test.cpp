@@ -2,6 +2,7 @@
 // parked callbacks and their receivers, the default bridge, the bridge choice and the SDK logger.
 #include <gtest/gtest.h>
 
+#include "app/SdkBridges.h"
 #include "foundation/StaticOtherConfig.h"
 #include "sdk/ORVDebugger.h"
 #include "sdk/ORVNativeInterface.h"
@@ -207,6 +208,7 @@ TEST_F(DefaultBridgeTest, AnswersLocallyAndReleasesAdCallbacksAtTheNextFrame) {
 }
 
 TEST(SdkBridgeChoice, NamesChooseTheirBridges) {
+    RegisterSdkBridges();
     struct Case {
         const char* name;
         ORVNativeInterface::Choice choice;

@@ -9,6 +9,7 @@
 #include "foundation/SettingData.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/ORVSDKManager.h"
+#include "support/ScriptedBridge.h"
 #include "ui/GameCanvasFixture.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelSettings.h"
@@ -186,4 +187,19 @@ TEST_F(GamePanelsTest, SpecialLevelOfferShowsTheIconOfTheLevel) {
     EXPECT_EQ(special->mImgIcon->SpritePath(), "Image/SpecialIcons/Special3");
     ASSERT_TRUE(special->mImgIcon->GetSprite());
     EXPECT_EQ(special->mImgIcon->Rect()->Size(), special->mImgIcon->GetSprite()->Size());
+}
+
+TEST_F(GamePanelsTest, BothPrivacyEntriesOpenTheSdkPolicyDialog) {
+    ScriptedBridge& bridge = ScriptedBridge::Get();
+    for (const char* channel : {"GooglePlay", ""}) {
+        SCOPED_TRACE(channel);
+        bridge.channel = channel;
+        bridge.calls.clear();
+        PanelSettings* settings = manager->OpenUI<PanelSettings>();
+        ASSERT_NE(settings, nullptr);
+        settings->mBtnPrivacy->OnClick().Invoke();
+        settings->mBtnPolicy->OnClick().Invoke();
+        EXPECT_EQ(bridge.CountCalls("OpenPolicyPop"), 2);
+        manager->CloseUI<PanelSettings>();
+    }
 }
