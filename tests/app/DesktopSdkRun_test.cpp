@@ -22,15 +22,23 @@ struct GameRun {
     std::filesystem::path store = dir.Path() / "account" / "store.json";
     std::filesystem::path events = dir.Path() / "events.jsonl";
 
-    // The game headless with the desktop SDK; extra arguments after the common ones.
-    ProcessResult Play(const std::string& pScript, int pFrames, std::vector<std::string> pExtra = {}) {
+    // The game headless (or in a window under xvfb-run) with the desktop SDK; extra arguments after the common ones.
+    ProcessResult Play(const std::string& pScript, int pFrames, std::vector<std::string> pExtra = {},
+                       bool pWindow = false) {
         std::vector<std::string> args = {
             "--headless",  "--sdk",        "desktop",      "--frames",     std::to_string(pFrames), "--data-dir",
             data.string(), "--store-file", store.string(), "--sdk-events", events.string(),         "--lang",
             "en"};
         if (!pScript.empty()) args.insert(args.end(), {"--input", kScripts + pScript});
         args.insert(args.end(), pExtra.begin(), pExtra.end());
-        return RunProcess(QB_GAME_BINARY, args);
+        if (!pWindow) return RunProcess(QB_GAME_BINARY, args);
+        args[0] = "--window";
+        args.insert(args.begin() + 1, "540x960");
+        // The X and D-Bus client libraries keep allocations that the leak checker would report as ours.
+        std::vector<std::string> xvfb = {"ASAN_OPTIONS=detect_leaks=0", "/usr/bin/xvfb-run", "-a", "-s",
+                                         "-screen 0 1080x1920x24",      QB_GAME_BINARY};
+        xvfb.insert(xvfb.end(), args.begin(), args.end());
+        return RunProcess("/usr/bin/env", xvfb);
     }
     std::vector<nlohmann::json> Events() const {
         std::vector<nlohmann::json> lines;
@@ -56,9 +64,13 @@ int PixelsNear(const std::filesystem::path& pShot, SDL_Rect pArea, SDL_Color pCo
     if (!loaded) return -1;
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
+    // The rectangle is in reference units; a smaller window's frame is scaled down.
+    const double scale = rgb->h / 1920.0;
+    const int x0 = static_cast<int>(pArea.x * scale), y0 = static_cast<int>(pArea.y * scale);
+    const int x1 = static_cast<int>((pArea.x + pArea.w) * scale), y1 = static_cast<int>((pArea.y + pArea.h) * scale);
     int count = 0;
-    for (int y = pArea.y; y < pArea.y + pArea.h; ++y)
-        for (int x = pArea.x; x < pArea.x + pArea.w; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             auto* p = static_cast<Uint8*>(rgb->pixels) + y * rgb->pitch + x * 4;
             if (std::abs(p[0] - pColor.r) <= pTolerance && std::abs(p[1] - pColor.g) <= pTolerance &&
                 std::abs(p[2] - pColor.b) <= pTolerance)
@@ -188,4 +200,24 @@ TEST(DesktopSdkRun, AWinShowsThePacedInterstitialAndThenTheNativeBox) {
     EXPECT_GT(index("interstitialClosed"), index("showInterstitialAd"));
     EXPECT_GT(index("ShowNativeAd"), index("interstitialClosed")) << "the result comes after the break";
     ExpectTheGameStoodStillUnderEveryAd(run);
+}
+
+TEST(DesktopSdkRun, InAWindowTheHintAdAndThePurchaseWork) {
+    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    GameRun hint;
+    ProcessResult watched =
+        hint.Play("sdk-hint-rewarded.json", 470, {"--screenshot-at", "470:" + hint.Shot("after").string()}, true);
+    ASSERT_EQ(watched.exitCode, 0) << watched.output;
+    auto reward = hint.Named("rewardResult");
+    ASSERT_EQ(reward.size(), 1u) << watched.output;
+    EXPECT_EQ(reward[0]["args"], nlohmann::json({true}));
+    ExpectTheGameStoodStillUnderEveryAd(hint);
+    EXPECT_EQ(PixelsNear(hint.Shot("after"), kTipButton, kSun), 0) << "the hint is shown";
+
+    GameRun buy;
+    ProcessResult bought =
+        buy.Play("sdk-buy-remove-ads.json", 200, {"--screenshot-at", "200:" + buy.Shot("bought").string()}, true);
+    ASSERT_EQ(bought.exitCode, 0) << bought.output;
+    EXPECT_TRUE(buy.Save()["PlayerData"]["mIsNoAds"].get<bool>()) << bought.output;
+    EXPECT_EQ(PixelsNear(buy.Shot("bought"), kBannerButton, kGrass), 0) << "the banner is gone";
 }
