@@ -173,6 +173,7 @@ void DesktopSdk::ShowRewarded(const std::string& pPosition, std::function<void(b
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     mOverlay = pKind;
     mOverlayElapsed = 0;
+    mShownSeconds = -1;
     // The game stands still under the ad: no scaled time, no sound; both come back as they were.
     mSavedTimeScale = engine::Time::TimeScale();
     mSavedAudioPaused = engine::AudioListener::IsPaused();
@@ -201,6 +202,9 @@ void DesktopSdk::RefreshOverlay() {
     float left = std::max(0.0f, total - mOverlayElapsed);
     bool counting = left > 0;
     int seconds = static_cast<int>(std::ceil(left - 1e-3f)); // whole frames summed in floats fall a hair short
+    // The texts and buttons change once a second: between those frames nothing is touched.
+    if (seconds == mShownSeconds) return;
+    mShownSeconds = seconds;
     SetText(Part("FullScreenAd/Countdown/Seconds"), std::to_string(seconds));
     if (auto* countdown = Part("FullScreenAd/Countdown")) {
         countdown->SetActive(counting);

@@ -138,6 +138,7 @@ private:
     Overlay mOverlay = Overlay::None;
     float mOverlayElapsed = 0;
     float mOverlayShownAtScaled = 0;
+    int mShownSeconds = -1;
     int mAdsShown = 0;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;
