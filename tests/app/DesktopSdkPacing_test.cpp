@@ -7,6 +7,7 @@
 #include "app/SdkBridges.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/io/Resources.h"
+#include "engine/store/DesktopStore.h"
 #include "engine/store/StoreService.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -138,4 +139,33 @@ TEST_F(DesktopSdkPacingTest, TheResultsAdButtonMultipliesThePayoutByTheRollersVa
     engine.Step();
     EXPECT_EQ(PlayerData::Instance()->Diamond() - before, static_cast<int>(base * multiple) - base)
         << "the base was paid when the result showed; the ad adds the rest of base x " << multiple;
+}
+
+TEST_F(DesktopSdkPacingTest, BuyingInTheStoresDialogEndsTheBannerAndTheInterstitials) {
+    BootIntoGame();
+    RunSeconds(1.2f);
+    ASSERT_TRUE(Sdk().IsBannerShown());
+    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
+    game->mBtnNoAds->OnClick().Invoke();
+    engine.Step();
+    auto* store = dynamic_cast<engine::DesktopStore*>(engine::StoreService::Installed());
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->IsDialogShown());
+    store->PressBuy();
+    engine.Step();
+    EXPECT_TRUE(PlayerData::Instance()->IsNoAds());
+    EXPECT_FALSE(Sdk().IsBannerShown());
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        WinLevel();
+        RunSeconds(0.6f);
+        EXPECT_FALSE(Sdk().IsOverlayUp()) << "no interstitial after the purchase";
+        ASSERT_TRUE(engine.RunUntil([&] { return Result() && Result()->Owner()->ActiveInHierarchy(); }, 240));
+        RunSeconds(2);
+        Result()->OnClickContinue();
+        ASSERT_TRUE(engine.RunUntil(
+            [&] { return PlayerData::Instance()->CurrentLevel() == level + 1 && Puzzle() && !Puzzle()->mIsWin; }, 600));
+        engine.Step();
+        EXPECT_FALSE(Sdk().IsBannerShown()) << "the next level asks for no banner";
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/store/DesktopStore.h"
 #include "sdk/ORVSDKCallback.h"
 #include "sdk/desktop/ORVNativeInterfaceDesktop.h"
+#include "support/ScriptedBridge.h"
 #include "ui/GameCanvasFixture.h"
 
 namespace {
@@ -127,5 +128,5 @@ TEST_F(DesktopBridgeTest, RegisteredAsTheDesktopBridge) {
     EXPECT_EQ(ORVNativeInterfaceDesktop::Running(), nullptr) << "none made yet";
     ORVNativeInterface::Instance();
     EXPECT_NE(ORVNativeInterfaceDesktop::Running(), nullptr);
-    ORVNativeInterface::ResetInstance();
+    ScriptedBridge::Use(); // the other tests of the process answer with the scripted bridge
 }

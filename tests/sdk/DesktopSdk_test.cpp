@@ -350,4 +350,3 @@ TEST_F(DesktopSdkFilesTest, RemoteConfigurationShipsDefaultsAndTheDataDirectoryO
     EXPECT_TRUE(broken.Contains("cannot be read as JSON"));
     EXPECT_EQ(fallback.GetInt("Invitable", 0), 1);
 }
-

@@ -195,13 +195,18 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     RefreshOverlay();
 }
 
+int DesktopSdk::SecondsLeft(float pTotal) const {
+    // Whole frames summed in floats fall a hair short of the total: a thousandth of a second counts as done.
+    float left = pTotal - mOverlayElapsed - 1e-3f;
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
 void DesktopSdk::RefreshOverlay() {
     if (mOverlay == Overlay::None) return;
     bool rewarded = mOverlay == Overlay::Rewarded;
     float total = rewarded ? mSettings.rewardedSeconds : mSettings.interstitialCloseSeconds;
-    float left = std::max(0.0f, total - mOverlayElapsed);
-    bool counting = left > 0;
-    int seconds = static_cast<int>(std::ceil(left - 1e-3f)); // whole frames summed in floats fall a hair short
+    int seconds = SecondsLeft(total);
+    bool counting = seconds > 0;
     // The texts and buttons change once a second: between those frames nothing is touched.
     if (seconds == mShownSeconds) return;
     mShownSeconds = seconds;
@@ -223,7 +228,7 @@ void DesktopSdk::RefreshOverlay() {
 bool DesktopSdk::CloseOverlay() {
     if (mOverlay == Overlay::None) return false;
     bool rewarded = mOverlay == Overlay::Rewarded;
-    bool complete = mOverlayElapsed >= (rewarded ? mSettings.rewardedSeconds : mSettings.interstitialCloseSeconds);
+    bool complete = SecondsLeft(rewarded ? mSettings.rewardedSeconds : mSettings.interstitialCloseSeconds) == 0;
     if (!rewarded && !complete) return false;
     EndOverlay();
     if (rewarded) {

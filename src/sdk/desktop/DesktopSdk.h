@@ -124,6 +124,8 @@ private:
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
+    // Whole seconds of the overlay's countdown still to run, 0 once it is done.
+    int SecondsLeft(float pTotal) const;
     void FailShow(std::function<void()> pShowFailed, const std::string& pWhy);
     engine::SceneObject* Part(const char* pPath);
 
