@@ -1,4 +1,4 @@
-// Built-in defaults of the remote-configuration keys, by key name, and the SDK layer's constants.
+// Built-in defaults of the remote-configuration keys, by key name.
 #pragma once
 
 #include <map>
@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "sdk/ORVEnums.h"
+#include "sdk/ORVStringEvent.h"
 
 // A remote-configuration default: a text or a 32-bit integer.
 using ORVParamValue = std::variant<std::string, int>;
@@ -17,13 +18,4 @@ public:
     // The default as text (integers in decimal); empty for a key without one.
     static std::string Default(ORVParamKey pKey);
     static std::string ToText(const ORVParamValue& pValue);
-};
-
-// Prefix of the SDK layer's keys in the key/value settings store.
-inline constexpr const char* ORVIK_PREFIX = "Orvik_";
-
-// Event and key names the SDK layer logs by itself.
-struct ORVStringEvent {
-    static constexpr const char* Event_Sort_ORVInner_ad_button_show = "ad_button_show";
-    static constexpr const char* Event_Type_ORVInner_ad_position = "ad_position";
 };

@@ -1,5 +1,7 @@
 #include "ui/PanelBuyNoAds.h"
 
+#include <utility>
+
 #include "foundation/Const.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
@@ -43,11 +45,11 @@ void PanelBuyNoAds::OnClickYes() {
 void PanelBuyNoAds::OnPurchaseResult(const std::string& pID, bool pResult) {
     if (pID != IAPTool::kRemoveAdsId || !pResult) return;
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::NoAdsSuccess, Const::AdsKey::IAP, Const::AdsValue::IAPPop);
-    if (DelResult) DelResult(true);
+    if (auto result = std::exchange(DelResult, nullptr)) result(true);
     Close();
 }
 
 void PanelBuyNoAds::OnClickNo() {
-    if (DelResult) DelResult(false);
+    if (auto result = std::exchange(DelResult, nullptr)) result(false);
     Close();
 }

@@ -170,3 +170,20 @@ TEST_F(PurchaseFlowTest, PurchaseDeliveredAgainAtStartRemovesAdsBeforeTheGameSho
     EXPECT_FALSE(Game()->mBtnNoAds->Owner()->ActiveSelf());
     EXPECT_EQ(Toast(), "") << "no purchase toast at start-up";
 }
+
+TEST_F(PurchaseFlowTest, ABreakWhileTheOfferWaitsGoesOnWithoutTakingItsPlace) {
+    BootIntoGame();
+    std::vector<std::string> answers;
+    AdsHost::Get().OpenBuyNoAds([&](bool pBought) { answers.push_back(pBought ? "first bought" : "first declined"); });
+    AdsHost::Get().OpenBuyNoAds(
+        [&](bool pBought) { answers.push_back(pBought ? "second bought" : "second declined"); });
+    EXPECT_EQ(answers, std::vector<std::string>{"second declined"});
+    PanelBuyNoAds* offer = UIManager::Instance()->GetUI<PanelBuyNoAds>();
+    offer->mBtnNo->OnClick().Invoke();
+    EXPECT_EQ(answers, (std::vector<std::string>{"second declined", "first declined"}));
+    // Answered offers leave nothing behind: the next one waits again.
+    AdsHost::Get().OpenBuyNoAds([&](bool) { answers.push_back("third"); });
+    EXPECT_EQ(answers.size(), 2u);
+    offer->mBtnNo->OnClick().Invoke();
+    EXPECT_EQ(answers.back(), "third");
+}

@@ -38,6 +38,11 @@ public:
             if (pDelResult) pDelResult(false);
             return;
         }
+        if (offer->DelResult) {
+            // An offer is already waiting for its answer: this break goes on as declined, the first keeps its own.
+            if (pDelResult) pDelResult(false);
+            return;
+        }
         offer->DelResult = std::move(pDelResult);
     }
     // The reward module's ad-watching tasks count through its level-pass flow; it has no separate count yet.
