@@ -135,7 +135,9 @@ TEST_F(DesktopSdkTest, InterstitialClosesOnlyAfterItsDelayAndRestoresTheGameAsIt
     RunSeconds(2.9f);
     EXPECT_FALSE(Shown("DesktopSdk/FullScreenAd/BtnClose"));
     RunSeconds(0.2f);
-    ASSERT_TRUE(Shown("DesktopSdk/FullScreenAd/BtnClose"));
+    ASSERT_TRUE(Shown("DesktopSdk/FullScreenAd/BtnClose"))
+        << sdk->OverlaySeconds() << " " << TextOf("DesktopSdk/FullScreenAd/Countdown/Seconds") << " "
+        << TextOf("DesktopSdk/FullScreenAd/Status");
     TapPath("DesktopSdk/FullScreenAd/BtnClose");
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
