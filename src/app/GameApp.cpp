@@ -15,6 +15,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
 #include "sdk/desktop/DesktopSdk.h"
+#include "sdk/desktop/DesktopSdkSettings.h"
 
 namespace {
 std::filesystem::path ExecutablePath(const char* pArgv0) {
@@ -63,6 +64,15 @@ int RunGameApp(int argc, char** argv) {
         harnessOptions.display.headless = options.headless;
         harnessOptions.display.width = options.windowWidth;
         harnessOptions.display.height = options.windowHeight;
+        if (options.sdk.empty()) {
+            // Without --sdk the data directory's sdk.json may name the bridge.
+            std::string bridge = DesktopSdkSettings::Load(harnessOptions.dataDir).sdk;
+            std::string error;
+            if (int code = ChooseSdkBridge(bridge, error); code != 0) {
+                std::cerr << "quenbrollet: sdk.json: " << error << "\n";
+                return code;
+            }
+        }
         GameHarness harness(harnessOptions);
         engine::Engine& engine = harness.GetEngine();
         engine::Log::Info("Data directory: " + engine::DataDirectory::Get().string());

@@ -221,3 +221,23 @@ TEST(DesktopSdkRun, InAWindowTheHintAdAndThePurchaseWork) {
     EXPECT_TRUE(buy.Save()["PlayerData"]["mIsNoAds"].get<bool>()) << bought.output;
     EXPECT_EQ(PixelsNear(buy.Shot("bought"), kBannerButton, kGrass), 0) << "the banner is gone";
 }
+
+TEST(DesktopSdkRun, TheSdkKeyOfTheSettingsFileChoosesTheBridgeUnlessTheOptionDoes) {
+    GameRun run;
+    std::filesystem::create_directories(run.data);
+    std::ofstream(run.data / "sdk.json") << R"({"sdk": "default"})";
+    std::vector<std::string> noSdkOption = {"--headless",       "--frames",        "30",
+                                            "--data-dir",       run.data.string(), "--store-file",
+                                            run.store.string(), "--sdk-events",    run.events.string()};
+    ProcessResult byFile = RunProcess(QB_GAME_BINARY, noSdkOption);
+    ASSERT_EQ(byFile.exitCode, 0) << byFile.output;
+    EXPECT_FALSE(std::filesystem::exists(run.events)) << "the default bridge has no call log";
+    ProcessResult byOption = run.Play("", 30);
+    ASSERT_EQ(byOption.exitCode, 0) << byOption.output;
+    EXPECT_FALSE(run.Named("Init").empty()) << "--sdk desktop wins over the file";
+
+    std::ofstream(run.data / "sdk.json") << R"({"sdk": "nope"})";
+    ProcessResult unknown = RunProcess(QB_GAME_BINARY, noSdkOption);
+    EXPECT_EQ(unknown.exitCode, 64);
+    EXPECT_NE(unknown.output.find("unknown SDK bridge 'nope'"), std::string::npos) << unknown.output;
+}
