@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/DesktopStore.h"
-#include "monetisation/IAPTool.h"
+#include "monetisation/IAPProducts.h"
 #include "sdk/ORVSDKCallback.h"
 
 namespace {
@@ -33,8 +33,8 @@ ORVNativeInterfaceDesktop::ORVNativeInterfaceDesktop(std::unique_ptr<DesktopSdk>
         engine::DesktopStore::Options store;
         store.file = mSdk->GivenOptions().storeFile;
         store.buyOutcome = mSdk->Settings().storeOutcome;
-        store.products[IAPTool::kRemoveAdsId] = {"Remove ads", mSdk->Settings().storePrice,
-                                                 "No more interstitials and no banner"};
+        store.products[IAPProducts::NoAds] = {"Remove ads", mSdk->Settings().storePrice,
+                                              "No more interstitials and no banner"};
         engine::StoreService::Install(std::make_unique<engine::DesktopStore>(std::move(store)));
     }
 }
