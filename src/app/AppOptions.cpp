@@ -72,6 +72,33 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
             auto v = value("--sdk");
             if (!v) break;
             options.sdk = *v;
+        } else if (arg == "--sdk-events") {
+            auto v = value("--sdk-events");
+            if (!v) break;
+            options.sdkEvents = *v;
+        } else if (arg == "--user-source") {
+            auto v = value("--user-source");
+            if (!v) break;
+            if (*v != "organic" && *v != "acquired") {
+                options.error = "--user-source takes organic or acquired, not '" + *v + "'";
+                break;
+            }
+            options.userSource = *v;
+        } else if (arg == "--store-file") {
+            auto v = value("--store-file");
+            if (!v) break;
+            options.storeFile = *v;
+        } else if (arg == "--screenshot-at") {
+            auto v = value("--screenshot-at");
+            if (!v) break;
+            auto colon = v->find(':');
+            int frame = 0;
+            if (colon == std::string::npos || !ParseInt(v->substr(0, colon), frame) || frame < 1 ||
+                colon + 1 == v->size()) {
+                options.error = "--screenshot-at needs FRAME:FILE with a frame from 1, not '" + *v + "'";
+                break;
+            }
+            options.screenshotsAt.emplace_back(frame, v->substr(colon + 1));
         } else if (arg == "--editor") {
             options.editor = true;
         } else if (arg == "--lang") {
@@ -117,5 +144,13 @@ std::string AppOptions::Usage() {
            "                    edited level into the --assets folder (saving needs --assets)\n"
            "  --sdk NAME        the SDK bridge: desktop (default, or the sdk key of sdk.json in the data\n"
            "                    directory), default (no native side: no ads, no store) or android\n"
+           "  --sdk-events FILE append every call the game makes of its SDK bridge to FILE, one JSON\n"
+           "                    line each (name, arguments, frame)\n"
+           "  --user-source organic|acquired\n"
+           "                    how the desktop SDK reports the player was acquired (default organic)\n"
+           "  --store-file FILE the desktop store's account: owned purchases (default\n"
+           "                    $XDG_DATA_HOME/quenbrollet-store/store.json)\n"
+           "  --screenshot-at N:FILE\n"
+           "                    write the screen as PNG after frame N (repeatable)\n"
            "  --help            show this help\n";
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppOptions {
@@ -20,7 +21,12 @@ struct AppOptions {
     std::string game = "erase"; // which game: "erase" or "draw" (QUENBROLLET_GAME when not given)
     bool editor = false;        // the draw-level editor instead of the game (the draw game's assets)
     std::string sdk;            // the SDK bridge by name; empty: sdk.json's choice, else "desktop"
-    std::string error;          // set when the arguments do not parse
+    std::string sdkEvents;      // --sdk-events FILE: every bridge call appended as a JSON line
+    std::string userSource;     // --user-source organic|acquired; empty: sdk.json's (organic by default)
+    std::string storeFile;      // --store-file FILE: the desktop store's account; empty: its default file
+    // --screenshot-at N:FILE (repeatable): the screen as PNG after frame N.
+    std::vector<std::pair<int, std::string>> screenshotsAt;
+    std::string error; // set when the arguments do not parse
 
     static AppOptions Parse(const std::vector<std::string>& pArgs);
     static std::string Usage();

@@ -14,6 +14,8 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
+#include "sdk/desktop/DesktopSdk.h"
+#include "sdk/desktop/DesktopSdkSettings.h"
 
 namespace {
 std::filesystem::path ExecutablePath(const char* pArgv0) {
@@ -41,6 +43,7 @@ int RunGameApp(int argc, char** argv) {
             return code;
         }
     }
+    DesktopSdk::SetOptions({options.sdkEvents, options.userSource, options.storeFile});
     try {
         if (!options.language.empty())
             engine::Device::SetLanguageOverride(engine::Device::ParseLanguageCode(options.language));
@@ -61,6 +64,15 @@ int RunGameApp(int argc, char** argv) {
         harnessOptions.display.headless = options.headless;
         harnessOptions.display.width = options.windowWidth;
         harnessOptions.display.height = options.windowHeight;
+        if (options.sdk.empty()) {
+            // Without --sdk the data directory's sdk.json may name the bridge.
+            std::string bridge = DesktopSdkSettings::Load(harnessOptions.dataDir).sdk;
+            std::string error;
+            if (int code = ChooseSdkBridge(bridge, error); code != 0) {
+                std::cerr << "quenbrollet: sdk.json: " << error << "\n";
+                return code;
+            }
+        }
         GameHarness harness(harnessOptions);
         engine::Engine& engine = harness.GetEngine();
         if (std::string error; !StartSdkBridge(error)) {
@@ -83,8 +95,11 @@ int RunGameApp(int argc, char** argv) {
         RegisterGameScenes(engine, options.game == "draw" ? GameKind::Draw : GameKind::Erase);
         if (options.editor) RegisterDrawEditorScene(engine, options.assetsDir);
         engine.Scenes().LoadSceneNow(options.editor ? kDrawEditorScene : "Boot");
-        for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
+        for (long frame = 0; !engine.QuitRequested() && (options.frames < 0 || frame < options.frames); ++frame) {
             engine.Step();
+            for (auto& [at, file] : options.screenshotsAt)
+                if (at == frame + 1 && !display.SaveScreenshot(file)) return 1;
+        }
         if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
         return engine.ExitCode();
     } catch (const std::exception& e) {

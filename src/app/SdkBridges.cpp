@@ -1,18 +1,16 @@
 #include "app/SdkBridges.h"
 
-#include <memory>
 
 #include "engine/core/ComponentRegistry.h"
 #include "sdk/ORVNativeInterface.h"
-#include "sdk/ORVNativeInterfaceDefault.h"
 #include "sdk/android/AndroidBridge.h"
 #include "sdk/android/ORVAndroidCNHide.h"
+#include "sdk/desktop/ORVNativeInterfaceDesktop.h"
 
 void RegisterSdkBridges() {
     RegisterAndroidBridge();
-    // Until the desktop bridge library is in, the desktop game answers with the default bridge.
-    if (!ORVNativeInterface::IsRegistered("desktop"))
-        ORVNativeInterface::RegisterBridge("desktop", [] { return std::make_unique<ORVNativeInterfaceDefault>(); });
+    if (!ORVNativeInterface::IsRegistered(ORVNativeInterfaceDesktop::kBridgeName))
+        ORVNativeInterfaceDesktop::Register();
 }
 
 int ChooseSdkBridge(const std::string& pName, std::string& pError) {

@@ -33,7 +33,7 @@ void ExpectSettingsSheet(const std::filesystem::path& pShot) {
     SDL_Surface* shot = IMG_Load(pShot.string().c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
     Pixel card = PixelAt(shot, 0.2, 0.5);
-    Pixel dimmed = PixelAt(shot, 0.5, 0.95);
+    Pixel dimmed = PixelAt(shot, 0.5, 0.88); // above the SDK's banner strip, which draws over every canvas
     EXPECT_GT(card.r, 240) << "the sheet's paper card";
     EXPECT_GT(card.g, 230);
     EXPECT_LT(dimmed.r, 140) << "the dim backdrop over the game screen";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SdkBridges.h"
 #include "common/MMOEncrypt.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage();
     if (args[0] == "validate-levels") {
+        // Levels are played without a native side: no ads cover the picture, no store dialog opens.
+        std::string bridgeError;
+        ChooseSdkBridge("default", bridgeError);
         ValidateOptions options;
         options.assets = QB_SOURCE_ASSETS_DIR;
         std::string game;
