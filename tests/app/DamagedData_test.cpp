@@ -154,25 +154,34 @@ TEST(DamagedData, FilesThatAreNotRegularAreMovedAsideUnopened) {
 // record starts from its defaults, and the other records keep their values.
 TEST(DamagedData, ValuesThatDoNotFitTheirFieldResetOnlyTheirRecord) {
     struct BadValue {
+        const char* field;
         const char* value;
         const char* error;
     };
     const std::vector<BadValue> cases = {
-        {"2147483648", "mDiamond is out of range"},          {"-2147483649", "mDiamond is out of range"},
-        {"9223372036854775808", "mDiamond is out of range"}, {"18446744073709551615", "mDiamond is out of range"},
-        {"1e308", "mDiamond must be a whole number"},        {"1.5", "mDiamond must be a whole number"},
-        {"true", "mDiamond must be a whole number"},         {"\"7\"", "mDiamond must be a whole number"},
+        {"mDiamond", "2147483648", "is out of range"},
+        {"mDiamond", "-2147483649", "is out of range"},
+        {"mDiamond", "9223372036854775808", "is out of range"},
+        {"mDiamond", "18446744073709551615", "is out of range"},
+        {"mDiamond", "1.5", "must be a whole number"},
+        {"mDiamond", "true", "must be a whole number"},
+        {"mDiamond", "\"7\"", "must be a whole number"},
+        {"mCurrentLevel", "2147483648", "is out of range"},
+        {"mCurrentLevel", "18446744073709551616", "must be a whole number"},
+        {"mCurrentLevel", "1e308", "must be a whole number"},
+        {"mLoginCount", "2147483648", "is out of range"},
+        {"mIsNoAds", "1", "must be true or false"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
         TempDir data;
-        const std::string bytes = std::string(R"({"PlayerData":{"mCurrentLevel":3,"mDiamond":)") + c.value +
-                                  R"(},"SettingData":{"mIsSoundOn":false},"Studio":{"x":1}})";
+        const std::string bytes = std::string(R"({"PlayerData":{"mCurrentLevel":3,"mDiamond":5,")") + c.field +
+                                  "\":" + c.value + R"(},"SettingData":{"mIsSoundOn":false},"Studio":{"x":1}})";
         WriteFileText(data.Path() / "save.json", bytes);
         ProcessResult run = Boot(data.Path());
         ExpectReachedGame(run);
         ExpectLogged(run, std::string("Record PlayerData in ") + (data.Path() / "save.json").string() +
-                              " cannot be read (" + c.error + "); it starts from its defaults");
+                              " cannot be read (" + c.field + " " + c.error + "); it starts from its defaults");
         EXPECT_EQ(ReadFileText(OnlyAside(data.Path(), "save.json.bad-")), bytes);
         auto save = JsonOf(data.Path() / "save.json");
         EXPECT_EQ(save["PlayerData"]["mDiamond"], 0);
@@ -209,4 +218,79 @@ TEST(DamagedData, UnknownSettingsMembersAreKept) {
     EXPECT_EQ(settings["Studio"]["note"], "keep me");
     EXPECT_EQ(settings["ints"]["Kept"], 5);
     EXPECT_TRUE(settings["ints"].contains("FirstDefault_PlayerData"));
+}
+
+namespace {
+// An assets folder sharing the shipped assets, with files of its own over them.
+class OverlaidAssets {
+public:
+    OverlaidAssets() {
+        const fs::path shipped = QB_SOURCE_ASSETS_DIR;
+        for (auto& entry : fs::directory_iterator(shipped))
+            if (entry.path().filename() != "Games")
+                fs::create_symlink(entry.path(), mRoot.Path() / entry.path().filename());
+        for (const char* game : {"erase", "draw"})
+            for (auto& entry : fs::directory_iterator(shipped / "Games" / game)) {
+                fs::create_directories(mRoot.Path() / "Games" / game);
+                fs::create_symlink(entry.path(), mRoot.Path() / "Games" / game / entry.path().filename());
+            }
+    }
+    // Replaces one file of the tree (a linked folder on its way becomes a real one with links to its entries).
+    void Write(const fs::path& pRelative, const std::string& pBytes) {
+        fs::path at = mRoot.Path();
+        for (const auto& part : pRelative.parent_path()) {
+            at /= part;
+            if (fs::is_symlink(at)) {
+                fs::path target = fs::read_symlink(at);
+                fs::remove(at);
+                fs::create_directory(at);
+                for (auto& entry : fs::directory_iterator(target))
+                    fs::create_symlink(entry.path(), at / entry.path().filename());
+            }
+        }
+        fs::remove(mRoot.Path() / pRelative);
+        WriteFileText(mRoot.Path() / pRelative, pBytes);
+    }
+    std::string Path() const { return mRoot.Path().string(); }
+
+private:
+    TempDir mRoot;
+};
+} // namespace
+
+// Damaged level assets: a riddle of a megabyte is cut with an error, a level object nested thousands deep is refused
+// naming its file; the game reaches its scene either way.
+TEST(DamagedData, HugeRiddlesAndDeepLevelObjectsStillReachTheGame) {
+    struct Case {
+        const char* name;
+        const char* game;
+        const char* file;
+        std::string bytes;
+        const char* error;
+    };
+    const std::string riddle(1u << 20, 'r');
+    std::string deep;
+    for (int i = 0; i < 4000; ++i)
+        deep += R"({"name":"N","children":[)";
+    deep += "{}";
+    for (int i = 0; i < 4000; ++i)
+        deep += "]}";
+    const std::vector<Case> cases = {
+        {"a riddle of a megabyte", "erase", "Games/erase/Table/TableLevel.json",
+         R"({"mDataList":[{"LevelID":1,"TipEN":")" + riddle + R"(","TipCN":")" + riddle + R"("}]})",
+         "bytes, longer than 4096; it is cut"},
+        {"a draw level 4000 objects deep", "draw", "Games/draw/LevelDraw/LevelDraw_1.json", deep,
+         "LevelDraw/LevelDraw_1 is not valid JSON: nested deeper than 256 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OverlaidAssets assets;
+        assets.Write(c.file, c.bytes);
+        TempDir data;
+        ProcessResult run = RunProcess("/usr/bin/timeout",
+                                       {"30", QB_GAME_BINARY, "--headless", "--frames", "90", "--lang", "en", "--game",
+                                        c.game, "--assets", assets.Path(), "--data-dir", data.Path().string()});
+        ExpectReachedGame(run);
+        ExpectLogged(run, c.error);
+    }
 }

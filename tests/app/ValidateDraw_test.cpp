@@ -101,6 +101,15 @@ TEST(ValidateDraw, EachBreakIsReported) {
              (*Component(*Child(l, "TipLine"), "LineRenderer"))["fields"]["positions"][1] = {-1e6, -1e6, 0};
          },
          "the hint path leaves the screen"},
+        {"a level object 4000 deep",
+         [](json& l) {
+             for (int i = 0; i < 4000; ++i) {
+                 json parent = {{"name", "N"}, {"children", json::array()}};
+                 parent["children"].push_back(std::move(l));
+                 l = std::move(parent);
+             }
+         },
+         "the level object LevelDraw/LevelDraw_2 is missing or cannot be read"},
         {"an empty riddle", [](json& l) { (*Component(*Find(l, "TxtRiddle"), "Text"))["fields"]["text"] = ""; },
          "riddle TxtRiddle is empty"},
         {"a riddle over the text cap",
