@@ -1,8 +1,14 @@
 #include "app/AppOptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/render/Display.h"
 
@@ -10,6 +16,16 @@ namespace {
 bool ParseInt(const std::string& pText, int& pOut) {
     auto [end, ec] = std::from_chars(pText.data(), pText.data() + pText.size(), pOut);
     return ec == std::errc() && end == pText.data() + pText.size();
+}
+
+// Why the path is not a regular file this process can read; none when it is one.
+std::optional<std::string> UnreadableFileProblem(const std::string& pPath) {
+    struct stat info {};
+    if (::stat(pPath.c_str(), &info) != 0) return std::string(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return std::string("a folder");
+    if (!S_ISREG(info.st_mode)) return std::string("not a regular file");
+    if (::access(pPath.c_str(), R_OK) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
 }
 } // namespace
 
@@ -116,6 +132,9 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
     }
     if (options.error.empty() && options.game != "erase" && options.game != "draw")
         options.error = "--game takes erase or draw, not '" + options.game + "'";
+    if (options.error.empty() && !options.inputScript.empty())
+        if (auto problem = UnreadableFileProblem(options.inputScript))
+            options.error = "--input needs a readable file, not '" + options.inputScript + "' (" + *problem + ")";
     if (options.error.empty() && options.editor) {
         bool gameGiven = std::find(pArgs.begin(), pArgs.end(), "--game") != pArgs.end();
         if (gameGiven && options.game != "draw")

@@ -24,11 +24,18 @@ template <class V, class A> struct IsVector<std::vector<V, A>> : std::true_type 
 // Reads an object's fields strictly: no silent number truncation or text-to-number conversion.
 class JsonFieldReader {
 public:
-    explicit JsonFieldReader(const nlohmann::json& pObject) : mObject(pObject) {}
+    // Required: a missing field is an error (messages, table rows). KeepDefault: a missing field keeps the value
+    // it has (records, whose fields start at their defaults).
+    enum class Missing { Required, KeepDefault };
+    explicit JsonFieldReader(const nlohmann::json& pObject, Missing pMissing = Missing::Required)
+        : mObject(pObject), mMissing(pMissing) {}
 
     template <class V> void operator()(const char* pName, V& pValue) {
         auto it = mObject.find(pName);
-        if (it == mObject.end()) throw JsonFieldError(pName, "is missing");
+        if (it == mObject.end()) {
+            if (mMissing == Missing::KeepDefault) return;
+            throw JsonFieldError(pName, "is missing");
+        }
         Read(*it, pName, pValue);
     }
 
@@ -72,6 +79,7 @@ private:
     }
 
     const nlohmann::json& mObject;
+    Missing mMissing;
 };
 
 class JsonFieldWriter {

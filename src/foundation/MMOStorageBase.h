@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonFields.h"
 #include "engine/io/SaveFileStore.h"
 #include "foundation/StorageBase.h"
 
@@ -34,14 +37,14 @@ public:
         Save();
     }
 
-    // Raises DataVersion by one, then writes the record under its key.
+    // Raises DataVersion by one (it stops at the 64-bit limit), then writes the record under its key.
     static void Save() {
         if (!Slot().current) {
             Load();
             return;
         }
         T& record = *Slot().current;
-        ++record.mDataVersion;
+        if (record.mDataVersion < std::numeric_limits<std::int64_t>::max()) ++record.mDataVersion;
         nlohmann::json value = record;
         value["mDataVersion"] = record.mDataVersion;
         engine::SaveFileStore::Save(Key(), value);
@@ -62,7 +65,10 @@ private:
     static bool ReadStored(const std::string& pName, T& pRecord) {
         return engine::SaveFileStore::Read(pName, [&](const nlohmann::json& pValue) {
             T loaded = pValue.get<T>();
-            loaded.mDataVersion = pValue.value("mDataVersion", std::int64_t{0});
+            common::JsonFieldReader reader(pValue, common::JsonFieldReader::Missing::KeepDefault);
+            try {
+                reader("mDataVersion", loaded.mDataVersion);
+            } catch (const common::JsonFieldError& e) { throw std::runtime_error(e.field + " " + e.what()); }
             pRecord = std::move(loaded);
         });
     }

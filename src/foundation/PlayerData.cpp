@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "foundation/GameConfig.h"
 #include "foundation/SdkPort.h"
+#include "foundation/Tools.h"
 
 namespace {
 const GameConfig& RequireGameConfig(const char* pUser) {
@@ -50,7 +51,7 @@ int PlayerData::CurrentLevelID() const {
 }
 
 void PlayerData::Login() {
-    ++mLoginCount;
+    mLoginCount = Tools::SaturatingAdd(mLoginCount, 1);
     Save();
     if (RequireGameConfig("Login").IsDebug) return;
     // Through Instance: a reload of the record may have replaced this object by the time the SDK answers.

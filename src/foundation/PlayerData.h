@@ -44,6 +44,17 @@ private:
     int mLoginCount = 0;
 
 public:
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(PlayerData, mIsMMOUser, mDiamond, mCurrentLevel, mIsSpecialLevel,
-                                                mIsNoAds, mLoginCount)
+    // The persisted fields by name, for the strict reader and the writer.
+    template <class Self, class Visitor> static void Fields(Self& pRecord, Visitor& pVisitor) {
+        pVisitor("mIsMMOUser", pRecord.mIsMMOUser);
+        pVisitor("mDiamond", pRecord.mDiamond);
+        pVisitor("mCurrentLevel", pRecord.mCurrentLevel);
+        pVisitor("mIsSpecialLevel", pRecord.mIsSpecialLevel);
+        pVisitor("mIsNoAds", pRecord.mIsNoAds);
+        pVisitor("mLoginCount", pRecord.mLoginCount);
+    }
+    friend void to_json(nlohmann::json& pJson, const PlayerData& pRecord) { detail::WriteRecordFields(pJson, pRecord); }
+    friend void from_json(const nlohmann::json& pJson, PlayerData& pRecord) {
+        detail::ReadRecordFields(pJson, pRecord);
+    }
 };

@@ -26,5 +26,16 @@ private:
     bool mIsVibrateOn = true;
 
 public:
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SettingData, mIsMusicOn, mIsSoundOn, mIsVibrateOn)
+    // The persisted fields by name, for the strict reader and the writer.
+    template <class Self, class Visitor> static void Fields(Self& pRecord, Visitor& pVisitor) {
+        pVisitor("mIsMusicOn", pRecord.mIsMusicOn);
+        pVisitor("mIsSoundOn", pRecord.mIsSoundOn);
+        pVisitor("mIsVibrateOn", pRecord.mIsVibrateOn);
+    }
+    friend void to_json(nlohmann::json& pJson, const SettingData& pRecord) {
+        detail::WriteRecordFields(pJson, pRecord);
+    }
+    friend void from_json(const nlohmann::json& pJson, SettingData& pRecord) {
+        detail::ReadRecordFields(pJson, pRecord);
+    }
 };

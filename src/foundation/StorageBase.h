@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "common/JsonFields.h"
 #include "engine/io/SaveFileStore.h"
 #include "foundation/ConfigBase.h"
 
@@ -21,6 +23,23 @@ public:
 };
 
 namespace detail {
+// Reads a stored record strictly through T::Fields(record, visitor): a field that is missing keeps its default; one
+// that does not fit (wrong kind, a fraction or a number out of range for an integer) throws std::runtime_error
+// naming the field, so the whole record is unreadable.
+template <class T> void ReadRecordFields(const nlohmann::json& pValue, T& pRecord) {
+    if (!pValue.is_object()) throw std::runtime_error("not a JSON object");
+    common::JsonFieldReader reader(pValue, common::JsonFieldReader::Missing::KeepDefault);
+    try {
+        T::Fields(pRecord, reader);
+    } catch (const common::JsonFieldError& e) { throw std::runtime_error(e.field + " " + e.what()); }
+}
+
+template <class T> void WriteRecordFields(nlohmann::json& pValue, const T& pRecord) {
+    pValue = nlohmann::json::object();
+    common::JsonFieldWriter writer(pValue);
+    T::Fields(pRecord, writer);
+}
+
 // Steps 2 and 3 of a record load: the first-default hook when no stored record was read and the
 // settings flag "FirstDefault_" + name is not 1; the build-default hook once per build identifier.
 void RunRecordDefaultHooks(const std::string& pName, bool pStored, const std::function<void()>& pFirstDefault,

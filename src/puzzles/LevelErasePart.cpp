@@ -37,7 +37,7 @@ void LevelErasePart::Init() {
     int level = PlayerData::Instance()->CurrentLevel();
     if (!mGobGuides.empty() && static_cast<int>(mGobGuides.size()) >= level) {
         for (size_t i = 0; i < mGobGuides.size(); ++i)
-            if (auto* guide = mGobGuides[i].Get()) guide->SetActive(static_cast<int>(i) == level - 1);
+            if (auto* guide = mGobGuides[i].Get()) guide->SetActive(static_cast<long long>(i) + 1 == level);
     }
     ShowWin(false);
 }

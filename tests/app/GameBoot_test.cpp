@@ -106,3 +106,21 @@ TEST(GameBoot, HelpListsEveryOptionAndBadOptionsFail) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(RunProcess(QB_GAME_BINARY, {"--frames", "x"}).exitCode, 0);
 }
+
+TEST(GameBoot, InputThatIsNotAReadableFileIsAUsageError) {
+    TempDir dir;
+    const std::string missing = (dir.Path() / "none.json").string();
+    struct Case {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir.Path().string(),
+         "quenbrollet: --input needs a readable file, not '" + dir.Path().string() + "' (a folder)"},
+        {missing, "quenbrollet: --input needs a readable file, not '" + missing + "' (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult run = RunProcess(QB_GAME_BINARY, {"--headless", "--frames", "1", "--input", c.path});
+        EXPECT_EQ(run.exitCode, 64) << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.error) << run.output;
+    }
+}

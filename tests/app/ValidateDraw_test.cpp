@@ -19,6 +19,15 @@ json* Child(json& pNode, const std::string& pName) {
     return nullptr;
 }
 
+// The object of that name anywhere below pNode.
+json* Find(json& pNode, const std::string& pName) {
+    if (pNode.value("name", "") == pName) return &pNode;
+    if (pNode.contains("children"))
+        for (auto& child : pNode["children"])
+            if (json* found = Find(child, pName)) return found;
+    return nullptr;
+}
+
 json* Component(json& pNode, const std::string& pType) {
     for (auto& component : pNode["components"])
         if (component["type"] == pType) return &component;
@@ -43,6 +52,10 @@ public:
         WriteFileText(draw / "LevelDraw" / "LevelDraw_2.json", level.dump());
     }
     std::string Path() const { return mRoot.Path().string(); }
+    // A file of the draw game's own assets (searched before the shared ones).
+    void WriteDrawFile(const std::string& pPath, const std::string& pBytes) const {
+        WriteFileText(mRoot.Path() / "Games" / "draw" / pPath, pBytes);
+    }
 
 private:
     TempDir mRoot;
@@ -83,9 +96,36 @@ TEST(ValidateDraw, EachBreakIsReported) {
              }
          },
          "the hint path moved"},
+        {"a hint point far off the screen",
+         [](json& l) {
+             (*Component(*Child(l, "TipLine"), "LineRenderer"))["fields"]["positions"][1] = {-1e6, -1e6, 0};
+         },
+         "the hint path leaves the screen"},
+        {"a level object 4000 deep",
+         [](json& l) {
+             for (int i = 0; i < 4000; ++i) {
+                 json parent = {{"name", "N"}, {"children", json::array()}};
+                 parent["children"].push_back(std::move(l));
+                 l = std::move(parent);
+             }
+         },
+         "the level object LevelDraw/LevelDraw_2 is missing or cannot be read"},
+        {"an empty riddle", [](json& l) { (*Component(*Find(l, "TxtRiddle"), "Text"))["fields"]["text"] = ""; },
+         "riddle TxtRiddle is empty"},
+        {"a riddle over the text cap",
+         [](json& l) { (*Component(*Find(l, "TxtRiddle"), "Text"))["fields"]["text"] = std::string(5000, 'r'); },
+         "riddle TxtRiddle is 5000 bytes, more than 4096"},
+        {"no riddle", [](json& l) { (*Find(l, "TxtRiddle"))["name"] = "Caption"; }, "no riddle text"},
+        {"a missing picture",
+         [](json& l) { (*Component(*Child(l, "Gob_Idle"), "Image"))["fields"]["sprite"] = "Image/LevelDraw/2/none"; },
+         "picture Image/LevelDraw/2/none is missing"},
+        {"an unreadable picture",
+         [](json& l) { (*Component(*Child(l, "Gob_Idle"), "Image"))["fields"]["sprite"] = "Image/Broken/idle"; },
+         "picture Image/Broken/idle cannot be read"},
     };
     for (const Case& c : cases) {
         TwoLevelAssets assets(c.breakIt);
+        assets.WriteDrawFile("Image/Broken/idle.png", "not a picture");
         ProcessResult run = Validate(assets);
         EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find("draw level  1 (id  1): ok"), std::string::npos) << c.what << "\n" << run.output;

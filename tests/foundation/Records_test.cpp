@@ -1,6 +1,9 @@
 // Record bases: first launch, default hooks per installation and per build, versions, damaged saves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <functional>
 
 #include "engine/core/BuildInfo.h"
@@ -196,13 +199,21 @@ TEST_F(RecordsTest, DataVersionRisesByOnePerSaveAndPerLoad) {
     Restart();
     EXPECT_EQ(MMO::VersionedRecord::Instance()->DataVersion(), 5000000001);
 
-    // An unreadable version makes the record unreadable: a fresh record.
-    WriteFileText(SavePath(), R"({"VersionedRecord":{"mCoins":9,"mDataVersion":"x"}})");
+    // The version stops at the 64-bit limit instead of wrapping.
+    WriteFileText(SavePath(), R"({"VersionedRecord":{"mCoins":1,"mDataVersion":9223372036854775807}})");
     Restart();
-    LogCapture log;
-    EXPECT_EQ(MMO::VersionedRecord::Instance()->mCoins, 0);
-    EXPECT_EQ(MMO::VersionedRecord::Instance()->DataVersion(), 1);
-    EXPECT_TRUE(log.ContainsError("Record VersionedRecord"));
+    EXPECT_EQ(MMO::VersionedRecord::Instance()->DataVersion(), std::numeric_limits<std::int64_t>::max());
+
+    // An unreadable version makes the record unreadable: a fresh record.
+    for (const char* version : {"\"x\"", "1.5", "true", "9223372036854775808"}) {
+        SCOPED_TRACE(version);
+        WriteFileText(SavePath(), std::string(R"({"VersionedRecord":{"mCoins":9,"mDataVersion":)") + version + "}}");
+        Restart();
+        LogCapture log;
+        EXPECT_EQ(MMO::VersionedRecord::Instance()->mCoins, 0);
+        EXPECT_EQ(MMO::VersionedRecord::Instance()->DataVersion(), 1);
+        EXPECT_TRUE(log.ContainsError("Record VersionedRecord"));
+    }
 }
 
 TEST_F(RecordsTest, LoadReplacesTheInstanceAndOldHoldersStayValid) {

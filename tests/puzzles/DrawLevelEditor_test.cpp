@@ -2,6 +2,8 @@
 // level object and loading it back, the level-number input.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/DrawScenes.h"
 #include "engine/io/Prefab.h"
 #include "engine/io/SettingsStore.h"
@@ -58,13 +60,30 @@ TEST_F(DrawLevelEditorTest, LevelNumbersWrapIntoTheLevelList) {
         const char* why;
     };
     const Case cases[] = {
-        {0, 10, "last on level 1"},        {11, 1, "next on level 10"},
-        {13, 3, "typed 13 of 10"},         {-9, 1, "1 - count is the lowest number the rule covers"},
-        {10, 10, "the last level itself"}, {-10, 10, "below 1 - count still wraps"},
+        {0, 10, "last on level 1"},
+        {11, 1, "next on level 10"},
+        {13, 3, "typed 13 of 10"},
+        {-9, 1, "1 - count is the lowest number the rule covers"},
+        {10, 10, "the last level itself"},
+        {-10, 10, "below 1 - count still wraps"},
+        {INT_MIN, 2, "the lowest number wraps without overflow"},
+        {INT_MAX, 7, "the highest number wraps"},
     };
     for (const Case& c : cases) {
         DrawLevelEditor::SetCurrentEditLevel(c.set);
         EXPECT_EQ(DrawLevelEditor::CurrentEditLevel(), c.stored) << c.why;
+    }
+}
+
+// A stored edit level at the 32-bit limits (a hand-edited settings file) steps and maps into the list without
+// overflow.
+TEST_F(DrawLevelEditorTest, StoredEditLevelsAtTheLimitsStepWithoutOverflow) {
+    TenLevels ten;
+    for (int stored : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        engine::SettingsStore::SetInt(DrawLevelEditor::kEditLevelKey, stored);
+        const long long index = ((static_cast<long long>(stored) - 1) % 10 + 10) % 10;
+        EXPECT_EQ(DrawLevelEditor::CurrentLevelID(), index + 1) << "ids 1 to 10";
     }
 }
 

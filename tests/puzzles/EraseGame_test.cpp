@@ -154,6 +154,24 @@ TEST_F(EraseGameTest, RemoteLevelListDropsIdsWithoutContent) {
     engine::Resources::UnloadAll();
 }
 
+// A million ids: only the first 10000 are used (an error says so), and each distinct id is looked up and warned
+// about once, however often it repeats.
+TEST_F(EraseGameTest, AMillionRemoteLevelIdsAreReadInBoundedWork) {
+    std::string remote;
+    for (int i = 0; i < 500000; ++i)
+        remote += "3,999,";
+    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, remote);
+    LogCapture log;
+    StartLevel(1);
+    EXPECT_EQ(GameConfig::Instance()->LevelList, std::vector<int>(5000, 3));
+    EXPECT_TRUE(log.ContainsError("Remote level list has 1000000 ids; only the first 10000 are used"));
+    int warned = 0;
+    for (const auto& [level, line] : log.Lines())
+        warned += line.find("names level 999, which has no content") != std::string::npos;
+    EXPECT_EQ(warned, 1);
+    engine::Resources::UnloadAll();
+}
+
 TEST_F(EraseGameTest, HintWithoutARewardedAdShowsTheNoAdsToastAndKeepsTheButton) {
     PuzzleErasePart* puzzle = StartLevel(1);
     ASSERT_NE(puzzle, nullptr);

@@ -1,6 +1,8 @@
 #include "quenbrollet-tool/HeadlessSession.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/input/InjectedInput.h"
 #include "engine/render/Camera.h"
@@ -25,7 +27,10 @@ void HeadlessSession::PlayStroke(const std::vector<engine::Vec2>& pReference, fl
     std::vector<engine::Vec2> moves;
     for (size_t i = 1; i < pReference.size(); ++i) {
         engine::Vec2 a = pReference[i - 1], b = pReference[i];
-        int pieces = std::max(1, static_cast<int>(std::ceil(engine::Vec2::Distance(a, b) / pStep)));
+        const double length = engine::Vec2::Distance(a, b) / std::max(pStep, 0.01f);
+        if (!(length + static_cast<double>(moves.size()) <= kMaxStrokeMoves))
+            throw std::length_error("a stroke of more than " + std::to_string(kMaxStrokeMoves) + " moves");
+        int pieces = std::max(1, static_cast<int>(std::ceil(length)));
         for (int k = 1; k <= pieces; ++k)
             moves.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(pieces)));
     }

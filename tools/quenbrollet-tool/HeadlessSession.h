@@ -25,8 +25,10 @@ public:
     // One finger stroke through injected input along reference points (canvas units, origin top-left): down at
     // the first, moves at most pStep apart (pMovesPerFrame a frame), up at the last; then the frame of the up and
     // one more run, so the stroke has been reported.
+    // A stroke of more than kMaxStrokeMoves moves throws std::length_error before anything is played.
     void PlayStroke(const std::vector<engine::Vec2>& pReference, float pStep = 3, int pMovesPerFrame = 6,
                     Lift pLift = Lift::OwnFrame);
+    static constexpr int kMaxStrokeMoves = 100000;
 
 private:
     GameHarness mHarness;

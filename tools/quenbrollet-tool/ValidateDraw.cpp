@@ -6,11 +6,13 @@
 
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/flow/GameManager.h"
 #include "puzzles/PuzzleDrawPart.h"
 #include "quenbrollet-tool/HeadlessSession.h"
+#include "quenbrollet-tool/LevelContent.h"
 #include "quenbrollet-tool/Validate.h"
 
 using engine::Vec2;
@@ -100,6 +102,15 @@ public:
             problem("no hint path recorded");
             return problems;
         }
+        // A path that leaves the screen far behind is reported, not walked.
+        const float width = engine::Screen::ReferenceWidth(), height = engine::Screen::kReferenceHeight;
+        for (const Vec2& point : ToReference(hint)) {
+            if (!(point.x >= -width && point.x <= 2 * width && point.y >= -height && point.y <= 2 * height)) {
+                problem("the hint path leaves the screen (a point at " + Format(point.x) + ", " + Format(point.y) +
+                        " in canvas units)");
+                return problems;
+            }
+        }
         // Canvas units of the hit points to world units.
         float unit = 1;
         if (engine::SceneObject* container = level->mCtnDrawPath.Get()) unit = container->LossyScale().x;
@@ -163,6 +174,11 @@ int ValidateDrawLevels(const ValidateOptions& pOptions, std::ostream& pOut) {
     session.GetEngine().Scenes().LoadSceneNow("Boot");
     session.GetEngine().RunUntil([] { return CurrentPuzzle() && CurrentPuzzle()->Level(); }, 120);
 
+    if (config->LevelList.size() > kMaxValidatedLevels) {
+        pOut << "draw: the level list has " << config->LevelList.size() << " entries, more than " << kMaxValidatedLevels
+             << "\n";
+        return 1;
+    }
     DrawValidator validator(session);
     int broken = 0;
     int count = static_cast<int>(config->LevelList.size());
@@ -170,8 +186,12 @@ int ValidateDrawLevels(const ValidateOptions& pOptions, std::ostream& pOut) {
         int id = config->LevelList[static_cast<size_t>(number - 1)];
         char head[64];
         std::snprintf(head, sizeof head, "draw level %2d (id %2d): ", number, id);
-        std::string problems =
-            validator.Open(number) ? validator.Check(number, *config) : std::string("the level object cannot be built");
+        std::string problems;
+        for (const std::string& content : DrawLevelContentProblems(id))
+            problems += (problems.empty() ? "" : "; ") + content;
+        if (problems.empty())
+            problems = validator.Open(number) ? validator.Check(number, *config)
+                                              : std::string("the level object cannot be built");
         if (problems.empty()) {
             pOut << head << "ok      " << validator.Summary() << "\n";
         } else {

@@ -1,4 +1,5 @@
 // quenbrollet-tool: authoring and operations commands.
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -59,10 +60,14 @@ int RunCipher(bool pEncrypt, const std::vector<std::string>& pArgs) {
         return 1;
     }
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// A whole decimal level id that fits an int.
+bool ParseLevelId(const std::string& pText, int& pId) {
+    auto [end, ec] = std::from_chars(pText.data(), pText.data() + pText.size(), pId);
+    return ec == std::errc() && end == pText.data() + pText.size();
+}
+
+int RunCommand(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
     if (args[0] == "validate-levels") {
         // Levels are played without a native side: no ads cover the picture, no store dialog opens.
@@ -88,12 +93,13 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "make-draw-levels") {
         MakeDrawOptions options;
+        int id = 0;
         options.assets = QB_SOURCE_ASSETS_DIR;
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == "--assets" && i + 1 < args.size())
                 options.assets = args[++i];
-            else if (args[i] == "--level" && i + 1 < args.size())
-                options.ids.push_back(std::atoi(args[++i].c_str()));
+            else if (args[i] == "--level" && i + 1 < args.size() && ParseLevelId(args[i + 1], id))
+                options.ids.push_back(id), ++i;
             else
                 return Usage();
         }
@@ -103,4 +109,19 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "encrypt" || args[0] == "decrypt") return RunCipher(args[0] == "encrypt", args);
     return Usage();
+}
+} // namespace
+
+// Every error a command does not handle itself ends the program here with a message and exit code 1, never an
+// abort.
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return RunCommand(args);
+    } catch (const std::exception& e) {
+        std::cerr << "quenbrollet-tool: " << (args.empty() ? "" : args[0] + " ") << "failed: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "quenbrollet-tool: " << (args.empty() ? "" : args[0] + " ") << "failed: an unknown error\n";
+    }
+    return 1;
 }

@@ -1,10 +1,13 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/input/InjectedInput.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/ui/ObjectPoint.h"
 
 namespace engine {
@@ -19,6 +22,8 @@ std::optional<InputScript::Kind> KindOf(const std::string& pType) {
     if (pType == "endedit") return InputScript::Kind::EndEdit;
     return std::nullopt;
 }
+
+bool IsCoordinate(const nlohmann::json& pValue) { return pValue.is_number() && std::fabs(pValue.get<double>()) <= 1e6; }
 } // namespace
 
 // A pointer event by object path is pressed at the centre of the object's rectangle as it is at that frame.
@@ -32,19 +37,26 @@ std::optional<Vec2> InputScript::TargetPoint(const Event& pEvent) {
 }
 
 std::optional<InputScript> InputScript::LoadFile(const std::filesystem::path& pFile) {
-    std::ifstream in(pFile, std::ios::binary);
-    if (!in) {
-        Log::Error("Input script cannot be read: " + pFile.string());
+    std::optional<std::string> text;
+    try {
+        text = AtomicFile::ReadRegular(pFile, kMaxDataFileBytes);
+        if (!text) throw std::runtime_error("no such file");
+    } catch (const std::exception& e) {
+        Log::Error("Input script cannot be read: " + pFile.string() + " (" + e.what() + ")");
         return std::nullopt;
     }
+    return ParseText(*text, pFile.string());
+}
+
+std::optional<InputScript> InputScript::ParseText(std::string_view pText, std::string_view pSource) {
     nlohmann::json json;
     try {
-        in >> json;
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("Input script " + pFile.string() + " is not valid JSON: " + e.what());
+        json = ParseBoundedJson(pText);
+    } catch (const std::exception& e) {
+        Log::Error("Input script " + std::string(pSource) + " is not valid JSON: " + e.what());
         return std::nullopt;
     }
-    return Parse(json, pFile.string());
+    return Parse(json, pSource);
 }
 
 std::optional<InputScript> InputScript::Parse(const nlohmann::json& pJson, std::string_view pSource) {
@@ -80,8 +92,8 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& pJson, std::
                 event.target = item["target"].get<std::string>();
                 break;
             }
-            if (!item.contains("x") || !item["x"].is_number() || !item.contains("y") || !item["y"].is_number())
-                return fail("\"x\" and \"y\" must be numbers (or \"target\" an object path)");
+            if (!item.contains("x") || !IsCoordinate(item["x"]) || !item.contains("y") || !IsCoordinate(item["y"]))
+                return fail("\"x\" and \"y\" must be numbers within +-1000000 (or \"target\" an object path)");
             event.position = {item["x"].get<float>(), item["y"].get<float>()};
             break;
         case Kind::Focus:

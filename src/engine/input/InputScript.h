@@ -28,7 +28,8 @@ namespace engine {
 // screen, y down (0..1920; x 0..1080 on a 9:16 screen). A pointer event may name an object path ("target": root
 // object, then the path below it) instead: it is pressed at the centre of that object's rectangle at its frame (an
 // unknown path is logged and the event skipped). Events of one frame keep their order in the file. A file
-// with an unknown type or a missing or mistyped field is rejected whole, with the event's index in the error.
+// with an unknown type or a missing or mistyped field, or with anything after its JSON document, is rejected whole,
+// with the event's index in the error.
 class InputScript {
 public:
     enum class Kind { Down, Move, Up, Focus, Text, EndEdit };
@@ -43,6 +44,8 @@ public:
 
     static std::optional<InputScript> LoadFile(const std::filesystem::path& pFile);
     static std::optional<InputScript> Parse(const nlohmann::json& pJson, std::string_view pSource);
+    // The text of a script file: one JSON document (nothing after it), nested at most 256 deep.
+    static std::optional<InputScript> ParseText(std::string_view pText, std::string_view pSource);
 
     const std::vector<Event>& Events() const { return mEvents; }
     long LastFrame() const { return mEvents.empty() ? 0 : mEvents.back().frame; }

@@ -1,10 +1,12 @@
 #include "engine/io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace engine {
@@ -43,6 +45,18 @@ struct FileDescriptor {
         return released;
     }
 };
+
+const char* KindOf(mode_t pMode) {
+    if (S_ISDIR(pMode)) return "a folder";
+    if (S_ISFIFO(pMode)) return "a FIFO";
+    if (S_ISCHR(pMode) || S_ISBLK(pMode)) return "a device";
+    if (S_ISSOCK(pMode)) return "a socket";
+    return "not a regular file";
+}
+
+[[noreturn]] void ThrowNotRegular(mode_t pMode, const std::filesystem::path& pPath) {
+    throw std::runtime_error(pPath.string() + " is " + KindOf(pMode) + ", not a regular file");
+}
 
 void SyncFolder(const std::filesystem::path& pFolder) {
     FileDescriptor dir{::open(pFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
@@ -103,6 +117,38 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& pFile) 
             ThrowErrno("Cannot read", pFile);
         }
         if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+std::optional<std::string> AtomicFile::ReadRegular(const std::filesystem::path& pFile, size_t pMaxBytes) {
+    struct stat info {};
+    if (::stat(pFile.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowErrno("Cannot open", pFile);
+    }
+    if (!S_ISREG(info.st_mode)) ThrowNotRegular(info.st_mode, pFile);
+    const std::string tooLarge = pFile.string() + " is larger than " + std::to_string(pMaxBytes) + " bytes";
+    if (static_cast<unsigned long long>(info.st_size) > pMaxBytes) throw std::runtime_error(tooLarge);
+    // Non-blocking and checked again once open: the name may have been replaced since the stat.
+    FileDescriptor file{::open(pFile.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        ThrowErrno("Cannot open", pFile);
+    }
+    if (::fstat(file.fd, &info) != 0) ThrowErrno("Cannot read", pFile);
+    if (!S_ISREG(info.st_mode)) ThrowNotRegular(info.st_mode, pFile);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("Cannot read", pFile);
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > pMaxBytes) throw std::runtime_error(tooLarge);
         bytes.append(buffer, static_cast<size_t>(n));
     }
     return bytes;

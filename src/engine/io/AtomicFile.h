@@ -1,6 +1,7 @@
 // Crash-safe file replacement: a process killed at any instant leaves the old or the new file whole.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,6 +25,10 @@ public:
     static Writer SetWriter(Writer pWriter);
     // The whole file; none when it does not exist. Throws std::system_error when it cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& pFile);
+    // The whole file when it is a regular file of at most pMaxBytes; none when nothing is there. Never blocks:
+    // a FIFO, device, folder or socket is refused without being opened for reading. Throws std::runtime_error
+    // naming the problem (not a regular file, too large, unreadable, a symbolic-link loop).
+    static std::optional<std::string> ReadRegular(const std::filesystem::path& pFile, size_t pMaxBytes);
     // Removes temporary files a killed writer of this target left behind.
     static void RemoveLeftovers(const std::filesystem::path& pTarget);
     // The name prefix of the target's temporary files ("save.json.tmp-").

@@ -1,6 +1,8 @@
 #include "engine/io/Prefab.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -25,7 +27,19 @@ public:
 
 float ReadFloat(const json& j, const std::string& what) {
     if (!j.is_number()) throw PrefabError(what + ": a number is expected");
-    return j.get<float>();
+    const double value = j.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw PrefabError(what + ": the number is out of range");
+    return static_cast<float>(value);
+}
+
+int ReadInt(const json& j, const std::string& what) {
+    const bool fits = j.is_number_unsigned()  ? j.get<unsigned long long>() <= std::numeric_limits<int>::max()
+                      : j.is_number_integer() ? j.get<long long>() >= std::numeric_limits<int>::min() &&
+                                                    j.get<long long>() <= std::numeric_limits<int>::max()
+                                              : false;
+    if (!fits) throw PrefabError(what + ": an integer is expected");
+    return j.get<int>();
 }
 
 Vec3 ReadVec(const json& j, const std::string& what) {
@@ -73,10 +87,7 @@ public:
         }
     }
     void Field(std::string_view n, int& v) override {
-        if (auto* j = Find(n)) {
-            if (!j->is_number_integer()) throw PrefabError(What(n) + ": an integer is expected");
-            v = j->get<int>();
-        }
+        if (auto* j = Find(n)) { v = ReadInt(*j, What(n)); }
     }
     void Field(std::string_view n, float& v) override {
         if (auto* j = Find(n)) v = ReadFloat(*j, What(n));
@@ -97,10 +108,7 @@ public:
         if (auto* j = Find(n)) v = ReadColor(*j, What(n));
     }
     void Field(std::string_view n, std::vector<int>& v) override {
-        ReadList(n, v, [&](const json& e) {
-            if (!e.is_number_integer()) throw PrefabError(What(n) + ": integers are expected");
-            return e.get<int>();
-        });
+        ReadList(n, v, [&](const json& e) { return ReadInt(e, What(n)); });
     }
     void Field(std::string_view n, std::vector<float>& v) override {
         ReadList(n, v, [&](const json& e) { return ReadFloat(e, What(n)); });
@@ -238,12 +246,26 @@ std::map<std::string, Prefab::Builder, std::less<>>& Builders() {
 }
 
 constexpr int kMaxViewDepth = 16;
+// Deepest nesting of objects in one tree, included views counted (the builder recurses per level).
+constexpr int kMaxObjectDepth = 256;
 
 struct BuildState {
     std::vector<Built> built;
     SceneObject* root = nullptr;        // the first object made, so that a failure half-way can free the partial tree
     std::vector<std::string> viewStack; // the view files being built, outermost first: includes may not loop
     std::vector<std::shared_ptr<const json>> loaded; // the included files' trees, alive until the fields are read
+    int depth = 0;                                   // objects being built, outermost first
+};
+
+// Counts one level of objects while it is built.
+struct DepthScope {
+    explicit DepthScope(BuildState& pState) : state(pState) {
+        if (++state.depth > kMaxObjectDepth)
+            throw PrefabError(state.viewStack.back() + ": objects nested deeper than " +
+                              std::to_string(kMaxObjectDepth) + " levels");
+    }
+    ~DepthScope() { --state.depth; }
+    BuildState& state;
 };
 
 Vec2 ReadVec2(const json& j, const std::string& what) {
@@ -325,6 +347,7 @@ SceneObject* BuildTree(const json& pNode, SceneObject* pParent, const std::strin
                        int pLayer, BuildState& pState) {
     if (!pNode.is_object()) throw PrefabError(pWhere + ": an object is expected");
     if (pNode.contains("view")) return BuildView(pNode, pParent, pWhere, pLayer, pState);
+    DepthScope depth(pState);
     static const std::set<std::string> kKeys{"name",       "active",   "layer",   "transform", "rect",
                                              "components", "children", "builder", "args"};
     std::string name = pNode.value("name", std::string("Object"));

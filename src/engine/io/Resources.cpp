@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonLimits.h"
 
 namespace engine {
 
@@ -69,8 +70,8 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view pPath) {
     auto text = LoadText(pPath);
     if (!text) return std::nullopt;
     try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
+        return ParseBoundedJson(*text);
+    } catch (const std::exception& e) {
         Log::Error("Resource " + std::string(pPath) + " is not valid JSON: " + e.what());
         return std::nullopt;
     }

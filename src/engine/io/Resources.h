@@ -24,7 +24,8 @@ public:
     // path that leaves the folders.
     static std::optional<std::filesystem::path> Resolve(std::string_view pPath);
     static std::optional<std::string> LoadText(std::string_view pPath);
-    // Parsed JSON; a file that does not parse is logged as an error and yields none.
+    // Parsed JSON; a file that does not parse (or nests deeper than 256) is logged as an error, naming the resource,
+    // and yields none.
     static std::optional<nlohmann::json> LoadJson(std::string_view pPath);
 
     // Forgets loaded assets: caches keyed by Generation() reload on next use.

@@ -4,6 +4,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/FileAside.h"
+#include "engine/io/JsonLimits.h"
 
 namespace engine {
 
@@ -19,13 +20,18 @@ struct SaveFile {
 
 SaveFile gSave;
 
-// The parsed object, or none with the reason it cannot be used.
+// The parsed object, or none with the reason it cannot be used (not JSON, a number out of range, nested too
+// deep, too large, not an object).
 std::optional<nlohmann::json> ParseObject(std::string_view pBytes, std::string& pProblem) {
+    if (pBytes.size() > kMaxDataFileBytes) {
+        pProblem = "larger than " + std::to_string(kMaxDataFileBytes) + " bytes";
+        return std::nullopt;
+    }
     try {
-        auto document = nlohmann::json::parse(pBytes);
+        auto document = ParseBoundedJson(pBytes);
         if (document.is_object()) return document;
         pProblem = "not a JSON object";
-    } catch (const nlohmann::json::parse_error& e) { pProblem = e.what(); }
+    } catch (const std::exception& e) { pProblem = e.what(); }
     return std::nullopt;
 }
 
@@ -33,16 +39,21 @@ SaveFile ReadSaveFile(const std::filesystem::path& pFile) {
     SaveFile save;
     save.generation = DataDirectory::Generation();
     AtomicFile::RemoveLeftovers(pFile);
-    auto bytes = AtomicFile::Read(pFile);
-    if (!bytes) return save;
     std::string problem;
-    if (auto document = ParseObject(*bytes, problem)) {
-        save.exists = true;
-        save.document = std::move(*document);
-        return save;
-    }
-    auto aside = FileAside::Move(pFile, "corrupt");
-    Log::Error("Save file " + pFile.string() + " cannot be parsed (" + problem + "); moved aside to " + aside.string() +
+    try {
+        auto bytes = AtomicFile::ReadRegular(pFile, kMaxDataFileBytes);
+        if (!bytes) return save;
+        if (auto document = ParseObject(*bytes, problem)) {
+            save.exists = true;
+            save.document = std::move(*document);
+            return save;
+        }
+    } catch (const std::exception& e) { problem = e.what(); }
+    std::string kept;
+    try {
+        kept = "moved aside to " + FileAside::Move(pFile, "corrupt").string();
+    } catch (const std::exception& e) { kept = "it cannot be moved aside (" + std::string(e.what()) + ")"; }
+    Log::Error("Save file " + pFile.string() + " cannot be parsed (" + problem + "); " + kept +
                "; starting with fresh records");
     return save;
 }
@@ -102,7 +113,12 @@ std::string SaveFileStore::LoadRaw() {
         std::string bytes = save.document.dump(2) + "\n";
         if (!WriteDocument(save, bytes)) return bytes;
     }
-    return AtomicFile::Read(FilePath()).value_or(std::string());
+    try {
+        return AtomicFile::ReadRegular(FilePath(), kMaxDataFileBytes).value_or(std::string());
+    } catch (const std::exception& e) {
+        Log::Error("Save file " + FilePath().string() + " cannot be read (" + e.what() + ")");
+        return std::string();
+    }
 }
 
 bool SaveFileStore::SaveRaw(std::string_view pBytes) {

@@ -11,12 +11,13 @@
 namespace engine {
 
 // Read on first use and again after the data directory changes; every write replaces the file
-// crash-safely. A file that cannot be parsed is moved aside ("save.json.corrupt-<UTC time>", kept),
-// logged as an error, and the store starts empty. A record that parses but cannot be read is
-// reported with ReportUnreadable (or read through LoadInto, which does it): the whole file is
-// copied aside ("save.json.bad-<UTC time>") before that record is written again.
-// A write that fails (full disk, read-only folder) is logged as an error; the change stays in
-// memory, the file on disk stays as it was, and the next save writes the whole document again.
+// crash-safely. A file that cannot be parsed (not JSON, a number out of range, nested deeper than 256, larger
+// than 16 MB, not a regular file: a FIFO or device is never opened for reading) is moved aside
+// ("save.json.corrupt-<UTC time>", kept), logged as an error, and the store starts empty. A record that parses but
+// cannot be read is reported with ReportUnreadable (or read through LoadInto, which does it): the whole file is copied
+// aside ("save.json.bad-<UTC time>") before that record is written again. A write that fails (full disk, read-only
+// folder) is logged as an error; the change stays in memory, the file on disk stays as it was, and the next save writes
+// the whole document again.
 class SaveFileStore {
 public:
     // The default file holds a readable save (false after a damaged file was moved aside).

@@ -10,6 +10,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/FileAside.h"
+#include "engine/io/JsonLimits.h"
 
 namespace engine {
 
@@ -18,36 +19,48 @@ struct Settings {
     int generation = -1;
     std::map<std::string, int, std::less<>> ints;
     std::map<std::string, std::string, std::less<>> strings;
+    // Top-level members of the file other than "ints" and "strings", written back as they were read.
+    nlohmann::json others = nlohmann::json::object();
 };
+
+bool FitsInt(const nlohmann::json& pValue) {
+    if (pValue.is_number_unsigned()) return pValue.get<unsigned long long>() <= std::numeric_limits<int>::max();
+    if (!pValue.is_number_integer()) return false;
+    long long v = pValue.get<long long>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
 
 Settings gSettings;
 
 void ReadInto(Settings& pSettings, const std::filesystem::path& pFile) {
     AtomicFile::RemoveLeftovers(pFile);
-    auto bytes = AtomicFile::Read(pFile);
-    if (!bytes) return;
-
     nlohmann::json document;
     std::string problem;
     try {
-        document = nlohmann::json::parse(*bytes);
+        auto bytes = AtomicFile::ReadRegular(pFile, kMaxDataFileBytes);
+        if (!bytes) return;
+        document = ParseBoundedJson(*bytes);
         if (!document.is_object()) problem = "not a JSON object";
         for (const char* part : {"ints", "strings"})
             if (problem.empty() && document.contains(part) && !document[part].is_object())
                 problem = std::string("\"") + part + "\" is not an object";
-    } catch (const nlohmann::json::parse_error& e) { problem = e.what(); }
+    } catch (const std::exception& e) { problem = e.what(); }
     if (!problem.empty()) {
-        auto aside = FileAside::Move(pFile, "corrupt");
-        Log::Error("Settings file " + pFile.string() + " cannot be read (" + problem + "); moved aside to " +
-                   aside.string() + "; starting with empty settings");
+        std::string kept;
+        try {
+            kept = "moved aside to " + FileAside::Move(pFile, "corrupt").string();
+        } catch (const std::exception& e) { kept = "it cannot be moved aside (" + std::string(e.what()) + ")"; }
+        Log::Error("Settings file " + pFile.string() + " cannot be read (" + problem + "); " + kept +
+                   "; starting with empty settings");
         return;
     }
+    for (auto& [key, value] : document.items())
+        if (key != "ints" && key != "strings") pSettings.others[key] = value;
 
     std::vector<std::string> dropped;
     if (auto ints = document.find("ints"); ints != document.end()) {
         for (auto& [key, value] : ints->items()) {
-            if (value.is_number_integer() && value.get<long long>() >= std::numeric_limits<int>::min() &&
-                value.get<long long>() <= std::numeric_limits<int>::max())
+            if (FitsInt(value))
                 pSettings.ints[key] = value.get<int>();
             else
                 dropped.push_back(key);
@@ -82,7 +95,9 @@ Settings& Current() {
 }
 
 std::string Serialise(const Settings& pSettings) {
-    nlohmann::json document = {{"ints", nlohmann::json::object()}, {"strings", nlohmann::json::object()}};
+    nlohmann::json document = pSettings.others;
+    document["ints"] = nlohmann::json::object();
+    document["strings"] = nlohmann::json::object();
     for (auto& [key, value] : pSettings.ints)
         document["ints"][key] = value;
     for (auto& [key, value] : pSettings.strings)

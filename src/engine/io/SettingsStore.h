@@ -9,7 +9,8 @@ namespace engine {
 
 // One store per data directory, read on first use and again after the data directory changes.
 // Every change is written to disk crash-safely before the call returns. A file that cannot be
-// parsed is moved aside (kept) and the store starts empty; single unreadable entries are dropped
+// parsed (as the save file: JSON, range, depth, size, file kind) is moved aside (kept) and the store starts empty;
+// members other than "ints" and "strings" are kept and written back; single unreadable entries are dropped
 // after a copy of the file was kept aside. Both are logged as errors. A write that fails (full disk,
 // read-only folder) is logged as an error; the change stays in memory and the file on disk as it was
 // until the next change or Save writes the whole store.

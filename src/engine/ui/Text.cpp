@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Sprite.h"
@@ -38,14 +39,16 @@ template <class T> void AppendNumber(std::string& pKey, T pValue, char pSeparato
 }
 
 // Straight-alpha "source over" of one ARGB8888 surface onto another.
-void BlendOver(SDL_Surface* pDst, SDL_Surface* pSrc, int pX, int pY) {
+void BlendOver(SDL_Surface* pDst, SDL_Surface* pSrc, long long pX, long long pY) {
     for (int y = 0; y < pSrc->h; ++y) {
-        int dy = pY + y;
+        long long dy = pY + y;
         if (dy < 0 || dy >= pDst->h) continue;
-        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pSrc->pixels) + y * pSrc->pitch);
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pDst->pixels) + dy * pDst->pitch);
+        auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pSrc->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * pSrc->pitch);
+        auto* dst =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pDst->pixels) + static_cast<ptrdiff_t>(dy) * pDst->pitch);
         for (int x = 0; x < pSrc->w; ++x) {
-            int dx = pX + x;
+            long long dx = pX + x;
             if (dx < 0 || dx >= pDst->w) continue;
             uint32_t s = src[x], d = dst[dx];
             uint32_t sa = s >> 24;
@@ -80,6 +83,16 @@ SDL_Surface* RenderLine(TTF_Font* pFont, const std::string& pLine, SDL_Color pCo
 int HorizontalIndex(Text::Alignment a) { return static_cast<int>(a) % 3; }
 int VerticalIndex(Text::Alignment a) { return static_cast<int>(a) / 3; }
 } // namespace
+
+void Text::SetText(std::string pText) {
+    if (pText.size() > kMaxTextBytes) {
+        std::string where = Owner() ? " of " + Owner()->Name() : std::string();
+        Log::Error("Text" + where + " is " + std::to_string(pText.size()) + " bytes, longer than " +
+                   std::to_string(kMaxTextBytes) + "; it is cut");
+        pText.resize(CutTextToCap(pText).size());
+    }
+    mText = std::move(pText);
+}
 
 void Text::SetOutline(Color pColor, float pWidth) {
     mOutlineColor = pColor;
@@ -168,18 +181,24 @@ void Text::Draw(UiDrawContext& pContext) {
                 edges.push_back(outlineFont ? RenderLine(outlineFont, line, edge) : nullptr);
                 if (fills.back()) widest = std::max(widest, fills.back()->w);
             }
-            int skip = static_cast<int>(std::lround(TTF_FontLineSkip(font) * mLineSpacing));
-            int width = widest + 2 * outline;
-            int height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(font) + 2 * outline;
-            if (width > 0 && height > 0) {
-                SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            const long long skip = std::lround(TTF_FontLineSkip(font) * mLineSpacing);
+            const long long width = static_cast<long long>(widest) + 2LL * outline;
+            const long long firstLine = static_cast<long long>(TTF_FontHeight(font)) + 2LL * outline;
+            // The lines that fit in the largest picture made; the rest are dropped.
+            size_t shown = lines.size();
+            if (skip > 0 && firstLine + skip * static_cast<long long>(shown - 1) > kMaxTextPixels)
+                shown = kMaxTextPixels < firstLine ? 1 : static_cast<size_t>((kMaxTextPixels - firstLine) / skip) + 1;
+            const long long height = firstLine + std::max(0LL, skip) * static_cast<long long>(shown - 1);
+            if (width > 0 && height > 0 && width <= kMaxTextPixels && height <= kMaxTextPixels) {
+                SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
+                    0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_ARGB8888);
                 if (canvas) {
                     SDL_FillRect(canvas, nullptr, 0);
                     int h = HorizontalIndex(mAlignment);
-                    for (size_t i = 0; i < lines.size(); ++i) {
+                    for (size_t i = 0; i < shown; ++i) {
                         if (!fills[i]) continue;
-                        int x = (widest - fills[i]->w) * h / 2;
-                        int y = static_cast<int>(i) * skip;
+                        long long x = static_cast<long long>(widest - fills[i]->w) * h / 2;
+                        long long y = static_cast<long long>(i) * skip;
                         if (edges[i]) BlendOver(canvas, edges[i], x, y);
                         BlendOver(canvas, fills[i], x + outline, y + outline);
                     }
@@ -218,6 +237,7 @@ void Text::Draw(UiDrawContext& pContext) {
 void Text::Reflect(FieldVisitor& pVisitor) {
     ReflectGraphic(pVisitor);
     pVisitor.Field("text", mText);
+    if (mText.size() > kMaxTextBytes) SetText(std::move(mText));
     pVisitor.Field("fontSize", mFontSize);
     int alignment = static_cast<int>(mAlignment);
     pVisitor.Field("alignment", alignment);

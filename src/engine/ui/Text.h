@@ -14,7 +14,8 @@ class Sprite;
 // The font (Fonts: WenQuanYi Micro Hei, Latin and CJK) is sized in canvas units. Lines are broken at the
 // reference scale (one pixel per unit), so a text wraps the same way on every screen, then rendered at the
 // canvas's pixel scale. The rendered picture is cached until the text, size, style, width or screen scale change;
-// colour changes need no new rendering (unless outlined). Lines beyond the rectangle's height still draw.
+// colour changes need no new rendering (unless outlined). Lines beyond the rectangle's height still draw, up to the
+// largest picture the renderer makes (kMaxTextPixels high); the lines below it are dropped.
 class Text : public Graphic {
     QB_COMPONENT(Text, "Text")
 public:
@@ -30,8 +31,12 @@ public:
         LowerRight
     };
 
+    // Largest side, in pixels, of a text's rendered picture.
+    static constexpr long long kMaxTextPixels = 16384;
+
     const std::string& GetText() const { return mText; }
-    void SetText(std::string pText) { mText = std::move(pText); }
+    // A text longer than kMaxTextBytes (engine/ui/TextLayout.h) is cut there, with an error in the log.
+    void SetText(std::string pText);
     float FontSize() const { return mFontSize; }
     void SetFontSize(float pSize) { mFontSize = pSize < 1 ? 1 : pSize; }
     Alignment GetAlignment() const { return mAlignment; }

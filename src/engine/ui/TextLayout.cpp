@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -81,6 +83,37 @@ std::vector<Token> Tokenise(std::string_view pParagraph) {
     return tokens;
 }
 
+// Byte length of the longest prefix of pLine no wider than pMaxWidth, and at least its first character. Widths
+// are measured on prefixes doubling in length, then halved between the last that fits and the first that does not,
+// so a long word costs a few measures per line, not one per character.
+size_t FittingPrefix(std::string_view pLine, const TextMeasure& pMeasure, int pMaxWidth) {
+    std::vector<size_t> ends; // ends[k]: the byte end of character k
+    size_t decoded = 0;
+    auto has = [&](size_t pCharacter) {
+        while (ends.size() <= pCharacter && decoded < pLine.size()) {
+            DecodeUtf8(pLine, decoded);
+            ends.push_back(decoded);
+        }
+        return pCharacter < ends.size();
+    };
+    auto fits = [&](size_t pCharacter) { return pMeasure(pLine.substr(0, ends[pCharacter])) <= pMaxWidth; };
+    if (!has(0)) return 0;
+    size_t low = 0, high = 1; // character low fits (or is the first); high does not fit or is past the end
+    while (has(high) && fits(high)) {
+        low = high;
+        high *= 2;
+    }
+    if (!has(high)) high = std::min(high, ends.size());
+    while (high - low > 1) {
+        size_t mid = low + (high - low) / 2;
+        if (has(mid) && fits(mid))
+            low = mid;
+        else
+            high = mid;
+    }
+    return ends[low];
+}
+
 void BreakParagraph(std::string_view pParagraph, const TextMeasure& pMeasure, int pMaxWidth,
                     std::vector<std::string>& pLines) {
     if (pMaxWidth <= 0 || pMeasure(pParagraph) <= pMaxWidth) {
@@ -103,22 +136,28 @@ void BreakParagraph(std::string_view pParagraph, const TextMeasure& pMeasure, in
             pendingSpace.clear();
         }
         // A word wider than the limit is broken between characters.
-        while (pMeasure(line) > pMaxWidth) {
-            size_t cut = 0, i = 0;
-            while (i < line.size()) {
-                size_t next = i;
-                DecodeUtf8(line, next);
-                if (cut > 0 && pMeasure(std::string_view(line).substr(0, next)) > pMaxWidth) break;
-                cut = i = next;
-            }
-            if (cut >= line.size()) break;
-            pLines.push_back(line.substr(0, cut));
-            line.erase(0, cut);
+        size_t start = 0;
+        for (;;) {
+            std::string_view rest = std::string_view(line).substr(start);
+            size_t cut = FittingPrefix(rest, pMeasure, pMaxWidth);
+            if (cut >= rest.size()) break;
+            pLines.emplace_back(rest.substr(0, cut));
+            start += cut;
         }
+        if (start > 0) line.erase(0, start);
     }
     if (!line.empty()) pLines.push_back(line);
 }
 } // namespace
+
+std::string_view CutTextToCap(std::string_view pText, size_t pMaxBytes) {
+    if (pText.size() <= pMaxBytes) return pText;
+    size_t cut = pMaxBytes;
+    // Back to the start of the code point that crosses the cap.
+    while (cut > 0 && (static_cast<unsigned char>(pText[cut]) & 0xC0) == 0x80)
+        --cut;
+    return pText.substr(0, cut);
+}
 
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);

@@ -33,8 +33,10 @@ public:
     // As Invoke, but a listener that throws is logged as pCallback of pSource and the next one still runs.
     void InvokeGuarded(std::string_view pCallback, const CallbackSource& pSource, Args... pArgs) const {
         auto listeners = mListeners;
-        for (auto& [id, listener] : listeners)
+        for (auto& entry : listeners) {
+            Listener& listener = entry.second; // a named reference: lambdas of older compilers cannot capture bindings
             if (listener) GuardedCall(pCallback, pSource, [&] { listener(pArgs...); });
+        }
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -61,14 +62,24 @@ void GameLogic::CheckOnlineLevelList() {
     std::string remote = ORVSDKManager::Instance()->GetConfigStr(ORVParamKey::LevelList);
     if (remote.empty()) return;
     std::vector<int> parsed = ParseLevelList(remote);
-    // An id without level content would leave the player on a blank level: such ids are dropped.
+    if (parsed.size() > kMaxLevelListIds) {
+        engine::Log::Error("Remote level list has " + std::to_string(parsed.size()) + " ids; only the first " +
+                           std::to_string(kMaxLevelListIds) + " are used");
+        parsed.resize(kMaxLevelListIds);
+    }
+    // An id without level content would leave the player on a blank level: such ids are dropped. Each distinct id
+    // is looked up and reported once.
     std::vector<int> playable;
     PuzzleBase* puzzle = mPuzzleGame.Get();
+    std::unordered_map<int, bool> hasContent;
     for (int id : parsed) {
-        if (!puzzle || puzzle->HasLevelContent(id))
-            playable.push_back(id);
-        else
-            engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
+        auto [known, isNew] = hasContent.try_emplace(id, true);
+        if (isNew && puzzle) {
+            known->second = puzzle->HasLevelContent(id);
+            if (!known->second)
+                engine::Log::Warning("Remote level list names level " + std::to_string(id) + ", which has no content");
+        }
+        if (known->second) playable.push_back(id);
     }
     if (playable.empty()) {
         engine::Log::Warning("Remote level list has no playable level id: " + remote);

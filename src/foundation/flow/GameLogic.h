@@ -10,6 +10,9 @@ public:
     // Half the view's height in world units: the screen height spans 23 world units.
     static constexpr float kCameraOrthographicSize = 11.5f;
 
+    // The most ids of a remote level list used; the rest are dropped with an error.
+    static constexpr size_t kMaxLevelListIds = 10000;
+
     engine::Ref<PuzzleBase> mPuzzleGame;
 
     void StartGame();

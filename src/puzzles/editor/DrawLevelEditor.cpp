@@ -54,15 +54,15 @@ void DrawLevelEditor::SetCurrentEditLevel(int pLevel) {
     }
     if (pLevel <= 0) pLevel += count;
     // A floor modulo, so that numbers below 1 - count wrap as well.
-    int index = ((pLevel - 1) % count + count) % count;
-    engine::SettingsStore::SetInt(kEditLevelKey, index + 1);
+    const long long index = ((static_cast<long long>(pLevel) - 1) % count + count) % count;
+    engine::SettingsStore::SetInt(kEditLevelKey, static_cast<int>(index) + 1);
 }
 
 int DrawLevelEditor::CurrentLevelID() {
     const GameConfig* config = GameConfig::Instance();
     if (!config || config->LevelList.empty()) throw std::runtime_error("Editor: GameConfig has no levels");
-    int count = static_cast<int>(config->LevelList.size());
-    int index = ((CurrentEditLevel() - 1) % count + count) % count;
+    const long long count = static_cast<long long>(config->LevelList.size());
+    const long long index = ((static_cast<long long>(CurrentEditLevel()) - 1) % count + count) % count;
     return config->LevelList[static_cast<size_t>(index)];
 }
 
@@ -147,7 +147,7 @@ void DrawLevelEditor::OnClickLoad() {
 }
 
 void DrawLevelEditor::OnClickLast() {
-    SetCurrentEditLevel(CurrentEditLevel() - 1);
+    SetCurrentEditLevel(Tools::SaturatingAdd(CurrentEditLevel(), -1));
     LoadLevel();
 }
 

@@ -3,11 +3,14 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "engine/input/InjectedInput.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ObjectPoint.h"
 #include "engine/ui/UiSceneFixture.h"
+#include "support/DataDirFixture.h"
 
 using namespace engine;
 
@@ -83,6 +86,38 @@ TEST(InputScriptParseTest, RejectsBadFilesWithTheEventIndex) {
     LogCapture log;
     EXPECT_FALSE(InputScript::LoadFile("/nonexistent/script.json"));
     EXPECT_TRUE(log.ContainsError("Input script cannot be read"));
+}
+
+TEST(InputScriptParseTest, TextMustBeOneBoundedDocument) {
+    const std::string good = R"({"events":[{"frame":1,"type":"endedit"}]})";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error; // empty: accepted
+    } cases[] = {
+        {"Good", good, ""},
+        {"TrailingWhiteSpace", good + "\n \t", ""},
+        {"TrailingGarbage", good + " x", "is not valid JSON"},
+        {"SecondDocument", good + good, "is not valid JSON"},
+        {"NestedTooDeep", R"({"events":[],"x":)" + std::string(300, '[') + std::string(300, ']') + "}",
+         "nested deeper than 256 levels"},
+        {"HugeCoordinate", R"({"events":[{"frame":1,"type":"down","x":1e300,"y":0}]})", "\"x\" and \"y\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto script = InputScript::ParseText(c.text, "run.json");
+        EXPECT_EQ(script.has_value(), *c.error == 0);
+        if (*c.error) { EXPECT_TRUE(log.ContainsError(c.error)); }
+    }
+    // A folder or a FIFO is refused without blocking.
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
+    for (const char* name : {"", "fifo"}) {
+        LogCapture log;
+        EXPECT_FALSE(InputScript::LoadFile(dir.Path() / name));
+        EXPECT_TRUE(log.ContainsError("not a regular file")) << name;
+    }
 }
 
 class InputScriptReplayTest : public UiSceneTest {

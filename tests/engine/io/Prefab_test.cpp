@@ -134,6 +134,7 @@ TEST_F(PrefabTest, BrokenFilesBuildNothingAndSayWhy) {
         {"view with children", R"({"name":"L","children":[{"view":"View/Cell","children":[]}]})",
          "\"children\" cannot stand beside \"view\""},
         {"unknown builder", R"({"name":"L","builder":"NoSuchPiece"})", "no builder named \"NoSuchPiece\""},
+        {"number beyond float", R"({"name":"L","transform":{"position":[1e300, 0]}})", "the number is out of range"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -142,6 +143,51 @@ TEST_F(PrefabTest, BrokenFilesBuildNothingAndSayWhy) {
         EXPECT_EQ(engine.GetWorld().RootCount(), roots) << c.what;
         EXPECT_TRUE(log.ContainsError(c.reason)) << c.what;
     }
+}
+
+// A tree nested too deep is refused with the file's name, whether it comes as one deep file (refused by the JSON
+// reader), as JSON built in memory, or as a chain of views each within the JSON bound.
+TEST_F(PrefabTest, TreesNestedTooDeepAreRefusedNamingTheFile) {
+    // pDepth objects, each the only child of the one before, ending in pLeaf.
+    auto chain = [](int pDepth, const std::string& pLeaf = R"({"name":"Leaf"})") {
+        std::string text;
+        for (int i = 0; i < pDepth; ++i)
+            text += R"({"name":"N","children":[)";
+        text += pLeaf;
+        for (int i = 0; i < pDepth; ++i)
+            text += "]}";
+        return text;
+    };
+    TempAssets assets;
+    assets.Write("LevelDraw/Deep.json", chain(4000));
+    {
+        LogCapture log;
+        EXPECT_EQ(PrefabAsset::Load("LevelDraw/Deep"), nullptr);
+        EXPECT_TRUE(log.ContainsError("Resource LevelDraw/Deep is not valid JSON: nested deeper than 256 levels"));
+    }
+    {
+        // Built in memory, past the JSON reader.
+        json deep = {{"name", "Leaf"}};
+        for (int i = 0; i < 4000; ++i) {
+            json parent = {{"name", "N"}, {"children", json::array()}};
+            parent["children"].push_back(std::move(deep));
+            deep = std::move(parent);
+        }
+        LogCapture log;
+        size_t roots = engine.GetWorld().RootCount();
+        EXPECT_EQ(Prefab::Instantiate(deep, nullptr, "deep.json"), nullptr);
+        EXPECT_EQ(engine.GetWorld().RootCount(), roots);
+        EXPECT_TRUE(log.ContainsError("Prefab deep.json cannot be built: deep.json: objects nested deeper than 256"));
+    }
+    // Three views of 100 levels each: every file is within the JSON bound, the tree is not.
+    assets.Write("View/A.json", chain(99, R"({"view":"View/B"})"));
+    assets.Write("View/B.json", chain(99, R"({"view":"View/C"})"));
+    assets.Write("View/C.json", chain(99));
+    LogCapture log;
+    EXPECT_EQ(PrefabAsset::Load("View/A")->Instantiate(), nullptr);
+    EXPECT_TRUE(log.ContainsError("objects nested deeper than 256"));
+    assets.Write("View/Fine.json", chain(99, R"({"view":"View/C"})"));
+    EXPECT_NE(PrefabAsset::Load("View/Fine")->Instantiate(), nullptr) << "200 levels are built";
 }
 
 // A view includes another file (twice, with overrides); each file's references resolve from its own root; layers

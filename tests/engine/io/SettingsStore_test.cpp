@@ -67,13 +67,13 @@ TEST_F(SettingsStoreTest, UnparseableFileIsMovedAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(SettingsStoreTest, UnreadableEntriesAreDroppedAfterTheFileWasCopiedAside) {
-    const std::string stored =
-        R"({"ints":{"ok":1,"text":"x","huge":99999999999,"real":1.5},"strings":{"s":"t","n":3}})";
+    const std::string stored = R"({"ints":{"ok":1,"text":"x","huge":99999999999,"real":1.5,"u64":18446744073709551615,)"
+                               R"("i63":9223372036854775808,"flag":true},"strings":{"s":"t","n":3}})";
     WriteFileText(SettingsPath(), stored);
     LogCapture log;
     EXPECT_EQ(SettingsStore::GetInt("ok"), 1);
     EXPECT_EQ(SettingsStore::GetString("s"), "t");
-    for (const char* dropped : {"text", "huge", "real", "n"})
+    for (const char* dropped : {"text", "huge", "real", "u64", "i63", "flag", "n"})
         EXPECT_FALSE(SettingsStore::HasKey(dropped)) << dropped;
     EXPECT_TRUE(log.ContainsError("unreadable entries"));
     auto copies = FilesStartingWith(DataDir(), "settings.json.bad-");

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSceneFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace engine;
 
@@ -73,6 +74,37 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
     for (size_t i = 0; i < text.size();)
         decoded.push_back(DecodeUtf8(text, i));
     EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', U'é', U'你', 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD}));
+}
+
+// A word far wider than the line is cut with a few measures per line: the work grows with the text, not with its
+// square (a 200,000-character word used to run for minutes).
+TEST(TextLayoutTest, AVeryLongWordIsBrokenWithBoundedWork) {
+    const std::string word(200000, 'a');
+    long long measuredCharacters = 0;
+    auto counting = [&](std::string_view pText) {
+        measuredCharacters += static_cast<long long>(pText.size());
+        return TenPerCharacter(pText);
+    };
+    std::vector<std::string> lines = BreakTextLines(word, counting, 400);
+    ASSERT_EQ(lines.size(), 5000u);
+    EXPECT_EQ(lines.front(), std::string(40, 'a'));
+    EXPECT_EQ(lines.back(), std::string(40, 'a'));
+    EXPECT_LT(measuredCharacters, 40LL * static_cast<long long>(word.size()));
+}
+
+TEST(TextLayoutTest, TextsAreCutToTheCapAtACharacterBoundary) {
+    const std::string chinese = "你"; // three bytes
+    struct Case {
+        std::string text;
+        size_t cut;
+    } cases[] = {
+        {std::string(kMaxTextBytes, 'a'), kMaxTextBytes},
+        {std::string(kMaxTextBytes + 1, 'a'), kMaxTextBytes},
+        {std::string(kMaxTextBytes - 1, 'a') + chinese, kMaxTextBytes - 1},
+        {std::string(kMaxTextBytes - 3, 'a') + chinese + "b", kMaxTextBytes},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutTextToCap(c.text).size(), c.cut) << c.text.size();
 }
 
 TEST(FontsTest, TheFontCoversLatinAndChinese) {
@@ -164,6 +196,23 @@ TEST_F(TextDrawTest, LongTextWrapsToTheWidthAndReportsPreferredSizes) {
     PixelBounds white = FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220);
     EXPECT_GE(white.x0, 340);
     EXPECT_LE(white.x1, 740);
+}
+
+// A riddle of a megabyte is cut to the cap with an error; its thousands of narrow lines draw within the largest
+// picture (the row arithmetic used to overflow).
+TEST_F(TextDrawTest, AHugeTextIsCutAndDrawsWithinBounds) {
+    std::string riddle;
+    while (riddle.size() < (1u << 20))
+        riddle += "ab\n";
+    LogCapture log;
+    Text* text = MakeText(riddle, {20, 100}, {1, 1, 1, 1});
+    EXPECT_TRUE(log.ContainsError("Text of text is 1048578 bytes, longer than 4096; it is cut"));
+    EXPECT_EQ(text->GetText().size(), kMaxTextBytes);
+    EXPECT_GT(text->Lines().size(), 1000u);
+    text->SetOutline({0, 0, 0, 1}, 3);
+    engine.Step();
+    PixelBounds white = FindColour(*display, {255, 255, 255, 255}, 0, 0, 1080, 1920);
+    EXPECT_GT(white.count, 0) << "the first lines still draw";
 }
 
 TEST_F(TextDrawTest, BoldAndOutlineChangeTheGlyphs) {
