@@ -24,8 +24,11 @@ std::string Nested(int pDepth) { return std::string(pDepth, '[') + std::string(p
 
 // Under /usr/bin/timeout: a read that blocks (a FIFO) or never ends (/dev/zero) fails the run instead of the suite.
 ProcessResult Boot(const fs::path& pData) {
+    // The store account and the SDK call log live beside the data folder, never in the user's own.
     return RunProcess("/usr/bin/timeout",
-                      {"30", QB_GAME_BINARY, "--headless", "--frames", "90", "--data-dir", pData.string()});
+                      {"30", QB_GAME_BINARY, "--headless", "--frames", "90", "--data-dir", pData.string(),
+                       "--store-file", (pData / "store.json").string(), "--sdk-events",
+                       (pData / "sdk-events.jsonl").string()});
 }
 
 void ExpectReachedGame(const ProcessResult& pRun) {
@@ -200,7 +203,10 @@ TEST(DamagedData, ExtremeLevelAndLoginCountPlayOn) {
                       R"({"PlayerData":{"mLoginCount":2147483647,"mCurrentLevel":)" + std::to_string(level) + "}}");
         ProcessResult run = Boot(data.Path());
         ExpectReachedGame(run);
-        EXPECT_NE(run.output.find("SDK: level start " + std::to_string(level)), std::string::npos) << run.output;
+        std::string start = R"({"args":[")" + std::to_string(level) + R"("],)";
+        std::string events = ReadFileText(data.Path() / "sdk-events.jsonl");
+        EXPECT_NE(events.find(start), std::string::npos) << events;
+        EXPECT_NE(events.find(R"("name":"LevelStart")"), std::string::npos) << events;
         auto player = JsonOf(data.Path() / "save.json")["PlayerData"];
         EXPECT_EQ(player["mLoginCount"], INT_MAX);
         EXPECT_EQ(player["mCurrentLevel"], level);

@@ -160,7 +160,7 @@ TEST_F(EraseGameTest, AMillionRemoteLevelIdsAreReadInBoundedWork) {
     std::string remote;
     for (int i = 0; i < 500000; ++i)
         remote += "3,999,";
-    ORVSDKManager::Instance()->SetRemoteConfig(ORVParamKey::LevelList, remote);
+    ScriptedBridge::Get().remote["LevelList"] = remote;
     LogCapture log;
     StartLevel(1);
     EXPECT_EQ(GameConfig::Instance()->LevelList, std::vector<int>(5000, 3));
