@@ -5,6 +5,7 @@
 
 #include "sdk/ORVDebugger.h"
 #include "sdk/config/ConfigKeys.h"
+#include "sdk/config/ORVLoadPlistConfig.h"
 #include "sdk/config/ORVLoadPropertiesConfig.h"
 
 namespace {
@@ -21,6 +22,12 @@ std::vector<PlayerPrefPair> ORVLoadConfig::ParseAndroidConfig() { return ParseAn
 
 std::vector<PlayerPrefPair> ORVLoadConfig::ParseAndroidConfig(AppChannel pChannel) {
     std::vector<PlayerPrefPair> pairs = ORVLoadPropertiesConfig::GetOrvikConfig(pChannel);
+    ParseConfigsInner(pairs);
+    return pairs;
+}
+
+std::vector<PlayerPrefPair> ORVLoadConfig::ParseiOSConfig() {
+    std::vector<PlayerPrefPair> pairs = ORVLoadPlistConfig::GetOrvikConfig(kConfigFileName, kRegionCN);
     ParseConfigsInner(pairs);
     return pairs;
 }

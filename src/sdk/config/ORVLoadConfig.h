@@ -18,6 +18,8 @@ public:
     static void LoadSDKConfig();
     static std::vector<PlayerPrefPair> ParseAndroidConfig();
     static std::vector<PlayerPrefPair> ParseAndroidConfig(AppChannel pChannel);
+    // Loads and publishes the property-list configuration of region "CN".
+    static std::vector<PlayerPrefPair> ParseiOSConfig();
     // Loads and publishes the channel's configuration, then the value of the pair whose key is exactly pKey.
     static std::string GetConfigByKey(std::string_view pKey, AppChannel pChannel);
 
