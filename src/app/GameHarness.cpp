@@ -21,6 +21,7 @@
 #include "reward/MMOModule.h"
 #include "sdk/NativeTool.h"
 #include "sdk/ORVNativeInterface.h"
+#include "sdk/config/ConfigKeys.h"
 #include "ui/PanelGame.h"
 
 namespace {
@@ -93,6 +94,7 @@ void ResetProcessState() {
     ORVNativeInterface::ResetInstance();
     engine::StoreService::Uninstall();
     AdsUtils::ResetCounters();
+    StaticStringsKey::Clear();
     NativeTool::mShareResultDel = nullptr;
     PanelGame::sHasMoreGameClicked = false;
     engine::Device::SetLanguageOverride(std::nullopt);

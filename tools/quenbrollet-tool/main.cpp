@@ -10,6 +10,7 @@
 #include "common/MMOEncrypt.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "quenbrollet-tool/ConfigDump.h"
 #include "quenbrollet-tool/MakeDrawLevels.h"
 #include "quenbrollet-tool/Validate.h"
 
@@ -24,7 +25,10 @@ int Usage() {
                  "  encrypt|decrypt --cipher aes|des [--keys FILE]\n"
                  "      standard input to standard output: aes is the server message cipher (Base64), des the\n"
                  "      save-data cipher (hex pairs); keys from the keys file (JSON aes_key, aes_iv, des_key,\n"
-                 "      owner-only) or the built-in defaults\n";
+                 "      owner-only) or the built-in defaults\n"
+                 "  plist FILE | properties FILE\n"
+                 "      prints the property list (XML or binary) or properties file as JSON: data as Base64,\n"
+                 "      dates as ISO 8601 UTC; non-zero with the error on standard error when it cannot be read\n";
     return 64;
 }
 
@@ -106,6 +110,11 @@ int RunCommand(const std::vector<std::string>& args) {
         engine::Log::SetQuiet(true);
         int failed = MakeDrawLevels(options, std::cout);
         return failed == 0 ? 0 : 1;
+    }
+    if ((args[0] == "plist" || args[0] == "properties") && args.size() == 2) {
+        engine::Log::SetQuiet(true);
+        return args[0] == "plist" ? DumpPlist(args[1], std::cout, std::cerr)
+                                  : DumpProperties(args[1], std::cout, std::cerr);
     }
     if (args[0] == "encrypt" || args[0] == "decrypt") return RunCipher(args[0] == "encrypt", args);
     return Usage();
