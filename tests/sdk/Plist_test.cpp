@@ -117,18 +117,6 @@ std::string Xml(const std::string& pBody) {
            pBody + "</plist>";
 }
 
-// Runs a shell line; returns its standard output.
-std::string RunShell(const std::string& pCommand, int& pExitCode) {
-    std::string output;
-    FILE* pipe = popen(pCommand.c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    pExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 } // namespace
 
 TEST_F(PythonPlists, BothFormsReadToPythonsValues) {

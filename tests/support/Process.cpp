@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -36,4 +37,20 @@ ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::str
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+std::string RunShell(const std::string& pCommand, int& pExitCode) {
+    std::string output;
+    FILE* pipe = popen(pCommand.c_str(), "r");
+    if (!pipe) {
+        pExitCode = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    int status = pclose(pipe);
+    pExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
 }

@@ -11,3 +11,5 @@ struct ProcessResult {
 };
 
 ProcessResult RunProcess(const std::string& pProgram, const std::vector<std::string>& pArgs);
+// Runs a shell line; returns its standard output and sets pExitCode (-1 when it did not exit normally).
+std::string RunShell(const std::string& pCommand, int& pExitCode);

@@ -6,20 +6,9 @@
 
 #include <sys/wait.h>
 
-namespace {
-// Runs a shell line and returns its standard output and exit code.
-std::string RunShell(const std::string& pCommand, int& pExitCode) {
-    std::string output;
-    FILE* pipe = popen(pCommand.c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    int status = pclose(pipe);
-    pExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
-} // namespace
+#include "support/Process.h"
+
+namespace {} // namespace
 
 TEST(CipherTool, EncryptsAndDecryptsStandardInput) {
     std::string tool = QB_TOOL_BINARY;
