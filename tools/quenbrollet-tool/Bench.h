@@ -1,0 +1,23 @@
+// Whole-game performance figures measured headless, each beside its baseline: `quenbrollet-tool bench`.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+struct BenchOptions {
+    std::filesystem::path assets;
+    std::string game; // "erase", "draw" or empty for both
+    int levels = 50;  // levels played by the memory run
+};
+
+// Resident memory of this process in kB: the current and the peak (high-water mark); 0 when unknown.
+struct ResidentMemory {
+    long currentKb = 0;
+    long peakKb = 0;
+};
+ResidentMemory ReadResidentMemory();
+
+// Plays pOptions.levels levels of each game and prints the peak resident memory after 2 levels beside the
+// peak after the last, with their ratio. Returns 0.
+int BenchMemory(const BenchOptions& pOptions, std::ostream& pOut);
