@@ -17,6 +17,8 @@ public:
     [[noreturn]] void LoadResource(const std::string& pPath);
 
     size_t CachedCount() const { return mResDic.Count(); }
+    // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next).
+    void ReleaseUnused() { mResDic.ReleaseUnused(); }
 
 private:
     detail::ResourceCache mResDic;

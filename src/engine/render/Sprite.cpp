@@ -323,6 +323,26 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     return raw;
 }
 
+void Sprite::ReleaseRasters() {
+    if (!mSvg) return;
+    mVectorRasters.clear();
+    mLastRasterFrame = 0;
+}
+
+size_t Sprite::RasterBytes() const {
+    auto bytes = [](const Raster& r) {
+        size_t total = 0;
+        for (const SDL_Surface* s :
+             {static_cast<const SDL_Surface*>(r.surface), static_cast<const SDL_Surface*>(r.gray)})
+            if (s) total += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+        return total;
+    };
+    size_t total = mPixels ? bytes(*mPixels) : 0;
+    for (auto& [key, raster] : mVectorRasters)
+        total += bytes(*raster);
+    return total;
+}
+
 const SDL_Surface* Sprite::RasterFor(float pScale) {
     Raster* r = RasterForScale(pScale, 0);
     return r ? r->surface : nullptr;

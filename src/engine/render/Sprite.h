@@ -67,6 +67,11 @@ public:
 
     static constexpr uint64_t kSettleFrames = 12;
 
+    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs.
+    void ReleaseRasters();
+    // Bytes of pixels this sprite holds on the CPU (rasters, grey copies).
+    size_t RasterBytes() const;
+
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
     // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
