@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -35,6 +39,49 @@ uint64_t BeginRenderDevice() {
 
 void EndRenderDevice(uint64_t pId) {
     if (gLiveDeviceId == pId) gLiveDeviceId = 0;
+}
+
+void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
+                   uint8_t pAlpha) {
+    // Per channel: out = in * (255 - a) / 255 + c * a / 255, alpha included (c = 255), all divisions truncated.
+    const unsigned keep = 255u - pAlpha;
+    const unsigned addR = pRed * pAlpha / 255u, addG = pGreen * pAlpha / 255u, addB = pBlue * pAlpha / 255u;
+    const unsigned addA = pAlpha;
+#if defined(__SSE2__)
+    // x / 255 for x in 0..65025 is (x + 1 + (x >> 8)) >> 8.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i add16 = _mm_setr_epi16(static_cast<short>(addB), static_cast<short>(addG), static_cast<short>(addR),
+                                         static_cast<short>(addA), static_cast<short>(addB), static_cast<short>(addG),
+                                         static_cast<short>(addR), static_cast<short>(addA));
+    auto blend = [&](__m128i pHalf) {
+        __m128i x = _mm_mullo_epi16(pHalf, keep16);
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(x, add16);
+    };
+#endif
+    for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+        int x = pRect.x;
+        const int end = pRect.x + pRect.w;
+#if defined(__SSE2__)
+        for (; x + 4 <= end; x += 4) {
+            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
+            __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x < end; ++x) {
+            uint32_t p = row[x];
+            unsigned a = keep * (p >> 24) / 255u + addA;
+            unsigned r = keep * ((p >> 16) & 0xFF) / 255u + addR;
+            unsigned g = keep * ((p >> 8) & 0xFF) / 255u + addG;
+            unsigned b = keep * (p & 0xFF) / 255u + addB;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
 }
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -74,6 +121,17 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_Color c = ToSdl(pColor);
+        if (mFrame && c.a < 255) {
+            // Queued drawing reaches the pixels first; then the fill is blended in place, as SDL would.
+            PixelRect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                           static_cast<int>(y1 - y0)};
+            rect =
+                rect.Intersect(mClip ? mClip->Intersect(Bounds()) : Bounds()).Intersect({0, 0, mFrame->w, mFrame->h});
+            if (rect.Empty()) return;
+            SDL_RenderFlush(mRenderer);
+            BlendFillArgb(mFrame, rect, c.r, c.g, c.b, c.a);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(mRenderer, &r);
@@ -113,6 +171,11 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         SDL_SetTextureBlendMode(pTexture.texture,
                                 pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        const TileOccupancy& tiles = pTexture.occupancy;
+        if (flip == 0 && tiles.tiles && tiles.anyEmpty && dst.w == src.w && dst.h == src.h) {
+            CopySkippingEmptyTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y);
+            return;
+        }
         if (flip == 0)
             SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);
         else
@@ -122,6 +185,34 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
     Vec2 points[4] = {pQuad.p[0], pQuad.p[1], pQuad.p[2], pQuad.p[3]};
     Vec2 uvs[4] = {{pUv.u0, pUv.v1}, {pUv.u0, pUv.v0}, {pUv.u1, pUv.v0}, {pUv.u1, pUv.v1}};
     DrawFan(points, uvs, &pTexture, pColor);
+}
+
+void DrawTarget::CopySkippingEmptyTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY) {
+    // An unscaled copy of part of a texture is the same pixel for pixel as the whole copy: the runs of occupied
+    // tiles of each tile row are copied, wholly transparent tiles (which blending leaves unchanged) are not.
+    const TileOccupancy& tiles = pTexture.occupancy;
+    const int size = TileOccupancy::kTileSize;
+    const int x1 = pSource.x + pSource.w, y1 = pSource.y + pSource.h;
+    for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
+        const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+        const uint8_t* occupied = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+        int column = pSource.x / size;
+        while (column < tiles.columns && column * size < x1) {
+            if (!occupied[column]) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < tiles.columns && end * size < x1 && occupied[end])
+                ++end;
+            const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+            SDL_Rect part{left, top, right - left, bottom - top};
+            SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
+                         static_cast<float>(part.w), static_cast<float>(part.h)};
+            SDL_RenderCopyF(mRenderer, pTexture.texture, &part, &to);
+            column = end;
+        }
+    }
 }
 
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,

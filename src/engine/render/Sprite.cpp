@@ -126,6 +126,38 @@ void Sprite::TextureSlot::Release() {
     if (texture && device == LiveRenderDeviceId()) SDL_DestroyTexture(texture);
     texture = nullptr;
     device = 0;
+    tiles.clear();
+}
+
+void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1) {
+    const int size = TileOccupancy::kTileSize;
+    if (tiles.empty()) {
+        tileColumns = (pSource->w + size - 1) / size;
+        tileRows = (pSource->h + size - 1) / size;
+        tiles.assign(static_cast<size_t>(tileColumns) * tileRows, 0);
+        pX0 = 0, pY0 = 0, pX1 = pSource->w, pY1 = pSource->h;
+    }
+    for (int row = pY0 / size; row * size < pY1; ++row)
+        for (int column = pX0 / size; column * size < pX1; ++column) {
+            const int x0 = column * size, x1 = std::min(pSource->w, x0 + size);
+            const int y0 = row * size, y1 = std::min(pSource->h, y0 + size);
+            uint8_t occupied = 0;
+            for (int y = y0; y < y1 && !occupied; ++y) {
+                const uint32_t* line = Row(pSource, y);
+                for (int x = x0; x < x1; ++x)
+                    if (line[x] >> 24) {
+                        occupied = 1;
+                        break;
+                    }
+            }
+            tiles[static_cast<size_t>(row) * tileColumns + column] = occupied;
+        }
+}
+
+TileOccupancy Sprite::TextureSlot::Occupancy() const {
+    if (tiles.empty()) return {};
+    bool anyEmpty = std::find(tiles.begin(), tiles.end(), 0) != tiles.end();
+    return {tiles.data(), tileColumns, tileRows, anyEmpty};
 }
 
 Sprite::Raster::~Raster() {
@@ -377,6 +409,7 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         slot.texture = texture;
         slot.device = pTarget.DeviceId();
         slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
+        if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
@@ -384,9 +417,10 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
         // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
         if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
+        if (!slot.opaque) slot.MeasureTiles(source, r->dirtyX0, r->dirtyY0, r->dirtyX1, r->dirtyY1);
         r->dirty = false;
     }
-    return {slot.texture, source->w, source->h, slot.opaque};
+    return {slot.texture, source->w, source->h, slot.opaque, slot.Occupancy()};
 }
 
 } // namespace engine

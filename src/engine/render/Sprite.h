@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawTarget.h"
@@ -82,7 +83,11 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t device = 0;
         bool opaque = false;
+        std::vector<uint8_t> tiles; // TileOccupancy of the uploaded pixels
+        int tileColumns = 0, tileRows = 0;
         void Release();
+        void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);
+        TileOccupancy Occupancy() const;
     };
     struct Raster {
         SDL_Surface* surface = nullptr;
