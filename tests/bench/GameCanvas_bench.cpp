@@ -70,7 +70,8 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same canvas with the level result open over the game screen (its dimmed backdrop, the roller spinning):
-// goal within 2x the game screen's frame.
+// goal within 2x the game screen's frame. Argument 0: every fill and copy drawn by SDL as a whole (the
+// baseline), 1: in-place fills and tile-run copies.
 void BM_ResultScreenFrame(benchmark::State& pState) {
     GameCanvasScene scene;
     PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
@@ -79,10 +80,17 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     result->Owner()->SetActive(true);
     result->Init(50, true, {0, 0, 0}, nullptr);
     scene.engine.RunFrames(10);
+    DrawTarget::SetDrawShortcuts(pState.range(0) == 1);
     for (auto _ : pState)
         scene.engine.Step();
+    DrawTarget::SetDrawShortcuts(true);
 }
-BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResultScreenFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Operator new calls per idle frame once caches, buffers and pictures have settled (goal: none). With argument 1
 // a mouse rests over the tip button, so every frame raycasts what it hovers.

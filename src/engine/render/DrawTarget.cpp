@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 uint64_t gNextDeviceId = 1;
+bool gDrawShortcuts = true;
 uint64_t gLiveDeviceId = 0;
 
 Uint8 ToByte(float pValue) { return static_cast<Uint8>(std::lround(Clamp01(pValue) * 255.0f)); }
@@ -90,6 +91,8 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+void DrawTarget::SetDrawShortcuts(bool pOn) { gDrawShortcuts = pOn; }
+
 DrawTarget::DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight)
     : mRenderer(pRenderer), mDeviceId(pDeviceId), mWidth(pWidth), mHeight(pHeight) {}
 
@@ -121,7 +124,7 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_Color c = ToSdl(pColor);
-        if (mFrame && c.a < 255) {
+        if (mFrame && c.a < 255 && gDrawShortcuts) {
             // Queued drawing reaches the pixels first; then the fill is blended in place, as SDL would.
             PixelRect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                            static_cast<int>(y1 - y0)};
@@ -172,8 +175,8 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
                                 pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         const TileOccupancy& tiles = pTexture.occupancy;
-        if (flip == 0 && tiles.tiles && tiles.anyEmpty && dst.w == src.w && dst.h == src.h) {
-            CopySkippingEmptyTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y);
+        if (gDrawShortcuts && flip == 0 && tiles.tiles && tiles.worthSplitting && dst.w == src.w && dst.h == src.h) {
+            CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c.a == 255);
             return;
         }
         if (flip == 0)
@@ -187,32 +190,41 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
     DrawFan(points, uvs, &pTexture, pColor);
 }
 
-void DrawTarget::CopySkippingEmptyTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY) {
-    // An unscaled copy of part of a texture is the same pixel for pixel as the whole copy: the runs of occupied
-    // tiles of each tile row are copied, wholly transparent tiles (which blending leaves unchanged) are not.
+void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
+                             bool pFullAlpha) {
+    // An unscaled copy of part of a texture is the same pixel for pixel as the whole copy. Per tile row, runs of
+    // tiles of one kind are copied: wholly transparent ones (which blending leaves unchanged) not at all, opaque
+    // ones at full alpha without blending (the same colours: the frame under them is opaque), the rest blended.
     const TileOccupancy& tiles = pTexture.occupancy;
     const int size = TileOccupancy::kTileSize;
     const int x1 = pSource.x + pSource.w, y1 = pSource.y + pSource.h;
+    auto kind = [&](const uint8_t* pRow, int pColumn) {
+        uint8_t k = pRow[pColumn];
+        return k == TileOccupancy::kOpaque && !pFullAlpha ? TileOccupancy::kMixed : k;
+    };
+    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
     for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
         const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
-        const uint8_t* occupied = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+        const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
         int column = pSource.x / size;
         while (column < tiles.columns && column * size < x1) {
-            if (!occupied[column]) {
-                ++column;
-                continue;
-            }
-            int end = column;
-            while (end < tiles.columns && end * size < x1 && occupied[end])
+            const uint8_t runKind = kind(line, column);
+            int end = column + 1;
+            while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
                 ++end;
-            const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-            SDL_Rect part{left, top, right - left, bottom - top};
-            SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
-                         static_cast<float>(part.w), static_cast<float>(part.h)};
-            SDL_RenderCopyF(mRenderer, pTexture.texture, &part, &to);
+            if (runKind != TileOccupancy::kEmpty) {
+                SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                if (mode != current) SDL_SetTextureBlendMode(pTexture.texture, current = mode);
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                SDL_Rect part{left, top, right - left, bottom - top};
+                SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
+                             static_cast<float>(part.w), static_cast<float>(part.h)};
+                SDL_RenderCopyF(mRenderer, pTexture.texture, &part, &to);
+            }
             column = end;
         }
     }
+    if (current != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(pTexture.texture, SDL_BLENDMODE_BLEND);
 }
 
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,

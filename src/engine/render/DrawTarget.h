@@ -21,13 +21,16 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
-// Which square tiles of a texture hold any pixel that is not fully transparent (row-major, one byte per tile).
+// What the square tiles of a texture hold (row-major, one byte per tile): nothing visible, some translucent
+// pixels, or only opaque ones.
 struct TileOccupancy {
     static constexpr int kTileSize = 64;
+    static constexpr uint8_t kEmpty = 0, kMixed = 1, kOpaque = 2;
     const uint8_t* tiles = nullptr;
     int columns = 0;
     int rows = 0;
-    bool anyEmpty = false;
+    // Some tile is empty or opaque: copying tile runs beats blending the whole texture.
+    bool worthSplitting = false;
 };
 
 // A texture and its size in pixels.
@@ -37,7 +40,7 @@ struct TextureView {
     int height = 0;
     // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
     bool opaque = false;
-    // When known: a copy at the texture's own size skips the tiles that are wholly transparent.
+    // When known: a copy at the texture's own size skips wholly transparent tiles and copies opaque ones unblended.
     TileOccupancy occupancy;
     explicit operator bool() const { return texture != nullptr; }
 };
@@ -71,6 +74,9 @@ void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, 
 
 class DrawTarget {
 public:
+    // In-place translucent fills and tile-run copies (on by default); off, everything is drawn by SDL as a whole,
+    // so that benchmarks can set the two side by side.
+    static void SetDrawShortcuts(bool pOn);
     DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight);
 
     SDL_Renderer* Renderer() const { return mRenderer; }
@@ -102,7 +108,7 @@ public:
     void DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices);
 
 private:
-    void CopySkippingEmptyTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY);
+    void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
     bool ClipIsEmpty() const { return mClip && mClip->Empty(); }
 
     SDL_Renderer* mRenderer;

@@ -141,23 +141,25 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
         for (int column = pX0 / size; column * size < pX1; ++column) {
             const int x0 = column * size, x1 = std::min(pSource->w, x0 + size);
             const int y0 = row * size, y1 = std::min(pSource->h, y0 + size);
-            uint8_t occupied = 0;
-            for (int y = y0; y < y1 && !occupied; ++y) {
+            bool any = false, all = true;
+            for (int y = y0; y < y1 && (all || !any); ++y) {
                 const uint32_t* line = Row(pSource, y);
-                for (int x = x0; x < x1; ++x)
-                    if (line[x] >> 24) {
-                        occupied = 1;
-                        break;
-                    }
+                for (int x = x0; x < x1; ++x) {
+                    uint32_t alpha = line[x] >> 24;
+                    any = any || alpha != 0;
+                    all = all && alpha == 0xFF;
+                }
             }
+            uint8_t occupied = all ? TileOccupancy::kOpaque : any ? TileOccupancy::kMixed : TileOccupancy::kEmpty;
             tiles[static_cast<size_t>(row) * tileColumns + column] = occupied;
         }
 }
 
 TileOccupancy Sprite::TextureSlot::Occupancy() const {
     if (tiles.empty()) return {};
-    bool anyEmpty = std::find(tiles.begin(), tiles.end(), 0) != tiles.end();
-    return {tiles.data(), tileColumns, tileRows, anyEmpty};
+    bool worthSplitting =
+        std::find_if(tiles.begin(), tiles.end(), [](uint8_t k) { return k != TileOccupancy::kMixed; }) != tiles.end();
+    return {tiles.data(), tileColumns, tileRows, worthSplitting};
 }
 
 Sprite::Raster::~Raster() {
