@@ -18,6 +18,11 @@ struct ResidentMemory {
 };
 ResidentMemory ReadResidentMemory();
 
+// Plays pOptions.levels levels of each game through the whole flow (build, stroke, win, a second of the
+// result screen, continue) and prints the main thread's CPU time per frame: the longest, the 99th percentile,
+// the frames over 8 ms and over 16.7 ms, and the longest frames with what they held.
+int BenchFrames(const BenchOptions& pOptions, std::ostream& pOut);
+
 // Plays pOptions.levels levels of each game and prints the peak resident memory after 2 levels beside the
 // peak after the last, with their ratio. Returns 0.
 int BenchMemory(const BenchOptions& pOptions, std::ostream& pOut);

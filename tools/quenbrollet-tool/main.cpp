@@ -23,6 +23,8 @@ int Usage() {
                  "      and the hint path recorded by drawing win.svg's answer line in the draw-level editor\n"
                  "  bench memory [--assets DIR] [--game erase|draw] [--levels N]\n"
                  "      plays N levels (50) headless and prints the peak resident memory after 2 levels and after N\n"
+                 "  bench frames [--assets DIR] [--game erase|draw] [--levels N]\n"
+                 "      plays N levels through win, result and continue; prints the CPU time per frame\n"
                  "  encrypt|decrypt --cipher aes|des [--keys FILE]\n"
                  "      standard input to standard output: aes is the server message cipher (Base64), des the\n"
                  "      save-data cipher (hex pairs); keys from the keys file (JSON aes_key, aes_iv, des_key,\n"
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
         }
         engine::Log::SetQuiet(true);
         if (args[1] == "memory") return BenchMemory(options, std::cout);
+        if (args[1] == "frames") return BenchFrames(options, std::cout);
         return Usage();
     }
     if (args[0] == "encrypt" || args[0] == "decrypt") return RunCipher(args[0] == "encrypt", args);
