@@ -77,10 +77,11 @@ void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* p
     }
 }
 
-SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const std::string& pName) {
+// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
+SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const std::string& pName, std::string& pError) {
     cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pWidth, pHeight);
     if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
-        Log::Error("Picture cannot be rasterised: " + pName);
+        pError = "Picture cannot be rasterised: " + pName;
         cairo_surface_destroy(canvas);
         return nullptr;
     }
@@ -88,7 +89,7 @@ SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const st
     RsvgRectangle viewport{0, 0, static_cast<double>(pWidth), static_cast<double>(pHeight)};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(pHandle, cr, &viewport, &error)) {
-        Log::Error("Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error"));
+        pError = "Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
     }
     cairo_destroy(cr);
@@ -170,6 +171,10 @@ Sprite::Raster::~Raster() {
 }
 
 Sprite::~Sprite() {
+    if (mPrepared.valid()) {
+        Prepared prepared = mPrepared.get();
+        if (prepared.surface) SDL_FreeSurface(prepared.surface);
+    }
     if (mSvg) g_object_unref(static_cast<RsvgHandle*>(mSvg));
 }
 
@@ -320,12 +325,58 @@ void Sprite::WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t
     MarkDirty(pX, pY, pWidth, pHeight);
 }
 
+uint64_t Sprite::RasterKey(float pScale, int& pWidth, int& pHeight) const {
+    pWidth = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
+    pHeight = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
+    return (static_cast<uint64_t>(pWidth) << 32) | static_cast<uint32_t>(pHeight);
+}
+
+Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
+    while (mVectorRasters.size() >= kMaxVectorRasters) {
+        auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
+                                       [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
+        mVectorRasters.erase(oldest);
+    }
+    auto raster = std::make_unique<Raster>();
+    raster->surface = pSurface;
+    raster->lastUse = ++mNextRasterUse;
+    Raster* raw = raster.get();
+    mVectorRasters[pKey] = std::move(raster);
+    return raw;
+}
+
+void Sprite::JoinPrepared() {
+    if (!mPrepared.valid()) return;
+    Prepared prepared = mPrepared.get();
+    if (!prepared.error.empty()) Log::Error(prepared.error);
+    if (prepared.surface) {
+        if (mVectorRasters.count(mPreparedKey))
+            SDL_FreeSurface(prepared.surface);
+        else
+            AddRaster(mPreparedKey, prepared.surface);
+    }
+}
+
+void Sprite::PrepareAsync(float pScale) {
+    if (!mSvg || mPrepared.valid() || !(pScale > 0)) return;
+    int width = 0, height = 0;
+    uint64_t key = RasterKey(pScale, width, height);
+    if (mVectorRasters.count(key)) return;
+    mPreparedKey = key;
+    mPrepared = std::async(std::launch::async, [handle = static_cast<RsvgHandle*>(mSvg), width, height, name = mName] {
+        Prepared prepared;
+        prepared.surface = RasteriseSvg(handle, width, height, name, prepared.error);
+        return prepared;
+    });
+}
+
 Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     if (mPixels) return mPixels.get();
     if (!mSvg) return nullptr;
-    int width = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
-    int height = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
-    uint64_t key = (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height);
+    mLastScale = pScale;
+    JoinPrepared();
+    int width = 0, height = 0;
+    uint64_t key = RasterKey(pScale, width, height);
     if (auto it = mVectorRasters.find(key); it != mVectorRasters.end()) {
         it->second->lastUse = ++mNextRasterUse;
         return it->second.get();
@@ -341,24 +392,17 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         nearest->lastUse = ++mNextRasterUse;
         return nearest;
     }
-    SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName);
+    std::string error;
+    SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName, error);
+    if (!error.empty()) Log::Error(error);
     if (!surface) return nullptr;
     mLastRasterFrame = pFrame;
-    while (mVectorRasters.size() >= kMaxVectorRasters) {
-        auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
-                                       [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
-        mVectorRasters.erase(oldest);
-    }
-    auto raster = std::make_unique<Raster>();
-    raster->surface = surface;
-    raster->lastUse = ++mNextRasterUse;
-    Raster* raw = raster.get();
-    mVectorRasters[key] = std::move(raster);
-    return raw;
+    return AddRaster(key, surface);
 }
 
 void Sprite::ReleaseRasters() {
     if (!mSvg) return;
+    if (mPrepared.valid()) return; // being prepared for its next use
     mVectorRasters.clear();
     mLastRasterFrame = 0;
 }
