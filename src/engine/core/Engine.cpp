@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/io/SaveFileStore.h"
 
 namespace engine {
 
@@ -41,7 +42,29 @@ void Engine::CallAtEndOfFrame(std::function<void()> pAction) {
     if (pAction) mEndOfFrame.push_back(std::move(pAction));
 }
 
+namespace {
+// The saves of one frame are written once, at its end; a frame that throws still ends the deferral.
+class FrameSaves {
+public:
+    FrameSaves() { SaveFileStore::DeferWrites(true); }
+    ~FrameSaves() {
+        if (mEnded) return;
+        try {
+            SaveFileStore::DeferWrites(false);
+        } catch (const std::exception& e) { Log::Error(std::string("Save file cannot be written: ") + e.what()); }
+    }
+    void End() {
+        mEnded = true;
+        SaveFileStore::DeferWrites(false);
+    }
+
+private:
+    bool mEnded = false;
+};
+} // namespace
+
 void Engine::Step() {
+    FrameSaves saves;
     double delta = mClock->AdvanceFrame(mFrame.targetFrameRate);
     mFrame.unscaledDeltaTime = static_cast<float>(delta);
     mFrame.deltaTime = static_cast<float>(delta * mFrame.timeScale);
@@ -70,6 +93,7 @@ void Engine::Step() {
 
     mWorld.FlushDestroyed();
     mScenes.ProcessPendingLoad();
+    saves.End();
 }
 
 void Engine::RunFrames(int pFrames) {

@@ -16,6 +16,15 @@ struct SaveFile {
 };
 
 SaveFile gSave;
+int gDeferDepth = 0;
+bool gPendingWrite = false;
+std::filesystem::path gPendingFile;
+
+void WritePending() {
+    if (!gPendingWrite) return;
+    gPendingWrite = false;
+    AtomicFile::Write(gPendingFile, gSave.document.dump(2) + "\n");
+}
 
 // The parsed object, or none with the reason it cannot be used.
 std::optional<nlohmann::json> ParseObject(std::string_view pBytes, std::string& pProblem) {
@@ -46,7 +55,10 @@ SaveFile ReadSaveFile(const std::filesystem::path& pFile) {
 }
 
 SaveFile& Current() {
-    if (gSave.generation != DataDirectory::Generation()) gSave = ReadSaveFile(SaveFileStore::FilePath());
+    if (gSave.generation != DataDirectory::Generation()) {
+        WritePending(); // held back for the folder read before
+        gSave = ReadSaveFile(SaveFileStore::FilePath());
+    }
     return gSave;
 }
 } // namespace
@@ -65,6 +77,13 @@ nlohmann::json SaveFileStore::Load(std::string_view pKey) {
 
 void SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     auto& save = Current();
+    if (gDeferDepth > 0) {
+        save.document[std::string(pKey)] = pValue;
+        save.exists = true;
+        gPendingWrite = true;
+        gPendingFile = FilePath();
+        return;
+    }
     nlohmann::json next = save.document;
     next[std::string(pKey)] = pValue;
     AtomicFile::Write(FilePath(), next.dump(2) + "\n");
@@ -74,6 +93,7 @@ void SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
 
 std::string SaveFileStore::LoadRaw() {
     Current();
+    WritePending();
     return AtomicFile::Read(FilePath()).value_or(std::string());
 }
 
@@ -86,6 +106,7 @@ bool SaveFileStore::SaveRaw(std::string_view pBytes) {
         return false;
     }
     AtomicFile::Write(FilePath(), pBytes);
+    gPendingWrite = false; // the whole file was replaced
     save.document = std::move(*document);
     save.exists = true;
     save.copiedAside = false;
@@ -117,6 +138,19 @@ bool SaveFileStore::Read(std::string_view pKey, const std::function<void(const n
     }
 }
 
-void SaveFileStore::Reload() { gSave.generation = -1; }
+void SaveFileStore::Reload() {
+    WritePending();
+    gSave.generation = -1;
+}
+
+void SaveFileStore::DeferWrites(bool pDefer) {
+    if (pDefer) {
+        ++gDeferDepth;
+        return;
+    }
+    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending();
+}
+
+bool SaveFileStore::HasDeferredWrite() { return gPendingWrite; }
 
 } // namespace engine
