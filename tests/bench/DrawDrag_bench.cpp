@@ -121,6 +121,8 @@ static void BM_DrawStrokeFrame(benchmark::State& state) {
         while (static_cast<int>(scene.drawer->LinePositions().size()) < points)
             scene.Send(PointerAction::Kind::Move, next());
         scene.engine.Step();
+        scene.Send(PointerAction::Kind::Move, next());
+        scene.engine.Step(); // a growing line: its layer is made once a stroke
     };
     start();
     long moves = 0;

@@ -182,7 +182,9 @@ float LineRenderer::Length() const {
 
 void LineRenderer::Draw(UiDrawContext& pContext) {
     if (mPositions.empty() || mWidth <= 0) {
-        mLayer.layer.reset();
+        // Kept (cleared) for the next stroke.
+        if (mLayer.layer) mLayer.layer->Restart();
+        mLastDrawnCount = 0;
         return;
     }
     Color tint = Multiply(mMaterialColor, DrawColor(pContext.alpha));
@@ -193,7 +195,11 @@ void LineRenderer::Draw(UiDrawContext& pContext) {
 
     // One colour along the whole line (a blend of equal colours is that colour).
     const Color uniform = Multiply(mStartColor, tint);
-    if (mStartColor == mEndColor && ToOpaque(uniform) && mPositions.size() >= kLayerMinPoints) {
+    // A layer pays off for a line that grows while it is shown (a stroke), not for one set whole (a hint).
+    const bool growing = mLastDrawnCount > 0 && mPositions.size() > mLastDrawnCount;
+    mLastDrawnCount = mPositions.size();
+    if (mStartColor == mEndColor && ToOpaque(uniform) && mPositions.size() >= kLayerMinPoints &&
+        (mLayer.layer || growing)) {
         if (DrawWithLayer(pContext, uniform, half)) return;
     } else {
         mLayer.layer.reset();

@@ -62,6 +62,7 @@ private:
         LayerSlot& operator=(const LayerSlot&);
     };
     LayerSlot mLayer;
+    size_t mLastDrawnCount = 0; // positions at the last draw
     float mWidth = 0.1f;
     Color mStartColor = Color::White();
     Color mEndColor = Color::White();
