@@ -18,7 +18,8 @@ public:
 
     size_t CachedCount() const { return mResDic.Count(); }
     // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next).
-    void ReleaseUnused() { mResDic.ReleaseUnused(); }
+    // The freed pixels go back to the system rather than staying with the allocator.
+    void ReleaseUnused();
 
 private:
     detail::ResourceCache mResDic;

@@ -55,9 +55,9 @@ void LevelErasePart::PreparePictures(int pLevelID) {
         return sprite && sprite->LastScale() > 0 ? sprite->LastScale() : 1.0f;
     };
     const float pictureScale = lastScale(mSprIdle.Get());
-    for (const char* name : {"idle", "win"})
-        if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, name)))
-            sprite->PrepareAsync(pictureScale);
+    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once.
+    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "idle")))
+        sprite->PrepareAsync(pictureScale);
     // The erasable part's mask is made from its picture at its own size.
     if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "erase1")))
         sprite->PrepareAsync(1.0f);

@@ -19,8 +19,8 @@ public:
 
     void Init();
     void ShowWin(bool pShow);
-    // Starts rasterising the pictures of level pLevelID on worker threads, at the sizes this level's are drawn,
-    // so that building it does not wait for them.
+    // Starts rasterising the pictures level pLevelID shows first on worker threads, at the sizes this level's are
+    // drawn, so that building it does not wait for them.
     void PreparePictures(int pLevelID);
     void ShowTip(bool pShow);
     void ShowGuide(bool pShow);

@@ -78,15 +78,21 @@ void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* p
 }
 
 // Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
-SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const std::string& pName, std::string& pError) {
-    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pWidth, pHeight);
-    if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
+// Draws the SVG into pOut (transparent ARGB8888, made by the caller: a worker thread then allocates no pixels).
+// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
+bool RasteriseSvgInto(RsvgHandle* pHandle, SDL_Surface* pOut, const std::string& pName, std::string& pError) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pOut->w);
+    cairo_surface_t* canvas = stride == pOut->pitch
+                                  ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pOut->pixels),
+                                                                        CAIRO_FORMAT_ARGB32, pOut->w, pOut->h, stride)
+                                  : nullptr;
+    if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
         pError = "Picture cannot be rasterised: " + pName;
-        cairo_surface_destroy(canvas);
-        return nullptr;
+        if (canvas) cairo_surface_destroy(canvas);
+        return false;
     }
     cairo_t* cr = cairo_create(canvas);
-    RsvgRectangle viewport{0, 0, static_cast<double>(pWidth), static_cast<double>(pHeight)};
+    RsvgRectangle viewport{0, 0, static_cast<double>(pOut->w), static_cast<double>(pOut->h)};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(pHandle, cr, &viewport, &error)) {
         pError = "Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error");
@@ -94,10 +100,10 @@ SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const st
     }
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
-    SDL_Surface* out = NewArgbSurface(pWidth, pHeight);
-    if (out) CopyUnpremultiplied(cairo_image_surface_get_data(canvas), cairo_image_surface_get_stride(canvas), out);
     cairo_surface_destroy(canvas);
-    return out;
+    // In place: each pixel is read before it is written.
+    CopyUnpremultiplied(static_cast<const unsigned char*>(pOut->pixels), pOut->pitch, pOut);
+    return true;
 }
 
 struct LoadCache {
@@ -362,10 +368,16 @@ void Sprite::PrepareAsync(float pScale) {
     int width = 0, height = 0;
     uint64_t key = RasterKey(pScale, width, height);
     if (mVectorRasters.count(key)) return;
+    SDL_Surface* surface = NewArgbSurface(width, height);
+    if (!surface) return;
     mPreparedKey = key;
-    mPrepared = std::async(std::launch::async, [handle = static_cast<RsvgHandle*>(mSvg), width, height, name = mName] {
+    mPrepared = std::async(std::launch::async, [handle = static_cast<RsvgHandle*>(mSvg), surface, name = mName] {
         Prepared prepared;
-        prepared.surface = RasteriseSvg(handle, width, height, name, prepared.error);
+        prepared.surface = surface;
+        if (!RasteriseSvgInto(handle, surface, name, prepared.error)) {
+            SDL_FreeSurface(surface);
+            prepared.surface = nullptr;
+        }
         return prepared;
     });
 }
@@ -393,9 +405,17 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         return nearest;
     }
     std::string error;
-    SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName, error);
+    SDL_Surface* surface = NewArgbSurface(width, height);
+    if (!surface) {
+        Log::Error("Picture cannot be rasterised: " + mName);
+        return nullptr;
+    }
+    bool drawn = RasteriseSvgInto(static_cast<RsvgHandle*>(mSvg), surface, mName, error);
     if (!error.empty()) Log::Error(error);
-    if (!surface) return nullptr;
+    if (!drawn) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
     mLastRasterFrame = pFrame;
     return AddRaster(key, surface);
 }
