@@ -7,6 +7,7 @@
 
 template <> struct ResourceLoader<engine::Sprite> {
     static std::shared_ptr<engine::Sprite> Load(const std::string& pPath) { return engine::Sprite::Load(pPath); }
+    static void ReleaseUnused(engine::Sprite& pSprite) { pSprite.ReleaseRasters(); }
 };
 
 template <> struct ResourceLoader<engine::PrefabAsset> {

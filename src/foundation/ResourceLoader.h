@@ -11,7 +11,8 @@
 #include "engine/io/Resources.h"
 
 // Specialise for each type the caches can load: `static std::shared_ptr<T> Load(const std::string&)`,
-// returning nullptr when the resource is missing or unreadable.
+// returning nullptr when the resource is missing or unreadable. A type whose objects can drop memory they rebuild
+// on demand also has `static void ReleaseUnused(T&)`, called while only the cache holds the object.
 template <class T> struct ResourceLoader;
 
 template <> struct ResourceLoader<nlohmann::json> {
@@ -39,7 +40,10 @@ public:
         if (it == mEntries.end()) {
             std::shared_ptr<T> loaded = ResourceLoader<T>::Load(pPath);
             if (!loaded) LogMissing(pPath);
-            it = mEntries.emplace(pPath, Entry{&typeid(T), std::move(loaded)}).first;
+            void (*release)(void*) = nullptr;
+            if constexpr (requires(T & pObject) { ResourceLoader<T>::ReleaseUnused(pObject); })
+                release = [](void* pObject) { ResourceLoader<T>::ReleaseUnused(*static_cast<T*>(pObject)); };
+            it = mEntries.emplace(pPath, Entry{&typeid(T), std::move(loaded), release}).first;
         }
         if (*it->second.type != typeid(T)) {
             LogOtherType(pPath);
@@ -48,11 +52,18 @@ public:
         return std::static_pointer_cast<T>(it->second.object);
     }
     size_t Count() const { return mEntries.size(); }
+    // Lets every cached object that nothing outside the cache holds drop what it can rebuild (a picture's pixels
+    // and textures); the entries stay, so the next request answers the same object.
+    void ReleaseUnused() {
+        for (auto& [path, entry] : mEntries)
+            if (entry.release && entry.object && entry.object.use_count() == 1) entry.release(entry.object.get());
+    }
 
 private:
     struct Entry {
         const std::type_info* type;
         std::shared_ptr<void> object;
+        void (*release)(void*) = nullptr;
     };
     static void LogMissing(const std::string& pPath);
     static void LogOtherType(const std::string& pPath);

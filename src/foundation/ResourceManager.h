@@ -17,6 +17,9 @@ public:
     [[noreturn]] void LoadResource(const std::string& pPath);
 
     size_t CachedCount() const { return mResDic.Count(); }
+    // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next).
+    // The freed pixels go back to the system rather than staying with the allocator.
+    void ReleaseUnused();
 
 private:
     detail::ResourceCache mResDic;

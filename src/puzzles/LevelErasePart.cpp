@@ -1,6 +1,7 @@
 #include "puzzles/LevelErasePart.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
 #include "foundation/PlayerData.h"
@@ -25,7 +26,12 @@ void LevelErasePart::Init() {
         return resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(id, pName));
     };
     if (auto* idle = mSprIdle.Get()) idle->SetSprite(picture("idle"));
-    if (auto* win = mSprWin.Get()) win->SetSprite(picture("win"));
+    if (auto* win = mSprWin.Get()) {
+        win->SetSprite(picture("win"));
+        // Shown only once the level is won: rasterised meanwhile.
+        if (engine::Camera* camera = engine::Camera::Main())
+            if (const auto& sprite = win->GetSprite()) sprite->PrepareAsync(win->PixelsPerSpriteUnit(*camera));
+    }
     if (!mErasableParts.empty() && mErasableParts.front()) {
         ErasablePicture* first = mErasableParts.front().Get();
         if (auto* renderer = first->Owner()->GetComponent<engine::SpriteRenderer>())
@@ -40,6 +46,21 @@ void LevelErasePart::Init() {
             if (auto* guide = mGobGuides[i].Get()) guide->SetActive(static_cast<long long>(i) + 1 == level);
     }
     ShowWin(false);
+}
+
+void LevelErasePart::PreparePictures(int pLevelID) {
+    ResourceManager* resources = ResourceManager::Instance();
+    auto lastScale = [](engine::SpriteRenderer* pRenderer) {
+        const auto& sprite = pRenderer ? pRenderer->GetSprite() : nullptr;
+        return sprite && sprite->LastScale() > 0 ? sprite->LastScale() : 1.0f;
+    };
+    const float pictureScale = lastScale(mSprIdle.Get());
+    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once.
+    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "idle")))
+        sprite->PrepareAsync(pictureScale);
+    // The erasable part's mask is made from its picture at its own size.
+    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "erase1")))
+        sprite->PrepareAsync(1.0f);
 }
 
 void LevelErasePart::ShowWin(bool pShow) {

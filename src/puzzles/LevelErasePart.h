@@ -19,6 +19,9 @@ public:
 
     void Init();
     void ShowWin(bool pShow);
+    // Starts rasterising the pictures level pLevelID shows first on worker threads, at the sizes this level's are
+    // drawn, so that building it does not wait for them.
+    void PreparePictures(int pLevelID);
     void ShowTip(bool pShow);
     void ShowGuide(bool pShow);
     void EnableErase(bool pEnable);

@@ -6,6 +6,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
+#include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
 #include "foundation/TableLevel.h"
@@ -98,6 +99,7 @@ void PuzzleErasePart::OnEraseEnd() {
         }
         level->ShowTip(false);
         level->ShowGuide(false);
+        level->PreparePictures(NextLevelID());
         AudioManager::Instance()->PlaySound(AudioClipType::Right, 0.7f);
         VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
         if (PanelGame* game = mUIGame.Get()) game->ShowTopOpMask();
@@ -111,6 +113,17 @@ void PuzzleErasePart::OnEraseEnd() {
         for (auto& part : level->ErasableParts())
             if (part) part->ResetErase();
     }
+}
+
+int PuzzleErasePart::NextLevelID() {
+    const GameConfig* config = GameConfig::Instance();
+    if (!config || config->LevelList.empty()) return 0;
+    const size_t count = config->LevelList.size();
+    // The level number advances by one after a win.
+    const long long next = static_cast<long long>(PlayerData::Instance()->CurrentLevel());
+    long long index = next % static_cast<long long>(count);
+    if (index < 0) index += static_cast<long long>(count);
+    return config->LevelList[static_cast<size_t>(index)];
 }
 
 void PuzzleErasePart::GameEnd() {

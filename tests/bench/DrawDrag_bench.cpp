@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -103,3 +104,45 @@ static void BM_DrawDragEvent(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(scene.drawer->LinePositions().size());
 }
 BENCHMARK(BM_DrawDragEvent)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One whole frame (input, update, drawing) while a stroke of about state.range(0) points grows by one point:
+// goal a 1,000-point stroke's frame within 1.2x of a 10-point one's.
+static void BM_DrawStrokeFrame(benchmark::State& state) {
+    DrawScene scene;
+    const int points = static_cast<int>(state.range(0));
+    float angle = 0;
+    // A circle of radius 3 world units, 0.06 a move: every move records a point.
+    auto next = [&angle] {
+        angle += 0.02f;
+        return Vec3{3 * std::cos(angle), 3 * std::sin(angle) - 1, 0};
+    };
+    auto start = [&] {
+        scene.Send(PointerAction::Kind::Down, next());
+        while (static_cast<int>(scene.drawer->LinePositions().size()) < points)
+            scene.Send(PointerAction::Kind::Move, next());
+        scene.engine.Step();
+        scene.Send(PointerAction::Kind::Move, next());
+        scene.engine.Step(); // a growing line: its layer is made once a stroke
+    };
+    start();
+    long moves = 0;
+    for (auto _ : state) {
+        scene.Send(PointerAction::Kind::Move, next());
+        scene.engine.Step();
+        if (++moves % 20 == 0) {
+            state.PauseTiming();
+            scene.Send(PointerAction::Kind::Up, next());
+            scene.engine.Step();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    scene.Send(PointerAction::Kind::Up, next());
+    scene.engine.Step();
+}
+BENCHMARK(BM_DrawStrokeFrame)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

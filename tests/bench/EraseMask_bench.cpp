@@ -104,7 +104,10 @@ void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     }
     state.counters["upload_px"] = benchmark::Counter(static_cast<double>(uploaded) / state.iterations());
 }
-BENCHMARK(BM_PointerMoveStampProgressAndCopy)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PointerMoveStampProgressAndCopy)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The stamps alone (no progress listener, no copy), to tell the parts apart.
 void BM_PointerMoveStampOnly(benchmark::State& state) {
@@ -118,6 +121,29 @@ void BM_PointerMoveStampOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PointerMoveStampOnly)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The baseline of the move above: one naive pass over the whole mask counting the pixels under the cut-off,
+// as a measure that recounts every frame would (goal: a move at least 100x cheaper).
+void BM_NaiveFullMaskScan(benchmark::State& state) {
+    Setup s;
+    PointerPath path(s.mask);
+    for (int i = 0; i < 40; ++i)
+        path.Move();
+    const unsigned cutOff = 85; // 0.33 of 255, rounded up
+    const uint8_t* mask = s.mask.MaskData();
+    const uint32_t* picture = s.pixels.data();
+    for (auto _ : state) {
+        int counted = 0, erased = 0;
+        for (int i = 0; i < kSide * kSide; ++i) {
+            unsigned alpha = picture[i] >> 24;
+            counted += alpha >= cutOff;
+            erased += alpha >= cutOff && alpha * mask[i] < cutOff * 255;
+        }
+        benchmark::DoNotOptimize(counted);
+        benchmark::DoNotOptimize(erased);
+    }
+}
+BENCHMARK(BM_NaiveFullMaskScan)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A whole-picture reset with its progress recount (what a failed stroke's reset costs), and the full upload.
 void BM_ResetRecountAndFullCopy(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // One frame (update and drawing into the off-screen frame) of the game scene's UI canvas on a headless
-// 1080x1920 display, with the game screen and the top bar open; and the heap allocations of such an idle frame.
+// 1080x1920 display, with the game screen and the top bar open, then with the level result over it; and the heap
+// allocations of such an idle frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -19,6 +20,7 @@
 #include "support/DataDirFixture.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -66,6 +68,29 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
         scene.engine.Step();
 }
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same canvas with the level result open over the game screen (its dimmed backdrop, the roller spinning):
+// goal within 2x the game screen's frame. Argument 0: every fill and copy drawn by SDL as a whole (the
+// baseline), 1: in-place fills and tile-run copies.
+void BM_ResultScreenFrame(benchmark::State& pState) {
+    GameCanvasScene scene;
+    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
+    game->ShowWin(true);
+    ResultPart* result = game->mResult.Get();
+    result->Owner()->SetActive(true);
+    result->Init(50, true, {0, 0, 0}, nullptr);
+    scene.engine.RunFrames(10);
+    DrawTarget::SetDrawShortcuts(pState.range(0) == 1);
+    for (auto _ : pState)
+        scene.engine.Step();
+    DrawTarget::SetDrawShortcuts(true);
+}
+BENCHMARK(BM_ResultScreenFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Operator new calls per idle frame once caches, buffers and pictures have settled (goal: none). With argument 1
 // a mouse rests over the tip button, so every frame raycasts what it hovers.

@@ -1,9 +1,11 @@
 // Caching resource loaders: one load per path, failed loads kept, the first requested type decides.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "foundation/EngineResourceLoaders.h"
 #include "foundation/MMOResourceManager.h"
 #include "foundation/ResourceManager.h"
 #include "support/EngineFixture.h"
@@ -59,4 +61,30 @@ TEST_F(ResourceManagerTest, RewardModuleHasItsOwnCacheAndGameLoadResourceIsNotIm
     EXPECT_EQ(*json, "hello");
     EXPECT_NE(game->LoadRes<std::string>("MMOConfig/Text"), nullptr) << "separate caches decide separately";
     EXPECT_THROW(game->LoadResource("MMOConfig/Text"), std::logic_error);
+}
+
+TEST_F(ResourceManagerTest, UnusedPicturesDropTheirRastersAndDrawAgainOnDemand) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                      R"(<rect width="40" height="20" fill="#f00"/></svg>)";
+    assets.Write("Image/Shown.svg", svg);
+    assets.Write("Image/Gone.svg", svg);
+    ResourceManager& resources = *ResourceManager::Instance();
+    auto shown = resources.LoadRes<engine::Sprite>("Image/Shown");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->RasterFor(1), nullptr);
+    {
+        auto gone = resources.LoadRes<engine::Sprite>("Image/Gone");
+        ASSERT_NE(gone, nullptr);
+        ASSERT_NE(gone->RasterFor(1), nullptr);
+    }
+    resources.ReleaseUnused();
+    EXPECT_EQ(shown->RasterBytes(), 40u * 20u * 4u) << "a picture in use keeps its pixels";
+    auto gone = resources.LoadRes<engine::Sprite>("Image/Gone");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->RasterBytes(), 0u);
+    const SDL_Surface* again = gone->RasterFor(1);
+    ASSERT_NE(again, nullptr);
+    const uint32_t* row = static_cast<const uint32_t*>(again->pixels) + 10 * again->pitch / 4;
+    EXPECT_EQ(row[10], 0xFFFF0000u) << "rasterised again when drawn";
+    EXPECT_EQ(resources.CachedCount(), 2u);
 }

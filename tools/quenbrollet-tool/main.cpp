@@ -1,4 +1,5 @@
 // quenbrollet-tool: authoring and operations commands.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "common/MMOEncrypt.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "quenbrollet-tool/Bench.h"
 #include "quenbrollet-tool/ConfigDump.h"
 #include "quenbrollet-tool/MakeDrawLevels.h"
 #include "quenbrollet-tool/Validate.h"
@@ -22,6 +24,10 @@ int Usage() {
                  "  make-draw-levels [--assets DIR] [--level ID]...\n"
                  "      writes Games/draw/LevelDraw/LevelDraw_<id>.json from Image/LevelDraw/: pictures, riddle,\n"
                  "      and the hint path recorded by drawing win.svg's answer line in the draw-level editor\n"
+                 "  bench memory [--assets DIR] [--game erase|draw] [--levels N]\n"
+                 "      plays N levels (50) headless and prints the peak resident memory after 2 levels and after N\n"
+                 "  bench frames [--assets DIR] [--game erase|draw] [--levels N]\n"
+                 "      plays N levels through win, result and continue; prints the CPU time per frame\n"
                  "  encrypt|decrypt --cipher aes|des [--keys FILE]\n"
                  "      standard input to standard output: aes is the server message cipher (Base64), des the\n"
                  "      save-data cipher (hex pairs); keys from the keys file (JSON aes_key, aes_iv, des_key,\n"
@@ -115,6 +121,24 @@ int RunCommand(const std::vector<std::string>& args) {
         engine::Log::SetQuiet(true);
         return args[0] == "plist" ? DumpPlist(args[1], std::cout, std::cerr)
                                   : DumpProperties(args[1], std::cout, std::cerr);
+    }
+    if (args[0] == "bench" && args.size() >= 2) {
+        BenchOptions options;
+        options.assets = QB_SOURCE_ASSETS_DIR;
+        for (size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "--assets" && i + 1 < args.size())
+                options.assets = args[++i];
+            else if (args[i] == "--game" && i + 1 < args.size())
+                options.game = args[++i];
+            else if (args[i] == "--levels" && i + 1 < args.size())
+                options.levels = std::max(2, std::atoi(args[++i].c_str()));
+            else
+                return Usage();
+        }
+        engine::Log::SetQuiet(true);
+        if (args[1] == "memory") return BenchMemory(options, std::cout);
+        if (args[1] == "frames") return BenchFrames(options, std::cout);
+        return Usage();
     }
     if (args[0] == "encrypt" || args[0] == "decrypt") return RunCipher(args[0] == "encrypt", args);
     return Usage();

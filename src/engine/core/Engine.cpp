@@ -5,6 +5,7 @@
 
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
+#include "engine/io/SaveFileStore.h"
 
 namespace engine {
 
@@ -42,7 +43,29 @@ void Engine::CallAtEndOfFrame(std::function<void()> pAction) {
     if (pAction) mEndOfFrame.push_back(std::move(pAction));
 }
 
+namespace {
+// The saves of one frame are written once, at its end; a frame that throws still ends the deferral.
+class FrameSaves {
+public:
+    FrameSaves() { SaveFileStore::DeferWrites(true); }
+    ~FrameSaves() {
+        if (mEnded) return;
+        try {
+            SaveFileStore::DeferWrites(false);
+        } catch (const std::exception& e) { Log::Error(std::string("Save file cannot be written: ") + e.what()); }
+    }
+    void End() {
+        mEnded = true;
+        SaveFileStore::DeferWrites(false);
+    }
+
+private:
+    bool mEnded = false;
+};
+} // namespace
+
 void Engine::Step() {
+    FrameSaves saves;
     double delta = mClock->AdvanceFrame(mFrame.targetFrameRate);
     mFrame.unscaledDeltaTime = static_cast<float>(delta);
     mFrame.deltaTime = static_cast<float>(delta * mFrame.timeScale);
@@ -71,6 +94,7 @@ void Engine::Step() {
 
     mWorld.FlushDestroyed();
     mScenes.ProcessPendingLoad();
+    saves.End();
 }
 
 void Engine::RunFrames(int pFrames) {

@@ -19,6 +19,30 @@ struct SaveFile {
 };
 
 SaveFile gSave;
+int gDeferDepth = 0;
+bool gPendingWrite = false;
+std::filesystem::path gPendingFile;
+
+// Writes the bytes of the whole document to the file; a failure is logged and leaves the write pending.
+bool WriteDocument(SaveFile& pSave, const std::filesystem::path& pFile, std::string_view pBytes) {
+    try {
+        AtomicFile::Write(pFile, pBytes);
+        pSave.pending = false;
+        return true;
+    } catch (const std::exception& e) {
+        pSave.pending = true;
+        Log::Error("Save file " + pFile.string() + " cannot be written (" + e.what() +
+                   "); the change is kept in memory and written at the next save");
+        return false;
+    }
+}
+
+// The saves held back during a frame, written once.
+void WritePending() {
+    if (!gPendingWrite) return;
+    gPendingWrite = false;
+    WriteDocument(gSave, gPendingFile, gSave.document.dump(2) + "\n");
+}
 
 // The parsed object, or none with the reason it cannot be used (not JSON, a number out of range, nested too
 // deep, too large, not an object).
@@ -59,23 +83,13 @@ SaveFile ReadSaveFile(const std::filesystem::path& pFile) {
 }
 
 SaveFile& Current() {
-    if (gSave.generation != DataDirectory::Generation()) gSave = ReadSaveFile(SaveFileStore::FilePath());
+    if (gSave.generation != DataDirectory::Generation()) {
+        WritePending(); // held back for the folder read before
+        gSave = ReadSaveFile(SaveFileStore::FilePath());
+    }
     return gSave;
 }
 
-// Writes the bytes of the whole document; a failure is logged and leaves the write pending.
-bool WriteDocument(SaveFile& pSave, std::string_view pBytes) {
-    try {
-        AtomicFile::Write(SaveFileStore::FilePath(), pBytes);
-        pSave.pending = false;
-        return true;
-    } catch (const std::exception& e) {
-        pSave.pending = true;
-        Log::Error("Save file " + SaveFileStore::FilePath().string() + " cannot be written (" + e.what() +
-                   "); the change is kept in memory and written at the next save");
-        return false;
-    }
-}
 } // namespace
 
 std::filesystem::path SaveFileStore::FilePath() { return DataDirectory::Get() / "save.json"; }
@@ -104,14 +118,20 @@ bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     }
     save.document = std::move(next);
     save.exists = true;
-    return WriteDocument(save, bytes);
+    if (gDeferDepth > 0) {
+        gPendingWrite = true;
+        gPendingFile = FilePath();
+        return true;
+    }
+    return WriteDocument(save, FilePath(), bytes);
 }
 
 std::string SaveFileStore::LoadRaw() {
     auto& save = Current();
+    WritePending();
     if (save.pending) {
         std::string bytes = save.document.dump(2) + "\n";
-        if (!WriteDocument(save, bytes)) return bytes;
+        if (!WriteDocument(save, FilePath(), bytes)) return bytes;
     }
     try {
         return AtomicFile::ReadRegular(FilePath(), kMaxDataFileBytes).value_or(std::string());
@@ -136,6 +156,7 @@ bool SaveFileStore::SaveRaw(std::string_view pBytes) {
                    "); the stored save file is kept");
         return false;
     }
+    gPendingWrite = false; // the whole file was replaced
     save.document = std::move(*document);
     save.exists = true;
     save.copiedAside = false;
@@ -168,6 +189,19 @@ bool SaveFileStore::Read(std::string_view pKey, const std::function<void(const n
     }
 }
 
-void SaveFileStore::Reload() { gSave.generation = -1; }
+void SaveFileStore::Reload() {
+    WritePending();
+    gSave.generation = -1;
+}
+
+void SaveFileStore::DeferWrites(bool pDefer) {
+    if (pDefer) {
+        ++gDeferDepth;
+        return;
+    }
+    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending();
+}
+
+bool SaveFileStore::HasDeferredWrite() { return gPendingWrite; }
 
 } // namespace engine

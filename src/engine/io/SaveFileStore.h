@@ -54,8 +54,14 @@ public:
         });
     }
 
-    // Forgets what was read; the next call reads the file again.
+    // Forgets what was read; the next call reads the file again (writes held back are written first).
     static void Reload();
+
+    // While deferred (the engine does so for each frame), Save changes the member at once but the file is
+    // written once, when the outermost deferral ends: the saves of one frame cost one write. Reading the raw
+    // file or reloading writes what is held back first.
+    static void DeferWrites(bool pDefer);
+    static bool HasDeferredWrite();
     static std::filesystem::path FilePath();
 };
 

@@ -176,6 +176,7 @@ void Display::RenderFrame() {
     if (!IsOpen()) return;
     DrawTarget target(mRenderer, mDevice, mWidth, mHeight);
     target.SetFrameNumber(++mFramesDrawn);
+    target.SetFramePixels(mFrame);
     if (World* world = World::Current()) RenderScene(*world, target);
     SDL_RenderFlush(mRenderer);
 }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -13,6 +17,7 @@ namespace engine {
 
 namespace {
 uint64_t gNextDeviceId = 1;
+bool gDrawShortcuts = true;
 uint64_t gLiveDeviceId = 0;
 
 Uint8 ToByte(float pValue) { return static_cast<Uint8>(std::lround(Clamp01(pValue) * 255.0f)); }
@@ -37,11 +42,56 @@ void EndRenderDevice(uint64_t pId) {
     if (gLiveDeviceId == pId) gLiveDeviceId = 0;
 }
 
+void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
+                   uint8_t pAlpha) {
+    // Per channel: out = in * (255 - a) / 255 + c * a / 255, alpha included (c = 255), all divisions truncated.
+    const unsigned keep = 255u - pAlpha;
+    const unsigned addR = pRed * pAlpha / 255u, addG = pGreen * pAlpha / 255u, addB = pBlue * pAlpha / 255u;
+    const unsigned addA = pAlpha;
+#if defined(__SSE2__)
+    // x / 255 for x in 0..65025 is (x + 1 + (x >> 8)) >> 8.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i add16 = _mm_setr_epi16(static_cast<short>(addB), static_cast<short>(addG), static_cast<short>(addR),
+                                         static_cast<short>(addA), static_cast<short>(addB), static_cast<short>(addG),
+                                         static_cast<short>(addR), static_cast<short>(addA));
+    auto blend = [&](__m128i pHalf) {
+        __m128i x = _mm_mullo_epi16(pHalf, keep16);
+        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(x, add16);
+    };
+#endif
+    for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+        int x = pRect.x;
+        const int end = pRect.x + pRect.w;
+#if defined(__SSE2__)
+        for (; x + 4 <= end; x += 4) {
+            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
+            __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x < end; ++x) {
+            uint32_t p = row[x];
+            unsigned a = keep * (p >> 24) / 255u + addA;
+            unsigned r = keep * ((p >> 16) & 0xFF) / 255u + addR;
+            unsigned g = keep * ((p >> 8) & 0xFF) / 255u + addG;
+            unsigned b = keep * (p & 0xFF) / 255u + addB;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
     int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
     int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
+
+void DrawTarget::SetDrawShortcuts(bool pOn) { gDrawShortcuts = pOn; }
 
 DrawTarget::DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight)
     : mRenderer(pRenderer), mDeviceId(pDeviceId), mWidth(pWidth), mHeight(pHeight) {}
@@ -74,6 +124,17 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_Color c = ToSdl(pColor);
+        if (mFrame && c.a < 255 && gDrawShortcuts) {
+            // Queued drawing reaches the pixels first; then the fill is blended in place, as SDL would.
+            PixelRect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                           static_cast<int>(y1 - y0)};
+            rect =
+                rect.Intersect(mClip ? mClip->Intersect(Bounds()) : Bounds()).Intersect({0, 0, mFrame->w, mFrame->h});
+            if (rect.Empty()) return;
+            SDL_RenderFlush(mRenderer);
+            BlendFillArgb(mFrame, rect, c.r, c.g, c.b, c.a);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(mRenderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(mRenderer, &r);
@@ -113,6 +174,11 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         SDL_SetTextureBlendMode(pTexture.texture,
                                 pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        const TileOccupancy& tiles = pTexture.occupancy;
+        if (gDrawShortcuts && flip == 0 && tiles.tiles && tiles.worthSplitting && dst.w == src.w && dst.h == src.h) {
+            CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c.a == 255);
+            return;
+        }
         if (flip == 0)
             SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);
         else
@@ -122,6 +188,43 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
     Vec2 points[4] = {pQuad.p[0], pQuad.p[1], pQuad.p[2], pQuad.p[3]};
     Vec2 uvs[4] = {{pUv.u0, pUv.v1}, {pUv.u0, pUv.v0}, {pUv.u1, pUv.v0}, {pUv.u1, pUv.v1}};
     DrawFan(points, uvs, &pTexture, pColor);
+}
+
+void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
+                             bool pFullAlpha) {
+    // An unscaled copy of part of a texture is the same pixel for pixel as the whole copy. Per tile row, runs of
+    // tiles of one kind are copied: wholly transparent ones (which blending leaves unchanged) not at all, opaque
+    // ones at full alpha without blending (the same colours: the frame under them is opaque), the rest blended.
+    const TileOccupancy& tiles = pTexture.occupancy;
+    const int size = TileOccupancy::kTileSize;
+    const int x1 = pSource.x + pSource.w, y1 = pSource.y + pSource.h;
+    auto kind = [&](const uint8_t* pRow, int pColumn) {
+        uint8_t k = pRow[pColumn];
+        return k == TileOccupancy::kOpaque && !pFullAlpha ? TileOccupancy::kMixed : k;
+    };
+    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
+    for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
+        const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+        const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+        int column = pSource.x / size;
+        while (column < tiles.columns && column * size < x1) {
+            const uint8_t runKind = kind(line, column);
+            int end = column + 1;
+            while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
+                ++end;
+            if (runKind != TileOccupancy::kEmpty) {
+                SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                if (mode != current) SDL_SetTextureBlendMode(pTexture.texture, current = mode);
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                SDL_Rect part{left, top, right - left, bottom - top};
+                SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
+                             static_cast<float>(part.w), static_cast<float>(part.h)};
+                SDL_RenderCopyF(mRenderer, pTexture.texture, &part, &to);
+            }
+            column = end;
+        }
+    }
+    if (current != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(pTexture.texture, SDL_BLENDMODE_BLEND);
 }
 
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,

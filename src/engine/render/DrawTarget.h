@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -20,6 +21,18 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
+// What the square tiles of a texture hold (row-major, one byte per tile): nothing visible, some translucent
+// pixels, or only opaque ones.
+struct TileOccupancy {
+    static constexpr int kTileSize = 64;
+    static constexpr uint8_t kEmpty = 0, kMixed = 1, kOpaque = 2;
+    const uint8_t* tiles = nullptr;
+    int columns = 0;
+    int rows = 0;
+    // Some tile is empty or opaque: copying tile runs beats blending the whole texture.
+    bool worthSplitting = false;
+};
+
 // A texture and its size in pixels.
 struct TextureView {
     SDL_Texture* texture = nullptr;
@@ -27,6 +40,8 @@ struct TextureView {
     int height = 0;
     // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
     bool opaque = false;
+    // When known: a copy at the texture's own size skips wholly transparent tiles and copies opaque ones unblended.
+    TileOccupancy occupancy;
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -52,8 +67,16 @@ uint64_t LiveRenderDeviceId();
 uint64_t BeginRenderDevice();
 void EndRenderDevice(uint64_t pId);
 
+// Blends one colour over a rectangle of an ARGB8888 surface (straight alpha, pAlpha 1..254) with the same integer
+// arithmetic as SDL's software renderer, several pixels at a time; the rectangle must lie inside the surface.
+void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
+                   uint8_t pAlpha);
+
 class DrawTarget {
 public:
+    // In-place translucent fills and tile-run copies (on by default); off, everything is drawn by SDL as a whole,
+    // so that benchmarks can set the two side by side.
+    static void SetDrawShortcuts(bool pOn);
     DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight);
 
     SDL_Renderer* Renderer() const { return mRenderer; }
@@ -61,6 +84,8 @@ public:
     // Number of the frame being drawn (0 outside a display's frames): lets caches tell animation from stillness.
     uint64_t FrameNumber() const { return mFrameNumber; }
     void SetFrameNumber(uint64_t pFrame) { mFrameNumber = pFrame; }
+    // The ARGB8888 surface a software renderer draws into: translucent fills are then blended straight into it.
+    void SetFramePixels(SDL_Surface* pFrame) { mFrame = pFrame; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
 
@@ -83,6 +108,7 @@ public:
     void DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices);
 
 private:
+    void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
     bool ClipIsEmpty() const { return mClip && mClip->Empty(); }
 
     SDL_Renderer* mRenderer;
@@ -91,6 +117,7 @@ private:
     int mHeight;
     std::optional<PixelRect> mClip;
     uint64_t mFrameNumber = 0;
+    SDL_Surface* mFrame = nullptr;
 };
 
 } // namespace engine

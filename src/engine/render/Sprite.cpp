@@ -77,26 +77,33 @@ void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* p
     }
 }
 
-SDL_Surface* RasteriseSvg(RsvgHandle* pHandle, int pWidth, int pHeight, const std::string& pName) {
-    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pWidth, pHeight);
-    if (cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
-        Log::Error("Picture cannot be rasterised: " + pName);
-        cairo_surface_destroy(canvas);
-        return nullptr;
+// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
+// Draws the SVG into pOut (transparent ARGB8888, made by the caller: a worker thread then allocates no pixels).
+// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
+bool RasteriseSvgInto(RsvgHandle* pHandle, SDL_Surface* pOut, const std::string& pName, std::string& pError) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pOut->w);
+    cairo_surface_t* canvas = stride == pOut->pitch
+                                  ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pOut->pixels),
+                                                                        CAIRO_FORMAT_ARGB32, pOut->w, pOut->h, stride)
+                                  : nullptr;
+    if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
+        pError = "Picture cannot be rasterised: " + pName;
+        if (canvas) cairo_surface_destroy(canvas);
+        return false;
     }
     cairo_t* cr = cairo_create(canvas);
-    RsvgRectangle viewport{0, 0, static_cast<double>(pWidth), static_cast<double>(pHeight)};
+    RsvgRectangle viewport{0, 0, static_cast<double>(pOut->w), static_cast<double>(pOut->h)};
     GError* error = nullptr;
     if (!rsvg_handle_render_document(pHandle, cr, &viewport, &error)) {
-        Log::Error("Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error"));
+        pError = "Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error");
         if (error) g_error_free(error);
     }
     cairo_destroy(cr);
     cairo_surface_flush(canvas);
-    SDL_Surface* out = NewArgbSurface(pWidth, pHeight);
-    if (out) CopyUnpremultiplied(cairo_image_surface_get_data(canvas), cairo_image_surface_get_stride(canvas), out);
     cairo_surface_destroy(canvas);
-    return out;
+    // In place: each pixel is read before it is written.
+    CopyUnpremultiplied(static_cast<const unsigned char*>(pOut->pixels), pOut->pitch, pOut);
+    return true;
 }
 
 struct LoadCache {
@@ -126,6 +133,40 @@ void Sprite::TextureSlot::Release() {
     if (texture && device == LiveRenderDeviceId()) SDL_DestroyTexture(texture);
     texture = nullptr;
     device = 0;
+    tiles.clear();
+}
+
+void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1) {
+    const int size = TileOccupancy::kTileSize;
+    if (tiles.empty()) {
+        tileColumns = (pSource->w + size - 1) / size;
+        tileRows = (pSource->h + size - 1) / size;
+        tiles.assign(static_cast<size_t>(tileColumns) * tileRows, 0);
+        pX0 = 0, pY0 = 0, pX1 = pSource->w, pY1 = pSource->h;
+    }
+    for (int row = pY0 / size; row * size < pY1; ++row)
+        for (int column = pX0 / size; column * size < pX1; ++column) {
+            const int x0 = column * size, x1 = std::min(pSource->w, x0 + size);
+            const int y0 = row * size, y1 = std::min(pSource->h, y0 + size);
+            bool any = false, all = true;
+            for (int y = y0; y < y1 && (all || !any); ++y) {
+                const uint32_t* line = Row(pSource, y);
+                for (int x = x0; x < x1; ++x) {
+                    uint32_t alpha = line[x] >> 24;
+                    any = any || alpha != 0;
+                    all = all && alpha == 0xFF;
+                }
+            }
+            uint8_t occupied = all ? TileOccupancy::kOpaque : any ? TileOccupancy::kMixed : TileOccupancy::kEmpty;
+            tiles[static_cast<size_t>(row) * tileColumns + column] = occupied;
+        }
+}
+
+TileOccupancy Sprite::TextureSlot::Occupancy() const {
+    if (tiles.empty()) return {};
+    bool worthSplitting =
+        std::find_if(tiles.begin(), tiles.end(), [](uint8_t k) { return k != TileOccupancy::kMixed; }) != tiles.end();
+    return {tiles.data(), tileColumns, tileRows, worthSplitting};
 }
 
 Sprite::Raster::~Raster() {
@@ -136,6 +177,10 @@ Sprite::Raster::~Raster() {
 }
 
 Sprite::~Sprite() {
+    if (mPrepared.valid()) {
+        Prepared prepared = mPrepared.get();
+        if (prepared.surface) SDL_FreeSurface(prepared.surface);
+    }
     if (mSvg) g_object_unref(static_cast<RsvgHandle*>(mSvg));
 }
 
@@ -286,12 +331,64 @@ void Sprite::WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t
     MarkDirty(pX, pY, pWidth, pHeight);
 }
 
+uint64_t Sprite::RasterKey(float pScale, int& pWidth, int& pHeight) const {
+    pWidth = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
+    pHeight = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
+    return (static_cast<uint64_t>(pWidth) << 32) | static_cast<uint32_t>(pHeight);
+}
+
+Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
+    while (mVectorRasters.size() >= kMaxVectorRasters) {
+        auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
+                                       [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
+        mVectorRasters.erase(oldest);
+    }
+    auto raster = std::make_unique<Raster>();
+    raster->surface = pSurface;
+    raster->lastUse = ++mNextRasterUse;
+    Raster* raw = raster.get();
+    mVectorRasters[pKey] = std::move(raster);
+    return raw;
+}
+
+void Sprite::JoinPrepared() {
+    if (!mPrepared.valid()) return;
+    Prepared prepared = mPrepared.get();
+    if (!prepared.error.empty()) Log::Error(prepared.error);
+    if (prepared.surface) {
+        if (mVectorRasters.count(mPreparedKey))
+            SDL_FreeSurface(prepared.surface);
+        else
+            AddRaster(mPreparedKey, prepared.surface);
+    }
+}
+
+void Sprite::PrepareAsync(float pScale) {
+    if (!mSvg || mPrepared.valid() || !(pScale > 0)) return;
+    int width = 0, height = 0;
+    uint64_t key = RasterKey(pScale, width, height);
+    if (mVectorRasters.count(key)) return;
+    SDL_Surface* surface = NewArgbSurface(width, height);
+    if (!surface) return;
+    mPreparedKey = key;
+    mPrepared = std::async(std::launch::async, [handle = static_cast<RsvgHandle*>(mSvg), surface, name = mName] {
+        Prepared prepared;
+        prepared.surface = surface;
+        if (!RasteriseSvgInto(handle, surface, name, prepared.error)) {
+            SDL_FreeSurface(surface);
+            prepared.surface = nullptr;
+        }
+        return prepared;
+    });
+}
+
 Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     if (mPixels) return mPixels.get();
     if (!mSvg) return nullptr;
-    int width = std::clamp(static_cast<int>(std::lround(mSize.x * pScale)), 1, 8192);
-    int height = std::clamp(static_cast<int>(std::lround(mSize.y * pScale)), 1, 8192);
-    uint64_t key = (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height);
+    mLastScale = pScale;
+    JoinPrepared();
+    int width = 0, height = 0;
+    uint64_t key = RasterKey(pScale, width, height);
     if (auto it = mVectorRasters.find(key); it != mVectorRasters.end()) {
         it->second->lastUse = ++mNextRasterUse;
         return it->second.get();
@@ -307,20 +404,41 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         nearest->lastUse = ++mNextRasterUse;
         return nearest;
     }
-    SDL_Surface* surface = RasteriseSvg(static_cast<RsvgHandle*>(mSvg), width, height, mName);
-    if (!surface) return nullptr;
-    mLastRasterFrame = pFrame;
-    while (mVectorRasters.size() >= kMaxVectorRasters) {
-        auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
-                                       [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
-        mVectorRasters.erase(oldest);
+    std::string error;
+    SDL_Surface* surface = NewArgbSurface(width, height);
+    if (!surface) {
+        Log::Error("Picture cannot be rasterised: " + mName);
+        return nullptr;
     }
-    auto raster = std::make_unique<Raster>();
-    raster->surface = surface;
-    raster->lastUse = ++mNextRasterUse;
-    Raster* raw = raster.get();
-    mVectorRasters[key] = std::move(raster);
-    return raw;
+    bool drawn = RasteriseSvgInto(static_cast<RsvgHandle*>(mSvg), surface, mName, error);
+    if (!error.empty()) Log::Error(error);
+    if (!drawn) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    mLastRasterFrame = pFrame;
+    return AddRaster(key, surface);
+}
+
+void Sprite::ReleaseRasters() {
+    if (!mSvg) return;
+    if (mPrepared.valid()) return; // being prepared for its next use
+    mVectorRasters.clear();
+    mLastRasterFrame = 0;
+}
+
+size_t Sprite::RasterBytes() const {
+    auto bytes = [](const Raster& r) {
+        size_t total = 0;
+        for (const SDL_Surface* s :
+             {static_cast<const SDL_Surface*>(r.surface), static_cast<const SDL_Surface*>(r.gray)})
+            if (s) total += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+        return total;
+    };
+    size_t total = mPixels ? bytes(*mPixels) : 0;
+    for (auto& [key, raster] : mVectorRasters)
+        total += bytes(*raster);
+    return total;
 }
 
 const SDL_Surface* Sprite::RasterFor(float pScale) {
@@ -357,6 +475,7 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         slot.texture = texture;
         slot.device = pTarget.DeviceId();
         slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
+        if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
@@ -364,9 +483,10 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
         // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
         if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
+        if (!slot.opaque) slot.MeasureTiles(source, r->dirtyX0, r->dirtyY0, r->dirtyX1, r->dirtyY1);
         r->dirty = false;
     }
-    return {slot.texture, source->w, source->h, slot.opaque};
+    return {slot.texture, source->w, source->h, slot.opaque, slot.Occupancy()};
 }
 
 } // namespace engine

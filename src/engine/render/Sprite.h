@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawTarget.h"
@@ -67,6 +69,17 @@ public:
 
     static constexpr uint64_t kSettleFrames = 12;
 
+    // An SVG starts rasterising for pScale on a worker thread, so that a later draw at that scale finds it ready
+    // (it waits for the worker if it is not done yet). Does nothing for pixel sprites or a scale already made.
+    void PrepareAsync(float pScale);
+    // The scale of the last raster asked for (0 before any): a picture of the same kind is drawn alike.
+    float LastScale() const { return mLastScale; }
+
+    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs.
+    void ReleaseRasters();
+    // Bytes of pixels this sprite holds on the CPU (rasters, grey copies).
+    size_t RasterBytes() const;
+
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
     // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
@@ -77,7 +90,11 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t device = 0;
         bool opaque = false;
+        std::vector<uint8_t> tiles; // TileOccupancy of the uploaded pixels
+        int tileColumns = 0, tileRows = 0;
         void Release();
+        void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);
+        TileOccupancy Occupancy() const;
     };
     struct Raster {
         SDL_Surface* surface = nullptr;
@@ -93,6 +110,10 @@ private:
 
     Sprite() = default;
     Raster* RasterForScale(float pScale, uint64_t pFrame);
+    uint64_t RasterKey(float pScale, int& pWidth, int& pHeight) const;
+    Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface);
+    // Takes in the worker's raster, waiting for it; afterwards the SVG handle is the main thread's again.
+    void JoinPrepared();
 
     std::string mName;
     Vec2 mSize;
@@ -102,6 +123,13 @@ private:
     std::map<uint64_t, std::unique_ptr<Raster>> mVectorRasters;
     uint64_t mNextRasterUse = 0;
     uint64_t mLastRasterFrame = 0;
+    float mLastScale = 0;
+    struct Prepared {
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    std::future<Prepared> mPrepared;
+    uint64_t mPreparedKey = 0;
 };
 
 } // namespace engine

@@ -53,6 +53,16 @@ void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
     pTarget.DrawQuad(quad, texture, uv, mColor);
 }
 
+float SpriteRenderer::PixelsPerSpriteUnit(const Camera& pCamera) {
+    const auto& sprite = GetSprite();
+    SceneObject* owner = Owner();
+    if (!sprite || !owner) return 0;
+    Vec2 half = WorldSize() * 0.5f;
+    Vec2 left = pCamera.WorldToScreenPoint(owner->TransformPoint({-half.x, half.y, 0})).XY();
+    Vec2 right = pCamera.WorldToScreenPoint(owner->TransformPoint({half.x, half.y, 0})).XY();
+    return Vec2::Distance(left, right) / std::max(sprite->Size().x, 1e-3f);
+}
+
 void SpriteRenderer::Reflect(FieldVisitor& pVisitor) {
     ReflectRenderer(pVisitor);
     pVisitor.Field("sprite", mSpritePath);

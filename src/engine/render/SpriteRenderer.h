@@ -31,6 +31,8 @@ public:
     Vec2 WorldSize();
 
     void DrawWorld(DrawTarget& pTarget, const Camera& pCamera) override;
+    // Target pixels per sprite unit as the camera would draw the sprite now (0 without a sprite).
+    float PixelsPerSpriteUnit(const Camera& pCamera);
     void Reflect(FieldVisitor& pVisitor) override;
 
 private:

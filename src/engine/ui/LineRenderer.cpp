@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "engine/render/DrawTarget.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDrawContext.h"
 
@@ -24,6 +29,41 @@ Vec2 Normalize(Vec2 v) {
 }
 
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+// Lines of fewer points are simply drawn whole.
+constexpr size_t kLayerMinPoints = 64;
+
+// Drawn at full alpha: the layer's pixels then equal drawing straight into the frame.
+bool ToOpaque(Color pColor) { return pColor.a >= 1.0f - 0.5f / 255.0f; }
+
+// The two sides of point i of a polyline with segment normals pNormals (miter joins, clamped at sharp turns).
+struct Sides {
+    Vec2 left, right;
+    bool sharp = false;
+};
+// A point between segments with normals pBefore and pAfter.
+Sides InnerSides(Vec2 pPoint, Vec2 pBefore, Vec2 pAfter, float half) {
+    Vec2 sum = pBefore + pAfter;
+    if (sum.Length() < 1e-3f) return {pPoint + pAfter * half, pPoint - pAfter * half, true};
+    Vec2 miter = Normalize(sum);
+    float length = half / std::max(Dot(miter, pAfter), 1e-3f);
+    bool sharp = false;
+    if (length > 2 * half) {
+        length = 2 * half;
+        sharp = true;
+    }
+    return {pPoint + miter * length, pPoint - miter * length, sharp};
+}
+
+// An end point, with the normal of its one segment.
+Sides EndSides(Vec2 pPoint, Vec2 pNormal, float half) { return {pPoint + pNormal * half, pPoint - pNormal * half}; }
+
+Sides SidesAt(const std::vector<Vec2>& pPoints, const std::vector<Vec2>& pNormals, size_t i, float half) {
+    const size_t n = pPoints.size();
+    if (i == 0) return EndSides(pPoints[0], pNormals[0], half);
+    if (i == n - 1) return EndSides(pPoints[i], pNormals[n - 2], half);
+    return InnerSides(pPoints[i], pNormals[i - 1], pNormals[i], half);
+}
 
 // Builds the triangles of one polyline in target pixels.
 class Mesh {
@@ -55,6 +95,70 @@ public:
 };
 } // namespace
 
+// The merged target points of the line so far, the sides of every point whose next point is known, and a
+// frame-sized pixel layer holding the triangles of those settled points.
+struct LineRenderer::Layer {
+    // What the drawn pixels depend on besides the points.
+    struct Key {
+        Vec2 origin, unitX, unitY;
+        int width = 0, height = 0;
+        uint64_t device = 0;
+        float half = 0;
+        Color color;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    std::vector<Vec3> positions; // the positions taken in so far
+    std::vector<Vec2> points;    // merged target points
+    std::vector<Vec2> normals;   // of each segment between points
+    std::vector<Vec2> left, right;
+    std::shared_ptr<Sprite> pixels;
+    SDL_Surface* view = nullptr; // the sprite's pixels as a surface, for the renderer below
+    SDL_Renderer* renderer = nullptr;
+    bool drawnAny = false;
+    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+
+    ~Layer() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (view) SDL_FreeSurface(view);
+    }
+    bool Open(const Key& pKey) {
+        pixels = Sprite::FromPixels(pKey.width, pKey.height, nullptr, "LineLayer");
+        if (!pixels) return false;
+        view = SDL_CreateRGBSurfaceWithFormatFrom(pixels->Pixels(), pKey.width, pKey.height, 32, pKey.width * 4,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        renderer = view ? SDL_CreateSoftwareRenderer(view) : nullptr;
+        key = pKey;
+        return renderer != nullptr;
+    }
+    // Back to no points, with the drawn pixels cleared.
+    void Restart() {
+        if (drawnAny) {
+            for (int y = dirtyY0; y < dirtyY1; ++y)
+                std::memset(pixels->Pixels() + static_cast<size_t>(y) * key.width + dirtyX0, 0,
+                            static_cast<size_t>(dirtyX1 - dirtyX0) * 4);
+            pixels->MarkDirty(dirtyX0, dirtyY0, dirtyX1 - dirtyX0, dirtyY1 - dirtyY0);
+        }
+        drawnAny = false;
+        positions.clear();
+        points.clear();
+        normals.clear();
+        left.clear();
+        right.clear();
+    }
+};
+
+LineRenderer::LayerSlot::LayerSlot() = default;
+LineRenderer::LayerSlot::~LayerSlot() = default;
+LineRenderer::LayerSlot::LayerSlot(const LayerSlot&) {}
+LineRenderer::LayerSlot& LineRenderer::LayerSlot::operator=(const LayerSlot&) {
+    layer.reset();
+    return *this;
+}
+
+LineRenderer::LineRenderer() { SetRaycastTarget(false); }
+LineRenderer::~LineRenderer() = default;
+
 void LineRenderer::SetPositionCount(int pCount) {
     pCount = std::max(0, pCount);
     Vec3 fill = mPositions.empty() ? Vec3{} : mPositions.back();
@@ -77,10 +181,29 @@ float LineRenderer::Length() const {
 }
 
 void LineRenderer::Draw(UiDrawContext& pContext) {
-    if (mPositions.empty() || mWidth <= 0) return;
+    if (mPositions.empty() || mWidth <= 0) {
+        // Kept (cleared) for the next stroke.
+        if (mLayer.layer) mLayer.layer->Restart();
+        mLastDrawnCount = 0;
+        return;
+    }
     Color tint = Multiply(mMaterialColor, DrawColor(pContext.alpha));
     if (tint.a <= 0 && mStartColor.a * mEndColor.a <= 0) return;
     auto toTarget = [&](Vec3 world) { return pContext.target.ScreenToTarget(pContext.canvas.WorldToScreen(world)); };
+    float pixelsPerUnit = Vec2::Distance(toTarget(mPositions[0]), toTarget(mPositions[0] + Vec3{1, 0, 0}));
+    float half = std::max(0.5f, mWidth * pixelsPerUnit * 0.5f);
+
+    // One colour along the whole line (a blend of equal colours is that colour).
+    const Color uniform = Multiply(mStartColor, tint);
+    // A layer pays off for a line that grows while it is shown (a stroke), not for one set whole (a hint).
+    const bool growing = mLastDrawnCount > 0 && mPositions.size() > mLastDrawnCount;
+    mLastDrawnCount = mPositions.size();
+    if (mStartColor == mEndColor && ToOpaque(uniform) && mPositions.size() >= kLayerMinPoints &&
+        (mLayer.layer || growing)) {
+        if (DrawWithLayer(pContext, uniform, half)) return;
+    } else {
+        mLayer.layer.reset();
+    }
 
     // Target points with their distance along the line; points closer than a fraction of a pixel merge.
     std::vector<Vec2> points;
@@ -96,8 +219,6 @@ void LineRenderer::Draw(UiDrawContext& pContext) {
         points.push_back(p);
         along.push_back(walked);
     }
-    float pixelsPerUnit = Vec2::Distance(toTarget(mPositions[0]), toTarget(mPositions[0] + Vec3{1, 0, 0}));
-    float half = std::max(0.5f, mWidth * pixelsPerUnit * 0.5f);
     auto colorAt = [&](float pAlong) {
         return Multiply(Blend(mStartColor, mEndColor, total > 0 ? pAlong / total : 0), tint);
     };
@@ -116,31 +237,11 @@ void LineRenderer::Draw(UiDrawContext& pContext) {
     }
     std::vector<int> left(n), right(n);
     for (size_t i = 0; i < n; ++i) {
-        Vec2 miter;
-        float length = half;
-        bool sharp = false;
-        if (i == 0) {
-            miter = normals[0];
-        } else if (i == n - 1) {
-            miter = normals[n - 2];
-        } else {
-            Vec2 sum = normals[i - 1] + normals[i];
-            if (sum.Length() < 1e-3f) {
-                miter = normals[i];
-                sharp = true;
-            } else {
-                miter = Normalize(sum);
-                length = half / std::max(Dot(miter, normals[i]), 1e-3f);
-                if (length > 2 * half) {
-                    length = 2 * half;
-                    sharp = true;
-                }
-            }
-        }
+        Sides sides = SidesAt(points, normals, i, half);
         Color c = colorAt(along[i]);
-        left[i] = mesh.Add(points[i] + miter * length, c);
-        right[i] = mesh.Add(points[i] - miter * length, c);
-        if (sharp) mesh.Arc(points[i], half, 0, 2 * kPi, c);
+        left[i] = mesh.Add(sides.left, c);
+        right[i] = mesh.Add(sides.right, c);
+        if (sides.sharp) mesh.Arc(points[i], half, 0, 2 * kPi, c);
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         mesh.Triangle(left[i], right[i], left[i + 1]);
@@ -151,6 +252,98 @@ void LineRenderer::Draw(UiDrawContext& pContext) {
     mesh.Arc(points.front(), half, std::atan2(n0.y, n0.x), kPi, colorAt(0));
     mesh.Arc(points.back(), half, std::atan2(-n1.y, -n1.x), kPi, colorAt(total));
     pContext.target.DrawTriangles(mesh.vertices, mesh.indices);
+}
+
+bool LineRenderer::DrawWithLayer(UiDrawContext& pContext, Color pColor, float pHalfWidth) {
+    DrawTarget& target = pContext.target;
+    auto toTarget = [&](Vec3 world) { return target.ScreenToTarget(pContext.canvas.WorldToScreen(world)); };
+    Layer::Key key{toTarget({0, 0, 0}), toTarget({1, 0, 0}), toTarget({0, 1, 0}), target.Width(),
+                   target.Height(),     target.DeviceId(),   pHalfWidth,          pColor};
+    if (!mLayer.layer || !(mLayer.layer->key == key)) {
+        mLayer.layer = std::make_unique<Layer>();
+        if (!mLayer.layer->Open(key)) {
+            mLayer.layer.reset();
+            return false;
+        }
+    }
+    Layer& layer = *mLayer.layer;
+    // Only new points at the end can be taken in; any other change starts the layer again.
+    if (layer.positions.size() > mPositions.size() ||
+        !std::equal(layer.positions.begin(), layer.positions.end(), mPositions.begin(),
+                    [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }))
+        layer.Restart();
+
+    // Settle every point whose next point is known: its sides, its joint, the segment before it.
+    Mesh settled;
+    for (size_t i = layer.positions.size(); i < mPositions.size(); ++i) {
+        layer.positions.push_back(mPositions[i]);
+        Vec2 p = toTarget(mPositions[i]);
+        if (!layer.points.empty() && Vec2::Distance(layer.points.back(), p) < 0.25f) continue;
+        layer.points.push_back(p);
+        const size_t n = layer.points.size();
+        if (n < 2) continue;
+        Vec2 d = Normalize(layer.points[n - 1] - layer.points[n - 2]);
+        layer.normals.push_back({-d.y, d.x});
+        const size_t k = n - 2; // now followed by a point
+        if (k == 0) {
+            Vec2 n0 = layer.normals.front();
+            settled.Arc(layer.points.front(), pHalfWidth, std::atan2(n0.y, n0.x), kPi, pColor);
+        }
+        // With the next point known, point k's sides are final.
+        Sides sides = k == 0 ? EndSides(layer.points[0], layer.normals[0], pHalfWidth)
+                             : InnerSides(layer.points[k], layer.normals[k - 1], layer.normals[k], pHalfWidth);
+        layer.left.push_back(sides.left);
+        layer.right.push_back(sides.right);
+        if (sides.sharp) settled.Arc(layer.points[k], pHalfWidth, 0, 2 * kPi, pColor);
+        if (k > 0) {
+            int l0 = settled.Add(layer.left[k - 1], pColor), r0 = settled.Add(layer.right[k - 1], pColor);
+            int l1 = settled.Add(layer.left[k], pColor), r1 = settled.Add(layer.right[k], pColor);
+            settled.Triangle(l0, r0, l1);
+            settled.Triangle(r0, r1, l1);
+        }
+    }
+    if (!settled.indices.empty()) {
+        DrawTarget into(layer.renderer, LiveRenderDeviceId(), key.width, key.height);
+        into.DrawTriangles(settled.vertices, settled.indices);
+        SDL_RenderFlush(layer.renderer);
+        float x0 = settled.vertices[0].position.x, x1 = x0, y0 = settled.vertices[0].position.y, y1 = y0;
+        for (const ColorVertex& v : settled.vertices) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        int ix0 = std::clamp(static_cast<int>(std::floor(x0)) - 2, 0, key.width);
+        int iy0 = std::clamp(static_cast<int>(std::floor(y0)) - 2, 0, key.height);
+        int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 2, 0, key.width);
+        int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 2, 0, key.height);
+        if (ix1 > ix0 && iy1 > iy0) {
+            layer.pixels->MarkDirty(ix0, iy0, ix1 - ix0, iy1 - iy0);
+            if (!layer.drawnAny) {
+                layer.dirtyX0 = ix0, layer.dirtyY0 = iy0, layer.dirtyX1 = ix1, layer.dirtyY1 = iy1;
+            } else {
+                layer.dirtyX0 = std::min(layer.dirtyX0, ix0), layer.dirtyY0 = std::min(layer.dirtyY0, iy0);
+                layer.dirtyX1 = std::max(layer.dirtyX1, ix1), layer.dirtyY1 = std::max(layer.dirtyY1, iy1);
+            }
+            layer.drawnAny = true;
+        }
+    }
+    if (layer.points.size() < 2) return false;
+    // The settled part, then the last point's segment and the round ends drawn afresh.
+    if (layer.drawnAny) {
+        const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
+        Quad whole{{{0, h}, {0, 0}, {w, 0}, {w, h}}};
+        target.DrawQuad(whole, layer.pixels->Texture(target, 1), {}, Color::White());
+    }
+    const size_t n = layer.points.size();
+    Mesh tail;
+    Vec2 last = layer.points[n - 1], normal = layer.normals[n - 2];
+    int l0 = tail.Add(layer.left[n - 2], pColor), r0 = tail.Add(layer.right[n - 2], pColor);
+    Sides end = EndSides(last, normal, pHalfWidth);
+    int l1 = tail.Add(end.left, pColor), r1 = tail.Add(end.right, pColor);
+    tail.Triangle(l0, r0, l1);
+    tail.Triangle(r0, r1, l1);
+    tail.Arc(last, pHalfWidth, std::atan2(-normal.y, -normal.x), kPi, pColor);
+    target.DrawTriangles(tail.vertices, tail.indices);
+    return true;
 }
 
 void LineRenderer::Reflect(FieldVisitor& pVisitor) {

@@ -1,6 +1,7 @@
 // A polyline through world points, drawn as a UI element: width, colours from start to end, a material colour.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,7 +18,8 @@ namespace engine {
 class LineRenderer : public Graphic {
     QB_COMPONENT(LineRenderer, "LineRenderer")
 public:
-    LineRenderer() { SetRaycastTarget(false); }
+    LineRenderer();
+    ~LineRenderer() override;
 
     int PositionCount() const { return static_cast<int>(mPositions.size()); }
     // Grows with copies of the last point (or the origin), or drops points from the end.
@@ -45,7 +47,22 @@ public:
     void Reflect(FieldVisitor& pVisitor) override;
 
 private:
+    // An opaque line of one colour keeps what it has drawn in a layer and draws only its newest segments, so a
+    // growing stroke costs the same each frame.
+    struct Layer;
+    bool DrawWithLayer(UiDrawContext& pContext, Color pColor, float pHalfWidth);
+
     std::vector<Vec3> mPositions;
+    // A copy (a cloned line) starts without a layer.
+    struct LayerSlot {
+        std::unique_ptr<Layer> layer;
+        LayerSlot();
+        ~LayerSlot();
+        LayerSlot(const LayerSlot&);
+        LayerSlot& operator=(const LayerSlot&);
+    };
+    LayerSlot mLayer;
+    size_t mLastDrawnCount = 0; // positions at the last draw
     float mWidth = 0.1f;
     Color mStartColor = Color::White();
     Color mEndColor = Color::White();

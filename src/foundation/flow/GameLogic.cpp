@@ -10,6 +10,7 @@
 #include "foundation/AudioManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
+#include "foundation/ResourceManager.h"
 #include "foundation/SettingData.h"
 #include "foundation/VibrateManager.h"
 #include "foundation/flow/GameManager.h"
@@ -50,6 +51,8 @@ void GameLogic::Start() {
     CheckOnlineLevelList();
     AdjustCamera();
     AudioManager::Instance()->PlayBGMusic(AudioClipType::BGM, 1.0f);
+    // The last level's pictures are no longer shown: their rasters would otherwise stay for the process.
+    ResourceManager::Instance()->ReleaseUnused();
     if (PuzzleBase* puzzle = mPuzzleGame.Get())
         puzzle->InitGame();
     else

@@ -1,9 +1,13 @@
 // Save file: members written beside each other, raw replacement, damaged files kept aside with a fresh start.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/SaveFileStore.h"
 #include "support/DataDirFixture.h"
+#include "support/FailingWriter.h"
 
 using engine::SaveFileStore;
 
@@ -104,4 +108,61 @@ TEST_F(SaveFileStoreTest, TemporaryFilesOfAKilledWriterAreRemovedOnRead) {
     WriteFileText(DataDir() / "save.json.tmp-99-3", R"({"Play)");
     EXPECT_TRUE(SaveFileStore::KeyExists("PlayerData"));
     EXPECT_TRUE(FilesStartingWith(DataDir(), "save.json.tmp-").empty());
+}
+
+TEST_F(SaveFileStoreTest, SavesOfOneFrameAreWrittenOnceAtItsEnd) {
+    engine::Engine engine;
+    nlohmann::json onDiskDuringFrame;
+    engine.AddFrameHook([&] {
+        SaveFileStore::Save("PlayerData", {{"mDiamond", 5}});
+        SaveFileStore::Save("SettingData", {{"mIsSoundOn", false}});
+        EXPECT_EQ(SaveFileStore::Load("PlayerData")["mDiamond"], 5) << "the store answers the change at once";
+        onDiskDuringFrame = std::filesystem::exists(SavePath()) ? SaveFileJson() : nlohmann::json();
+    });
+    engine.Step();
+    EXPECT_TRUE(onDiskDuringFrame.is_null()) << "nothing written before the end of the frame";
+    EXPECT_FALSE(SaveFileStore::HasDeferredWrite());
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 5);
+    EXPECT_EQ(SaveFileJson()["SettingData"]["mIsSoundOn"], false);
+}
+
+TEST_F(SaveFileStoreTest, AFrameThatThrowsStillWritesItsSavesAndLaterSavesAreImmediate) {
+    {
+        engine::Engine engine;
+        engine.AddFrameHook([] {
+            SaveFileStore::Save("PlayerData", {{"mDiamond", 7}});
+            throw std::runtime_error("fault in a frame");
+        });
+        EXPECT_NO_THROW(engine.Step()); // the failing hook is logged and the frame goes on
+    }
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 7);
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 8}}); // outside a frame: written at once
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 8);
+}
+
+// A frame's held-back write that fails is logged, the file on disk stays as it was, and the next save writes it.
+TEST_F(SaveFileStoreTest, AHeldBackWriteThatFailsIsKeptForTheNextSave) {
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 1}});
+    const std::string before = ReadFileText(SavePath());
+    {
+        FailingWriter disk;
+        LogCapture log;
+        SaveFileStore::DeferWrites(true);
+        EXPECT_TRUE(SaveFileStore::Save("PlayerData", {{"mDiamond", 2}}));
+        SaveFileStore::DeferWrites(false);
+        EXPECT_EQ(disk.attempts, 1);
+        EXPECT_TRUE(log.ContainsError("cannot be written"));
+        EXPECT_EQ(ReadFileText(SavePath()), before);
+        EXPECT_EQ(SaveFileStore::Load("PlayerData")["mDiamond"], 2);
+    }
+    SaveFileStore::Save("SettingData", {{"mIsSoundOn", true}});
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 2);
+}
+
+TEST_F(SaveFileStoreTest, ReadingTheRawFileWritesWhatIsHeldBackFirst) {
+    SaveFileStore::DeferWrites(true);
+    SaveFileStore::Save("PlayerData", {{"mDiamond", 9}});
+    EXPECT_NE(SaveFileStore::LoadRaw().find("9"), std::string::npos);
+    SaveFileStore::DeferWrites(false);
+    EXPECT_EQ(SaveFileJson()["PlayerData"]["mDiamond"], 9);
 }

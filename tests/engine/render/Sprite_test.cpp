@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiSceneFixture.h"
 
@@ -55,6 +57,29 @@ TEST_F(SpriteTest, SvgHasItsIntrinsicSizeAndRastersPerScale) {
     auto viewBoxOnly = Sprite::Load("viewbox");
     ASSERT_TRUE(viewBoxOnly);
     EXPECT_EQ(viewBoxOnly->Size(), (Vec2{50, 40}));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SpriteTest, SvgPreparedAheadGivesTheSameRasterAndKeepsItThroughARelease) {
+    auto direct = Sprite::LoadFile(RenderFixtures() / "badge.svg");
+    auto prepared = Sprite::LoadFile(RenderFixtures() / "badge.svg");
+    ASSERT_TRUE(direct && prepared);
+    prepared->PrepareAsync(0.5f);
+    prepared->ReleaseRasters(); // still being prepared: kept for its next use
+    const SDL_Surface* expected = direct->RasterFor(0.5f);
+    const SDL_Surface* actual = prepared->RasterFor(0.5f);
+    ASSERT_TRUE(expected && actual);
+    ASSERT_EQ(actual->w, 100);
+    for (int y = 0; y < 50; ++y)
+        EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch,
+                              static_cast<const uint8_t*>(actual->pixels) + y * actual->pitch, 400),
+                  0);
+    EXPECT_EQ(prepared->RasterBytes(), 100u * 50u * 4u) << "the prepared raster is the one used, not a second";
+    // Asking another size, or dropping the sprite, while a preparation runs is safe.
+    prepared->PrepareAsync(2.0f);
+    EXPECT_EQ(prepared->RasterFor(1.0f)->w, 200);
+    prepared->PrepareAsync(0.25f);
+    prepared.reset();
     EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -2,6 +2,12 @@
 // the material alpha, dots and round ends.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "engine/ui/LineRenderer.h"
 #include "engine/ui/UiSceneFixture.h"
 
@@ -86,4 +92,59 @@ TEST_F(LineRendererTest, PointCountShapesWhatIsDrawn) {
     line->SetPosition(2, {-1, 1, 0});
     EXPECT_FLOAT_EQ(line->Length(), 2.0f);
     EXPECT_EQ(At({0, kUnits}), (Rgba{255, 0, 0, 255}));
+}
+
+namespace {
+std::vector<uint32_t> FramePixels(Display& pDisplay) {
+    pDisplay.RenderFrame();
+    const SDL_Surface* frame = pDisplay.Frame();
+    std::vector<uint32_t> pixels(static_cast<size_t>(frame->w) * frame->h);
+    for (int y = 0; y < frame->h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * frame->w,
+                    static_cast<const uint8_t*>(frame->pixels) + y * frame->pitch, frame->w * 4u);
+    return pixels;
+}
+
+// A wavy stroke of 200 points, as a finger draws one.
+std::vector<Vec3> Wave() {
+    std::vector<Vec3> points;
+    for (int i = 0; i < 200; ++i)
+        points.push_back({-3 + 0.03f * i, std::sin(0.15f * i) * 1.5f, 0});
+    return points;
+}
+} // namespace
+
+TEST_F(LineRendererTest, AGrowingLineDrawsTheSamePixelsAsTheWholeLine) {
+    const std::vector<Vec3> wave = Wave();
+    line->SetWidth(0.2f);
+    // End colour a hair off the start colour (the same bytes): the line is drawn whole every frame.
+    line->SetEndColor({1, 0, 0.001f, 1});
+    line->SetPositions(wave);
+    std::vector<uint32_t> whole = FramePixels(*display);
+    // One colour: grown a point a frame, the settled part comes from the line's layer.
+    line->SetEndColor({1, 0, 0, 1});
+    line->SetPositions({});
+    for (const Vec3& p : wave) {
+        std::vector<Vec3> grown = line->Positions();
+        grown.push_back(p);
+        line->SetPositions(grown);
+        display->RenderFrame();
+    }
+    EXPECT_TRUE(FramePixels(*display) == whole);
+}
+
+TEST_F(LineRendererTest, AChangedLineLeavesNothingOfTheOldOneBehind) {
+    line->SetWidth(0.2f);
+    const std::vector<Vec3> wave = Wave();
+    std::vector<Vec3> moved;
+    for (const Vec3& p : wave)
+        moved.push_back({p.x, p.y + 3, 0});
+    line->SetPositions(moved);
+    std::vector<uint32_t> movedAlone = FramePixels(*display);
+    line->SetPositions({});
+    FramePixels(*display);
+    line->SetPositions(wave);
+    FramePixels(*display);
+    line->SetPositions(moved); // not an extension of the drawn line: its layer starts again
+    EXPECT_TRUE(FramePixels(*display) == movedAlone);
 }

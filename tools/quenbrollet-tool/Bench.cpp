@@ -1,0 +1,279 @@
+#include "quenbrollet-tool/Bench.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/GameHarness.h"
+#include "app/Scenes.h"
+#include "foundation/GameConfig.h"
+#include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
+#include "puzzles/LevelDrawPart.h"
+#include "puzzles/PuzzleDrawPart.h"
+#include "puzzles/PuzzleErasePart.h"
+#include "quenbrollet-tool/EraseLevelCheck.h"
+#include "quenbrollet-tool/HeadlessSession.h"
+
+namespace {
+
+std::string Megabytes(long pKb) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(pKb) / 1024.0);
+    return text;
+}
+
+std::string Ratio(double pValue, double pBase) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", pBase > 0 ? pValue / pBase : 0.0);
+    return text;
+}
+
+void ReportMemory(std::ostream& pOut, const std::string& pWhat, int pLevels, long pAfterTwo, long pAfterAll) {
+    pOut << pWhat << ": peak RSS after 2 levels " << Megabytes(pAfterTwo) << ", after " << pLevels << " levels "
+         << Megabytes(pAfterAll) << " (" << Ratio(static_cast<double>(pAfterAll), static_cast<double>(pAfterTwo))
+         << ")\n";
+}
+
+PuzzleDrawPart* CurrentDrawPuzzle() {
+    return dynamic_cast<PuzzleDrawPart*>(GameManager::Instance()->CurrentGame.Get());
+}
+
+// Erase levels as the validator plays them: three failing strokes and two winning ones, with reloads.
+void MemoryErase(const BenchOptions& pOptions, std::ostream& pOut) {
+    HarnessOptions harnessOptions;
+    harnessOptions.assets = pOptions.assets;
+    harnessOptions.game = "erase";
+    harnessOptions.freshProcess = true;
+    GameHarness harness(harnessOptions);
+    if (!harness.IsOpen()) {
+        pOut << "erase: no headless display\n";
+        return;
+    }
+    engine::Engine& engine = harness.GetEngine();
+    RegisterGameScenes(engine, GameKind::Erase);
+    GameManager::Instance();
+    long afterTwo = 0;
+    for (int level = 1; level <= pOptions.levels; ++level) {
+        CheckEraseLevel(engine, level);
+        if (level == 2) afterTwo = ReadResidentMemory().peakKb;
+    }
+    ReportMemory(pOut, "memory erase", pOptions.levels, afterTwo, ReadResidentMemory().peakKb);
+}
+
+// Draw levels: each opened and won along its hint path, then played on to the next level.
+void MemoryDraw(const BenchOptions& pOptions, std::ostream& pOut) {
+    HeadlessSession session(pOptions.assets, "draw");
+    if (!session.IsOpen()) {
+        pOut << "draw: no headless display\n";
+        return;
+    }
+    RegisterGameScenes(session.GetEngine(), GameKind::Draw);
+    session.GetEngine().Scenes().LoadSceneNow("Boot");
+    session.GetEngine().RunUntil([] { return CurrentDrawPuzzle() && CurrentDrawPuzzle()->Level(); }, 120);
+    long afterTwo = 0;
+    for (int level = 1; level <= pOptions.levels; ++level) {
+        PlayerData::Instance()->SetCurrentLevel(level);
+        GameManager::Instance()->LoadGame();
+        session.Step(3);
+        PuzzleDrawPart* puzzle = CurrentDrawPuzzle();
+        LevelDrawPart* drawLevel = puzzle ? puzzle->Level() : nullptr;
+        if (drawLevel && drawLevel->mLrdTip) {
+            std::vector<engine::Vec2> stroke;
+            for (const engine::Vec3& p : drawLevel->mLrdTip->Positions())
+                stroke.push_back(WorldToReference(p));
+            session.PlayStroke(stroke);
+            session.GetEngine().RunUntil([&] { return PlayerData::Instance()->CurrentLevel() == level + 1; }, 120);
+        }
+        if (level == 2) afterTwo = ReadResidentMemory().peakKb;
+    }
+    ReportMemory(pOut, "memory draw", pOptions.levels, afterTwo, ReadResidentMemory().peakKb);
+}
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// CPU time between consecutive ends of frames, each tagged with what the run was doing.
+class FrameClock {
+public:
+    explicit FrameClock(engine::Engine& pEngine) {
+        mLast = ThreadCpuMs();
+        pEngine.AddFrameHook([this] {
+            double now = ThreadCpuMs();
+            if (mOn) mFrames.push_back({now - mLast, mPhase});
+            mLast = now;
+        });
+    }
+    void Start() {
+        mOn = true;
+        mLast = ThreadCpuMs();
+    }
+    void SetPhase(std::string pPhase) { mPhase = std::move(pPhase); }
+    void Report(std::ostream& pOut, const std::string& pGame) const {
+        if (mFrames.empty()) return;
+        std::vector<double> sorted;
+        for (auto& f : mFrames)
+            sorted.push_back(f.ms);
+        std::sort(sorted.begin(), sorted.end());
+        auto over = [&](double pMs) {
+            return std::count_if(sorted.begin(), sorted.end(), [&](double v) { return v > pMs; });
+        };
+        double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "frames %s: %zu frames, longest %.2f ms, p99 %.2f ms, median %.2f ms, over 8 ms: %ld, over "
+                      "16.7 ms: %ld\n",
+                      pGame.c_str(), sorted.size(), sorted.back(), p99, sorted[sorted.size() / 2],
+                      static_cast<long>(over(8)), static_cast<long>(over(16.7)));
+        pOut << line;
+        // Mean per phase, and the longest frames.
+        std::map<std::string, std::pair<double, int>> phases;
+        for (auto& f : mFrames) {
+            phases[f.phase].first += f.ms;
+            phases[f.phase].second += 1;
+        }
+        for (auto& [phase, sum] : phases) {
+            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms over %d frames\n", phase.c_str(),
+                          sum.first / sum.second, sum.second);
+            pOut << line;
+        }
+        std::vector<Frame> longest = mFrames;
+        std::sort(longest.begin(), longest.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+        pOut << "  longest:";
+        for (size_t i = 0; i < std::min<size_t>(6, longest.size()); ++i) {
+            std::snprintf(line, sizeof line, " %.1f (%s)", longest[i].ms, longest[i].phase.c_str());
+            pOut << line;
+        }
+        pOut << "\n";
+    }
+
+private:
+    struct Frame {
+        double ms;
+        std::string phase;
+    };
+    std::vector<Frame> mFrames;
+    std::string mPhase = "boot";
+    double mLast = 0;
+    bool mOn = false;
+};
+
+// The result screen for a second, then continue to the next level as its button does.
+void ResultThenContinue(engine::Engine& pEngine, FrameClock& pClock, int pLevel) {
+    pClock.SetPhase("win");
+    pEngine.RunUntil([&] { return PlayerData::Instance()->CurrentLevel() == pLevel + 1; }, 240);
+    pEngine.RunFrames(40); // the interstitial break and the result's appearance
+    pClock.SetPhase("result");
+    pEngine.RunFrames(60);
+    pClock.SetPhase("build");
+    GameManager::Instance()->LoadGame();
+    pEngine.RunFrames(2);
+}
+
+void FramesErase(const BenchOptions& pOptions, std::ostream& pOut) {
+    HeadlessSession session(pOptions.assets, "erase");
+    if (!session.IsOpen()) return;
+    engine::Engine& engine = session.GetEngine();
+    RegisterGameScenes(engine, GameKind::Erase);
+    FrameClock clock(engine);
+    auto puzzle = [] { return dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get()); };
+    clock.Start();
+    engine.Scenes().LoadSceneNow("Boot");
+    engine.RunUntil([&] { return puzzle() && puzzle()->mLevel; }, 240);
+    for (int level = 1; level <= pOptions.levels; ++level) {
+        engine.RunFrames(3);
+        PuzzleErasePart* current = puzzle();
+        if (!current || !current->mLevel || current->mLevel->ErasableParts().empty()) break;
+        engine::MaskEraser* card = current->mLevel->ErasableParts().front()->Card();
+        if (!card) break;
+        clock.SetPhase("stroke");
+        float progress = 0;
+        PlayCoverStroke(engine, *current, CoverBounds(card->Mask()), false, progress);
+        ResultThenContinue(engine, clock, level);
+    }
+    clock.Report(pOut, "erase");
+}
+
+void FramesDraw(const BenchOptions& pOptions, std::ostream& pOut) {
+    HeadlessSession session(pOptions.assets, "draw");
+    if (!session.IsOpen()) return;
+    engine::Engine& engine = session.GetEngine();
+    RegisterGameScenes(engine, GameKind::Draw);
+    FrameClock clock(engine);
+    clock.Start();
+    engine.Scenes().LoadSceneNow("Boot");
+    engine.RunUntil([] { return CurrentDrawPuzzle() && CurrentDrawPuzzle()->Level(); }, 240);
+    for (int level = 1; level <= pOptions.levels; ++level) {
+        engine.RunFrames(3);
+        PuzzleDrawPart* puzzle = CurrentDrawPuzzle();
+        LevelDrawPart* drawLevel = puzzle ? puzzle->Level() : nullptr;
+        if (!drawLevel || !drawLevel->mLrdTip) break;
+        std::vector<engine::Vec2> stroke;
+        for (const engine::Vec3& p : drawLevel->mLrdTip->Positions())
+            stroke.push_back(WorldToReference(p));
+        clock.SetPhase("stroke");
+        session.PlayStroke(stroke);
+        ResultThenContinue(engine, clock, level);
+    }
+    clock.Report(pOut, "draw");
+}
+
+} // namespace
+
+ResidentMemory ReadResidentMemory() {
+    ResidentMemory memory;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        fields >> key >> value;
+        if (key == "VmRSS:") memory.currentKb = value;
+        if (key == "VmHWM:") memory.peakKb = value;
+    }
+    return memory;
+}
+
+namespace {
+// Each game in a process of its own, so that one game's figures are not the other's.
+void ForEachGameInAChild(const BenchOptions& pOptions, std::ostream& pOut,
+                         void (*pErase)(const BenchOptions&, std::ostream&),
+                         void (*pDraw)(const BenchOptions&, std::ostream&)) {
+    for (const char* game : {"erase", "draw"}) {
+        if (!pOptions.game.empty() && pOptions.game != game) continue;
+        pOut.flush();
+        pid_t child = fork();
+        if (child == 0) {
+            if (std::string(game) == "erase")
+                pErase(pOptions, pOut);
+            else
+                pDraw(pOptions, pOut);
+            pOut.flush();
+            std::_Exit(0);
+        }
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+    }
+}
+} // namespace
+
+int BenchMemory(const BenchOptions& pOptions, std::ostream& pOut) {
+    ForEachGameInAChild(pOptions, pOut, MemoryErase, MemoryDraw);
+    return 0;
+}
+
+int BenchFrames(const BenchOptions& pOptions, std::ostream& pOut) {
+    ForEachGameInAChild(pOptions, pOut, FramesErase, FramesDraw);
+    return 0;
+}
