@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/GameCanvas.h"
+#include "GameCanvasScene.h"
 #include "app/SdkBridges.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,52 +23,21 @@
 using namespace engine;
 
 namespace {
+// The game screen, with the desktop SDK's banner and a rewarded ad up when pAdsUp.
 struct GameScreenWithSdk {
-    TempDir data;
-    Engine engine{std::make_unique<FixedStepClock>()};
-    std::unique_ptr<Display> display;
+    // The game's own SDK calls go to the bridge without a native side; the desktop SDK below is the one measured.
+    bench::GameCanvasScene scene;
     std::unique_ptr<DesktopSdk> sdk;
 
-    GameScreenWithSdk(bool pAdsUp, int pWidth, int pHeight) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Log::SetQuiet(true);
-        // The game's own SDK calls go to the bridge without a native side; the desktop SDK below is the one measured.
-        std::string error;
-        ChooseSdkBridge("default", error);
-        DataDirectory::Set(data.Path());
-        ResetProcessState();
-        Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
-        Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
-        display = std::make_unique<Display>(engine, DisplayOptions{true, pWidth, pHeight});
-        SceneObject* cameraObject = SceneObject::Create("Main Camera");
-        cameraObject->transform().localPosition = {0, 0, -10};
-        auto* camera = cameraObject->AddComponent<Camera>();
-        camera->SetBackgroundColor(Color::FromHex("#FFF8E7"));
-        World& world = engine.GetWorld();
-        world.SuspendLifecycle();
-        SceneObject* root = BuildGameCanvas(camera);
-        world.ResumeLifecycle(root);
-        UIManager::Instance()->OpenUI<PanelTopBar>();
-        UIManager::Instance()->OpenUI<PanelGame>()->SetTipText("Where is the cat hiding?");
-        if (pAdsUp) {
-            DesktopSdkSettings settings;
-            settings.rewarded.loadSeconds = 0;
-            settings.rewardedSeconds = 3600; // counts down for the whole run
-            sdk = std::make_unique<DesktopSdk>(settings, DesktopRemoteConfig{}, DesktopSdkOptions{});
-            sdk->ShowBanner();
-            sdk->ShowRewarded("RV_Get_Tips", nullptr, nullptr);
-        }
-        // Pictures rasterised at their drawn size, texts laid out: the steady state.
-        engine.RunFrames(10);
-    }
-    ~GameScreenWithSdk() {
-        sdk.reset();
-        display.reset();
-        Resources::SetOverlay({});
-        Resources::SetRoot(Resources::DefaultRoot({}));
-        ResetProcessState();
-        DataDirectory::Set(DataDirectory::DefaultPath());
-        Log::SetQuiet(false);
+    GameScreenWithSdk(bool pAdsUp, int pWidth, int pHeight) : scene(pWidth, pHeight, "default") {
+        if (!pAdsUp) return;
+        DesktopSdkSettings settings;
+        settings.rewarded.loadSeconds = 0;
+        settings.rewardedSeconds = 3600; // counts down for the whole run
+        sdk = std::make_unique<DesktopSdk>(settings, DesktopRemoteConfig{}, DesktopSdkOptions{});
+        sdk->ShowBanner();
+        sdk->ShowRewarded("RV_Get_Tips", nullptr, nullptr);
+        scene.engine.RunFrames(10);
     }
 };
 
@@ -77,7 +46,7 @@ struct GameScreenWithSdk {
 void BM_GameScreenFrameWithSdkAds(benchmark::State& pState) {
     GameScreenWithSdk scene(pState.range(0) == 1, static_cast<int>(pState.range(1)), static_cast<int>(pState.range(2)));
     for (auto _ : pState)
-        scene.engine.Step();
+        scene.scene.engine.Step();
 }
 BENCHMARK(BM_GameScreenFrameWithSdkAds)
     ->Args({0, 1080, 1920})

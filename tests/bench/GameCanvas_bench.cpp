@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "CountingAllocator.h"
+#include "GameCanvasScene.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,41 +27,7 @@
 using namespace engine;
 
 namespace {
-struct GameCanvasScene {
-    TempDir data;
-    Engine engine{std::make_unique<FixedStepClock>()};
-    std::unique_ptr<Display> display;
-
-    GameCanvasScene() {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Log::SetQuiet(true);
-        DataDirectory::Set(data.Path());
-        ResetProcessState();
-        Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
-        Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
-        display = std::make_unique<Display>(engine, DisplayOptions{true, 1080, 1920});
-        SceneObject* cameraObject = SceneObject::Create("Main Camera");
-        cameraObject->transform().localPosition = {0, 0, -10};
-        auto* camera = cameraObject->AddComponent<Camera>();
-        camera->SetBackgroundColor(Color::FromHex("#FFF8E7"));
-        World& world = engine.GetWorld();
-        world.SuspendLifecycle();
-        SceneObject* root = BuildGameCanvas(camera);
-        world.ResumeLifecycle(root);
-        UIManager::Instance()->OpenUI<PanelTopBar>();
-        UIManager::Instance()->OpenUI<PanelGame>()->SetTipText("Where is the cat hiding?");
-        // Pictures rasterised at their drawn size, texts laid out: the steady state of a level.
-        engine.RunFrames(10);
-    }
-    ~GameCanvasScene() {
-        display.reset();
-        Resources::SetOverlay({});
-        Resources::SetRoot(Resources::DefaultRoot({}));
-        ResetProcessState();
-        DataDirectory::Set(DataDirectory::DefaultPath());
-        Log::SetQuiet(false);
-    }
-};
+using bench::GameCanvasScene;
 
 void BM_GameCanvasFrame(benchmark::State& pState) {
     GameCanvasScene scene;
