@@ -21,13 +21,6 @@ using namespace engine;
 
 namespace {
 
-Vec2 PixelToReference(MaskEraser& pCard, Vec2 pPixel) {
-    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
-    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
-    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
-    return Screen::ScreenToReference({screen.x, screen.y});
-}
-
 void BM_EraseStrokeFrame(benchmark::State& pState) {
     Log::SetQuiet(true);
     HarnessOptions options;
@@ -49,7 +42,7 @@ void BM_EraseStrokeFrame(benchmark::State& pState) {
     const float centre = static_cast<float>(card.Mask().Width()) * 0.5f, radius = centre * 0.3f;
     auto at = [&](int pStep) {
         float angle = static_cast<float>(pStep) * 0.5236f;
-        return PixelToReference(card, {centre + radius * std::cos(angle), centre + radius * std::sin(angle)});
+        return MaskPixelToReference(card, {centre + radius * std::cos(angle), centre + radius * std::sin(angle)});
     };
     int step = 0;
     InjectedInput::PointerDown(at(step));

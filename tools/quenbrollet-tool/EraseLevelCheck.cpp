@@ -13,17 +13,6 @@
 
 using namespace engine;
 
-namespace {
-
-Vec2 PixelToReference(MaskEraser& pCard, Vec2 pPixel) {
-    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
-    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
-    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
-    return Screen::ScreenToReference({screen.x, screen.y});
-}
-
-} // namespace
-
 Rect CoverBounds(const EraseMask& pMask) {
     int minX = pMask.Width(), minY = pMask.Height(), maxX = -1, maxY = -1;
     const int cutOff = static_cast<int>(std::ceil(ErasablePicture::MaskProgressCutOffValue * 255));
@@ -70,14 +59,14 @@ bool PlayCoverStroke(Engine& pEngine, PuzzleErasePart& pPuzzle, Rect pPixels, bo
     float peak = cover->CurrentProgress();
     cover->DelProgress = [&peak](ErasablePicture*, float pValue) { peak = std::max(peak, pValue); };
     const size_t lastHalf = pLiftWithLastHalf ? std::max<size_t>(1, path.size() / 2) : path.size();
-    InjectedInput::PointerDown(PixelToReference(*card, path.front()));
+    InjectedInput::PointerDown(MaskPixelToReference(*card, path.front()));
     pEngine.Step();
     for (size_t i = 1; i < path.size(); ++i) {
-        InjectedInput::PointerMove(PixelToReference(*card, path[i]));
+        InjectedInput::PointerMove(MaskPixelToReference(*card, path[i]));
         if (i < lastHalf) pEngine.Step();
     }
     if (!pLiftWithLastHalf) pEngine.Step();
-    InjectedInput::PointerUp(PixelToReference(*card, path.back()));
+    InjectedInput::PointerUp(MaskPixelToReference(*card, path.back()));
     pEngine.Step();
     pEngine.Step();
     cover->DelProgress = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -109,6 +110,13 @@ void EraseProgressMeter::Init() {
         mSubscribed = true;
         mProgress.OnProgress.Subscribe([this](float p) { OnProgress.Invoke(p); });
     }
+}
+
+Vec2 MaskPixelToReference(MaskEraser& pCard, Vec2 pPixel) {
+    Vec2 local = pCard.Frame().PixelToLocal(pPixel);
+    Vec3 world = pCard.Owner()->TransformPoint({local.x, local.y, 0});
+    Vec3 screen = Camera::Main()->WorldToScreenPoint(world);
+    return Screen::ScreenToReference({screen.x, screen.y});
 }
 
 } // namespace engine

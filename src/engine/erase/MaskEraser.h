@@ -105,4 +105,7 @@ private:
     bool mSubscribed = false;
 };
 
+// A pixel of the eraser's picture as a reference point (canvas units from the top-left), through the main camera.
+Vec2 MaskPixelToReference(MaskEraser& pCard, Vec2 pPixel);
+
 } // namespace engine
