@@ -205,7 +205,7 @@ def check_level(level_dir, level):
 def check_table_entry(level, expected_id):
     if level.get("id") != expected_id:
         raise LevelError(f"levels.json entry {expected_id} has id {level.get('id')!r}; ids must run 1, 2, 3...")
-    for key in ("riddleEN", "riddleCN"):
+    for key in ("riddleEN", "riddleCN", "riddleJA"):
         if not isinstance(level.get(key), str) or not level[key].strip():
             raise LevelError(f"{key} is missing or empty")
     if len(level["riddleEN"]) > RIDDLE_EN_MAX:

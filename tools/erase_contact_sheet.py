@@ -279,7 +279,7 @@ def row_problems(row, seen):
         return [f"LevelID {level_id!r} is not an integer"]
     if level_id in seen:
         problems.append("LevelID listed twice")
-    for key in ("TipEN", "TipCN"):
+    for key in ("TipEN", "TipCN", "TipJA"):
         if not isinstance(row.get(key), str) or not row[key].strip():
             problems.append(f"{key} empty")
     if isinstance(row.get("TipEN"), str) and len(row["TipEN"]) > MAX_TIP_EN:

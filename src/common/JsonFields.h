@@ -38,6 +38,11 @@ public:
         }
         Read(*it, pName, pValue);
     }
+    // A field that newer data has and older data may lack: missing keeps the value; present, it is read strictly.
+    template <class V> void Optional(const char* pName, V& pValue) {
+        auto it = mObject.find(pName);
+        if (it != mObject.end()) Read(*it, pName, pValue);
+    }
 
 private:
     template <class V> static void Read(const nlohmann::json& pCell, const char* pName, V& pValue) {
@@ -86,6 +91,7 @@ class JsonFieldWriter {
 public:
     explicit JsonFieldWriter(nlohmann::json& pObject) : mObject(pObject) {}
     template <class V> void operator()(const char* pName, const V& pValue) { mObject[pName] = pValue; }
+    template <class V> void Optional(const char* pName, const V& pValue) { mObject[pName] = pValue; }
 
 private:
     nlohmann::json& mObject;

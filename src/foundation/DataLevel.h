@@ -1,4 +1,4 @@
-// One level's row of the level table: its id and its riddle in English and Chinese.
+// One level's row of the level table: its id and its riddle in English, Chinese and Japanese.
 #pragma once
 
 #include <string>
@@ -10,13 +10,16 @@ public:
     int LevelID = 0;
     std::string TipEN;
     std::string TipCN;
+    // Empty in tables made before the column existed; the English riddle stands in for it.
+    std::string TipJA;
 
-    // Columns: 0 level id (0 when it does not parse), 1 English riddle, 2 Chinese riddle.
+    // Columns: 0 level id (0 when it does not parse), 1 English, 2 Chinese, 3 Japanese riddle.
     void ParseData(const DataRow& pCollection) override;
 
     template <class V> void VisitFields(V& pVisitor) {
         pVisitor("LevelID", LevelID);
         pVisitor("TipEN", TipEN);
         pVisitor("TipCN", TipCN);
+        pVisitor.Optional("TipJA", TipJA);
     }
 };

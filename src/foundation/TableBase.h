@@ -60,7 +60,8 @@ template <class U> nlohmann::json WriteTableRows(const std::vector<U>& pRows) {
 }
 
 // What both table families share: the rows, their count, the clamping indexer, copies, JSON form.
-// Rows declare their JSON fields with `template <class V> void VisitFields(V& v) { v("Name", Name); ... }`.
+// Rows declare their JSON fields with `template <class V> void VisitFields(V& v) { v("Name", Name); ... }`; a field
+// that older tables lack is declared with v.Optional("Name", Name).
 template <class T, class U> class TableRows {
 public:
     virtual ~TableRows() = default;

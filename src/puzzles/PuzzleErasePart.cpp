@@ -12,6 +12,7 @@
 #include "foundation/TableLevel.h"
 #include "foundation/TimerManager.h"
 #include "foundation/VibrateManager.h"
+#include "puzzles/RiddleText.h"
 #include "reward/MMOModule.h"
 #include "ui/PanelGame.h"
 #include "ui/widgets/LanguageConfig.h"
@@ -67,7 +68,7 @@ void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {
         pGame.SetLevelText(LanguageConfig::GetText("Level") + " " + std::to_string(player->CurrentLevel()));
     if (const TableLevel* table = TableLevel::Instance())
         if (const DataLevel* row = table->GetData(std::to_string(player->CurrentLevelID())))
-            pGame.SetTipText(LanguageConfig::CurrentLanguage() == LanguageType::Chinese ? row->TipCN : row->TipEN);
+            pGame.SetTipText(RiddleForLanguage(LanguageConfig::CurrentLanguage(), row->TipEN, row->TipCN, row->TipJA));
 }
 
 void PuzzleErasePart::OnDestroy() { engine::MaskEraser::SetStrokeGate(nullptr); }

@@ -1,11 +1,17 @@
 #include "puzzles/RiddleText.h"
 
 #include "engine/ui/Text.h"
-#include "ui/widgets/LanguageConfig.h"
+
+const std::string& RiddleForLanguage(LanguageType pLanguage, const std::string& pEN, const std::string& pCN,
+                                     const std::string& pJA) {
+    const std::string* chosen = &pEN;
+    if (pLanguage == LanguageType::Chinese) chosen = &pCN;
+    if (pLanguage == LanguageType::Japanese) chosen = &pJA;
+    return chosen->empty() ? pEN : *chosen;
+}
 
 std::string RiddleText::CurrentText() const {
-    bool chinese = LanguageConfig::CurrentLanguage() == LanguageType::Chinese && !mTextCN.empty();
-    return chinese ? mTextCN : mTextEN;
+    return RiddleForLanguage(LanguageConfig::CurrentLanguage(), mTextEN, mTextCN, mTextJA);
 }
 
 void RiddleText::Refresh() {

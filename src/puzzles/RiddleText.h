@@ -1,17 +1,23 @@
-// A riddle carried by a level object: its English and Chinese texts, shown in the player's language.
+// A riddle carried by a level object: its English, Chinese and Japanese texts, shown in the player's language.
 #pragma once
 
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "ui/widgets/LanguageConfig.h"
 
-// Sets the text label on its object when it is created: the Chinese text for Chinese players, the English text
-// for everyone else (and when the Chinese text is empty).
+// The riddle for pLanguage: the Chinese or Japanese text for those languages, the English text for every other
+// language and whenever the chosen text is empty (older data without it).
+const std::string& RiddleForLanguage(LanguageType pLanguage, const std::string& pEN, const std::string& pCN,
+                                     const std::string& pJA);
+
+// Sets the text label on its object when it is created to the riddle in the language in force.
 class RiddleText : public engine::Component {
     QB_COMPONENT(RiddleText, "RiddleText")
 public:
     std::string mTextEN;
     std::string mTextCN;
+    std::string mTextJA;
 
     // The text for the language in force.
     std::string CurrentText() const;
@@ -20,6 +26,7 @@ public:
     void Reflect(engine::FieldVisitor& pVisitor) override {
         pVisitor.Field("mTextEN", mTextEN);
         pVisitor.Field("mTextCN", mTextCN);
+        pVisitor.Field("mTextJA", mTextJA);
     }
 
 protected:

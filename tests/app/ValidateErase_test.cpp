@@ -42,7 +42,7 @@ private:
 
 json TableWith(const json& pRow) { return {{"mDataList", json::array({pRow})}}; }
 
-const json kSoundRow = {{"LevelID", 1}, {"TipEN", "Rub the cloud"}, {"TipCN", "擦开云朵"}};
+const json kSoundRow = {{"LevelID", 1}, {"TipEN", "Rub the cloud"}, {"TipCN", "擦开云朵"}, {"TipJA", "雲をこすって"}};
 
 ProcessResult Validate(const OneLevelAssets& pAssets, const std::vector<std::string>& pEnvironment = {}) {
     std::vector<std::string> args = pEnvironment;
@@ -65,6 +65,10 @@ TEST(ValidateErase, MissingOrUnreadableContentFailsTheRun) {
     longRiddle["TipEN"] = std::string(5000, 'r');
     json noChinese = kSoundRow;
     noChinese["TipCN"] = "";
+    json noJapanese = kSoundRow;
+    noJapanese["TipJA"] = "";
+    json olderRow = kSoundRow;
+    olderRow.erase("TipJA");
     json otherLevel = kSoundRow;
     otherLevel["LevelID"] = 2;
     struct Case {
@@ -80,6 +84,8 @@ TEST(ValidateErase, MissingOrUnreadableContentFailsTheRun) {
          "the level table Table/TableLevel is missing or cannot be read"},
         {"no row for the level", TableWith(otherLevel), nullptr, "no riddle row in Table/TableLevel"},
         {"an empty Chinese riddle", TableWith(noChinese), nullptr, "riddle TipCN is empty"},
+        {"an empty Japanese riddle", TableWith(noJapanese), nullptr, "riddle TipJA is empty"},
+        {"a row made before the Japanese column", TableWith(olderRow), nullptr, "riddle TipJA is empty"},
         {"a riddle over the text cap", TableWith(longRiddle), nullptr, "riddle TipEN is 5000 bytes, more than 4096"},
         {"an unreadable idle picture", TableWith(kSoundRow),
          [](const OneLevelAssets& a) { a.WriteEraseFile("Image/Level/1/idle.svg", "<svg this is not"); },

@@ -142,6 +142,30 @@ TEST_F(TableTest, BadRowsAreSkippedWithTheirTableRowAndFieldAndTheRestKept) {
         EXPECT_TRUE(log.ContainsError(line)) << line;
 }
 
+TEST_F(TableTest, JapaneseRiddleIsReadWhenPresentAndOlderRowsWithoutItStillLoad) {
+    LogCapture log;
+    assets.Write("Table/TableLevel.json", R"({"mDataList":[
+        {"LevelID":1,"TipEN":"one","TipCN":"一","TipJA":"いち"},
+        {"LevelID":2,"TipEN":"two","TipCN":"二"},
+        {"LevelID":3,"TipEN":"three","TipCN":"三","TipJA":3}]})");
+    TableLevel* table = TableLevel::Instance();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Count(), 2);
+    EXPECT_EQ(table->Item(0).TipJA, "いち");
+    EXPECT_EQ(table->Item(1).LevelID, 2);
+    EXPECT_EQ(table->Item(1).TipJA, "");
+    EXPECT_TRUE(log.ContainsError("Table TableLevel: row 2 skipped: field TipJA must be a text"));
+    EXPECT_FALSE(log.ContainsError("row 1 skipped")) << "a row without the column is no error";
+
+    // Written back, every row carries the column and reads the same.
+    nlohmann::json written = *table;
+    EXPECT_EQ(written["mDataList"][1]["TipJA"], "");
+    TableLevel copy;
+    from_json(written, copy);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy.Item(0).TipJA, "いち");
+}
+
 TEST_F(TableTest, TableWithoutRowListIsNone) {
     LogCapture log;
     assets.Write("Table/TableLevel.json", R"({"rows":[]})");
@@ -168,7 +192,7 @@ TEST_F(TableTest, RewardTableUsesItsFolderSimpleNameAndTypedIds) {
     EXPECT_EQ(copy.Item(0).Items, (std::vector<int>{1, 2}));
 }
 
-TEST(DataLevelTest, ParseDataReadsTheThreeColumnsAndBadNumbersGiveZero) {
+TEST(DataLevelTest, ParseDataReadsTheFourColumnsAndBadNumbersGiveZero) {
     struct Case {
         const char* cell;
         int id;
@@ -177,16 +201,18 @@ TEST(DataLevelTest, ParseDataReadsTheThreeColumnsAndBadNumbersGiveZero) {
     for (const Case& c : cases) {
         DataLevel row;
         row.LevelID = 55;
-        row.ParseData({c.cell, "Find the key", "找钥匙"});
+        row.ParseData({c.cell, "Find the key", "找钥匙", "かぎをさがして"});
         EXPECT_EQ(row.LevelID, c.id) << "cell \"" << c.cell << "\"";
         EXPECT_EQ(row.TipEN, "Find the key");
         EXPECT_EQ(row.TipCN, "找钥匙");
+        EXPECT_EQ(row.TipJA, "かぎをさがして");
     }
     DataLevel shortRow;
     shortRow.ParseData({"8"});
     EXPECT_EQ(shortRow.LevelID, 8);
     EXPECT_EQ(shortRow.TipEN, "");
     EXPECT_EQ(shortRow.TipCN, "");
+    EXPECT_EQ(shortRow.TipJA, "");
 }
 
 TEST(DataCellTest, FloatCellsParseOrGiveZero) {

@@ -10,6 +10,7 @@
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/CircleCollider.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ObjectPoint.h"
 #include "foundation/GameConfig.h"
 #include "puzzles/DrawComponents.h"
 #include "puzzles/DrawTestSupport.h"
@@ -111,12 +112,19 @@ TEST_F(DrawLevelEditorTest, LastAndNextWrapAndTheEditedLevelSurvivesARestart) {
 TEST_F(DrawLevelEditorTest, TypedLevelNumberLoadsThatLevelAndOtherTextIsIgnored) {
     OpenEditor();
     engine::InputField* input = Editor()->mIpfLevel.Get();
-    input->SetText("");
-    input->ActivateInputField();
+    ASSERT_EQ(input->GetText(), "1");
+    // Clicking the field and typing replaces the shown number instead of appending to it.
+    std::optional<engine::Vec2> centre = engine::ReferenceCentreOf(*input->Owner());
+    ASSERT_TRUE(centre);
+    engine::InjectedInput::PointerDown(*centre);
+    engine::InjectedInput::PointerUp(*centre);
+    engine.Step();
+    ASSERT_TRUE(input->IsFocused());
     engine::InjectedInput::Text("7");
     engine::InjectedInput::EndEdit();
     engine.RunFrames(2);
     EXPECT_EQ(LevelName(), "LevelDraw_7");
+    EXPECT_EQ(input->GetText(), "7");
     input->SetText("seven");
     Editor()->OnClickLoad();
     engine.Step();

@@ -4,6 +4,7 @@
 
 #include "app/Scenes.h"
 #include "engine/input/InjectedInput.h"
+#include "engine/io/Device.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Display.h"
 #include "engine/ui/ObjectPoint.h"
@@ -17,6 +18,7 @@
 #include "support/DataDirFixture.h"
 #include "support/ScriptedBridge.h"
 #include "support/TempAssets.h"
+#include "ui/PanelGame.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTips.h"
 #include "ui/UIManager.h"
@@ -74,6 +76,21 @@ TEST_F(EraseGameTest, RubbingTheCoverWinsAndAdvancesTheLevelOnDisk) {
     // 1 s to the level end, 0.5 s to the break and the level advance.
     engine.RunFrames(100);
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mCurrentLevel"], 2);
+}
+
+TEST_F(EraseGameTest, RiddleShowsInThePlayersLanguage) {
+    const std::pair<engine::SystemLanguage, const char*> cases[] = {
+        {engine::SystemLanguage::Chinese, "擦开云朵，把太阳找出来"},
+        {engine::SystemLanguage::Japanese, "雲をこすって太陽を見つけよう"},
+        {engine::SystemLanguage::English, "Rub the cloud to find the sun"},
+    };
+    for (const auto& [language, text] : cases) {
+        engine::Device::SetLanguageOverride(language);
+        PuzzleErasePart* puzzle = StartLevel(1);
+        ASSERT_TRUE(puzzle && puzzle->mUIGame && puzzle->mUIGame->mTxtTip);
+        EXPECT_EQ(puzzle->mUIGame->mTxtTip->GetText(), text);
+    }
+    engine::Device::SetLanguageOverride(std::nullopt);
 }
 
 TEST_F(EraseGameTest, MovesArrivingWithTheLiftCountLikeEarlierOnes) {

@@ -138,9 +138,20 @@ TEST_F(DrawPuzzleTest, RiddleShowsInThePlayersLanguage) {
     BootIntoGame();
     auto* riddle = Puzzle()->Level()->Owner()->GetComponentInChildren<RiddleText>();
     ASSERT_NE(riddle, nullptr);
-    EXPECT_EQ(riddle->Owner()->GetComponent<engine::Text>()->GetText(), "给风筝画上线");
+    auto* label = riddle->Owner()->GetComponent<engine::Text>();
+    EXPECT_EQ(label->GetText(), "给风筝画上线");
     EXPECT_FALSE(UIManager::Instance()->Owner()->Find("PanelGame/RiddleBanner")->ActiveSelf())
         << "the game screen's own riddle banner makes way";
+
+    const std::pair<engine::SystemLanguage, const char*> cases[] = {
+        {engine::SystemLanguage::Japanese, "たこの糸をかこう"},
+        {engine::SystemLanguage::English, "Draw the kite's string"},
+    };
+    for (const auto& [language, text] : cases) {
+        engine::Device::SetLanguageOverride(language);
+        riddle->Refresh();
+        EXPECT_EQ(label->GetText(), text);
+    }
 }
 
 TEST_F(DrawPuzzleTest, LevelWithoutHitPointsLogsAnErrorAndNoStrokeWins) {

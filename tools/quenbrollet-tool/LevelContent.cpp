@@ -17,6 +17,7 @@ struct TextColumns {
     template <class V> void operator()(const char* pName, V& pValue) {
         if constexpr (std::is_same_v<V, std::string>) columns.emplace_back(pName, pValue);
     }
+    template <class V> void Optional(const char* pName, V& pValue) { (*this)(pName, pValue); }
 };
 
 // Every node of an object tree, depth first.
@@ -78,6 +79,14 @@ std::vector<std::string> DrawLevelContentProblems(int pLevelId) {
             auto fields = component.is_object() ? component.find("fields") : component.end();
             if (!component.is_object() || fields == component.end() || !fields->is_object()) continue;
             const std::string type = component.value("type", std::string());
+            if (type == "RiddleText") {
+                for (const char* language : {"mTextEN", "mTextCN", "mTextJA"}) {
+                    auto text = fields->find(language);
+                    add(RiddleProblems(std::string("RiddleText ") + language,
+                                       text != fields->end() && text->is_string() ? text->get<std::string>() : ""));
+                }
+                continue;
+            }
             if (auto sprite = fields->find("sprite");
                 sprite != fields->end() && sprite->is_string() && !sprite->get<std::string>().empty())
                 add(PictureProblems(sprite->get<std::string>()));

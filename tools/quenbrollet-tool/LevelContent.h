@@ -15,8 +15,8 @@ std::vector<std::string> PictureProblems(const std::string& pPath);
 // "erase1". The table itself missing is one problem.
 std::vector<std::string> EraseLevelContentProblems(int pLevelId);
 
-// The draw level object of that id: its riddle text (the object "TxtRiddle"), every text within the cap, every
-// picture its components name.
+// The draw level object of that id: its riddle text (the object "TxtRiddle") and each language of its RiddleText,
+// every text within the cap, every picture its components name.
 std::vector<std::string> DrawLevelContentProblems(int pLevelId);
 
 // The longest level list the validator plays.

@@ -41,7 +41,7 @@ constexpr float kTipWidth = 17.0f * 23.0f / 1920.0f;
 
 struct LevelSource {
     int id = 0;
-    std::string riddleEN, riddleCN;
+    std::string riddleEN, riddleCN, riddleJA;
     engine::Color drawColor;
 };
 
@@ -97,6 +97,7 @@ SceneObject* BuildLevelObject(const LevelSource& pLevel, const std::vector<Vec2>
     auto* riddle = label->Owner()->AddComponent<RiddleText>();
     riddle->mTextEN = pLevel.riddleEN;
     riddle->mTextCN = pLevel.riddleCN;
+    riddle->mTextJA = pLevel.riddleJA;
     label->SetText(pLevel.riddleEN);
     return root;
 }
@@ -115,6 +116,7 @@ std::optional<std::vector<LevelSource>> ReadLevelTable(const std::filesystem::pa
             level.id = entry.at("id").get<int>();
             level.riddleEN = entry.at("riddleEN").get<std::string>();
             level.riddleCN = entry.at("riddleCN").get<std::string>();
+            level.riddleJA = entry.at("riddleJA").get<std::string>();
             level.drawColor = engine::Color::FromHex(entry.at("drawColor").get<std::string>().c_str());
             levels.push_back(level);
         }

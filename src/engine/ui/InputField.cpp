@@ -32,10 +32,11 @@ std::vector<std::string> CodePoints(const std::string& pText) {
 
 InputField::InputField(const InputField& pOther)
     : Component(pOther), PointerClickHandler(pOther), TextInputReceiver(pOther), mText(pOther.mText),
-      mTextComponent(pOther.mTextComponent), mContentType(pOther.mContentType),
-      mCharacterLimit(pOther.mCharacterLimit) {}
+      mTextComponent(pOther.mTextComponent), mContentType(pOther.mContentType), mCharacterLimit(pOther.mCharacterLimit),
+      mSelectAllOnFocus(pOther.mSelectAllOnFocus) {}
 
 void InputField::SetText(std::string pText) {
+    SetAllSelected(false);
     mText = std::move(pText);
     RefreshLabel();
 }
@@ -53,13 +54,16 @@ bool InputField::IsFocused() const {
 void InputField::ActivateInputField() {
     EventSystem* events = EventSystem::Current();
     if (!events || !IsActiveAndEnabled()) return;
+    bool wasFocused = IsFocused();
     events->SetTextFocus(this);
+    if (!wasFocused && mSelectAllOnFocus && !mText.empty()) SetAllSelected(true);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
     RefreshLabel();
 }
 
 void InputField::DeactivateInputField() {
     if (!IsFocused()) return;
+    SetAllSelected(false);
     EventSystem::Current()->SetTextFocus(nullptr);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
     RefreshLabel();
@@ -67,23 +71,38 @@ void InputField::DeactivateInputField() {
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
-void InputField::OnTextInput(const std::string& pText) {
-    std::string before = mText;
+std::string InputField::Appended(std::string pBase, const std::string& pText) const {
     for (const std::string& cp : CodePoints(pText)) {
-        if (mCharacterLimit > 0 && CodePointCount(mText) >= static_cast<size_t>(mCharacterLimit)) break;
+        if (mCharacterLimit > 0 && CodePointCount(pBase) >= static_cast<size_t>(mCharacterLimit)) break;
         if (mContentType == ContentType::IntegerNumber) {
             bool digit = cp.size() == 1 && cp[0] >= '0' && cp[0] <= '9';
-            bool sign = cp == "-" && mText.empty();
+            bool sign = cp == "-" && pBase.empty();
             if (!digit && !sign) continue;
         }
-        mText += cp;
+        pBase += cp;
     }
-    if (mText == before) return;
+    return pBase;
+}
+
+void InputField::OnTextInput(const std::string& pText) {
+    // A selected text is replaced by what is typed; input the filter drops leaves it selected.
+    std::string after = mAllSelected ? Appended("", pText) : Appended(mText, pText);
+    if (mAllSelected && after.empty()) return;
+    SetAllSelected(false);
+    if (after == mText) return;
+    mText = std::move(after);
     RefreshLabel();
     mOnValueChanged.InvokeGuarded("OnValueChanged", this, mText);
 }
 
 void InputField::OnTextBackspace() {
+    if (mAllSelected) {
+        SetAllSelected(false);
+        mText.clear();
+        RefreshLabel();
+        mOnValueChanged.InvokeGuarded("OnValueChanged", this, mText);
+        return;
+    }
     if (mText.empty()) return;
     size_t end = mText.size() - 1;
     while (end > 0 && IsContinuationByte(mText[end]))
@@ -100,6 +119,19 @@ void InputField::OnEndEdit() {
 
 void InputField::OnDisable() { DeactivateInputField(); }
 
+void InputField::SetAllSelected(bool pSelected) {
+    if (pSelected == mAllSelected) return;
+    mAllSelected = pSelected;
+    Text* label = mTextComponent.Get();
+    if (!label) return;
+    if (pSelected) {
+        mLabelColor = label->GetColor();
+        label->SetColor(kSelectionColor);
+    } else {
+        label->SetColor(mLabelColor);
+    }
+}
+
 void InputField::RefreshLabel() {
     if (Text* label = mTextComponent.Get()) label->SetText(IsFocused() ? mText + "|" : mText);
 }
@@ -110,6 +142,7 @@ void InputField::Reflect(FieldVisitor& pVisitor) {
     pVisitor.Field("contentType", type);
     mContentType = type == 1 ? ContentType::IntegerNumber : ContentType::Standard;
     pVisitor.Field("characterLimit", mCharacterLimit);
+    pVisitor.Field("selectAllOnFocus", mSelectAllOnFocus);
     VisitRef(pVisitor, "textComponent", mTextComponent);
 }
 

@@ -1,6 +1,8 @@
 // The text input: focus by click, typing with the content filter, backspace, end of editing, scripted text.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/InjectedInput.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +66,50 @@ TEST_F(InputFieldTest, IntegerFieldsKeepDigitsAndALeadingMinusWithinTheLimit) {
     EXPECT_EQ(field->GetText(), "-123");
     field->OnTextInput("4");
     EXPECT_EQ(field->GetText(), "-123") << "the limit holds";
+}
+
+TEST_F(InputFieldTest, SelectAllOnFocusLetsTheFirstEditReplaceTheText) {
+    struct Case {
+        const char* what;
+        bool selectAll;
+        std::function<void(InputField&)> edit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"typing replaces", true, [](InputField& f) { f.OnTextInput("7"); }, "7"},
+        {"only the first edit replaces", true, [](InputField& f) { f.OnTextInput("1"), f.OnTextInput("3"); }, "13"},
+        {"backspace clears", true, [](InputField& f) { f.OnTextBackspace(); }, ""},
+        {"filtered input keeps the selection", true, [](InputField& f) { f.OnTextInput("x"), f.OnTextInput("5"); },
+         "5"},
+        {"a second click keeps editing", true,
+         [](InputField& f) { f.OnTextInput("2"), f.ActivateInputField(), f.OnTextInput("4"); }, "24"},
+        {"without the option typing appends", false, [](InputField& f) { f.OnTextInput("7"); }, "127"},
+    };
+    Color ink{0.2f, 0.2f, 0.3f, 1};
+    field->TextComponent()->SetColor(ink);
+    field->SetContentType(InputField::ContentType::IntegerNumber);
+    for (const Case& c : cases) {
+        field->SetSelectAllOnFocus(c.selectAll);
+        field->SetText("12");
+        Click();
+        EXPECT_EQ(field->IsAllSelected(), c.selectAll) << c.what;
+        EXPECT_EQ(field->TextComponent()->GetColor(), c.selectAll ? InputField::kSelectionColor : ink) << c.what;
+        c.edit(*field);
+        EXPECT_EQ(field->GetText(), c.text) << c.what;
+        EXPECT_FALSE(field->IsAllSelected()) << c.what;
+        EXPECT_EQ(field->TextComponent()->GetColor(), ink) << c.what << ": the label's colour comes back";
+        field->DeactivateInputField();
+    }
+
+    // Ending the edit without typing keeps the text and drops the selection.
+    field->SetSelectAllOnFocus(true);
+    field->SetText("12");
+    Click();
+    InjectedInput::EndEdit();
+    engine.Step();
+    EXPECT_EQ(ended.back(), "12");
+    EXPECT_FALSE(field->IsAllSelected());
+    EXPECT_EQ(field->TextComponent()->GetColor(), ink);
 }
 
 TEST_F(InputFieldTest, ScriptedTextAndEndOfEditingReachTheFocusedField) {
