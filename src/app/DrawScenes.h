@@ -21,7 +21,7 @@ struct DrawPlayArea {
     engine::SceneObject* winFx = nullptr;
 };
 
-// The draw views' procedural pieces (the builder "Confetti").
+// The views' procedural pieces (the builder "Confetti" of the win confetti, which both games show).
 void RegisterDrawViewBuilders();
 
 // From the view file "View/DrawPlayArea", whose root goes first on the canvas. Build while the world's lifecycle is

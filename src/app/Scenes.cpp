@@ -47,14 +47,18 @@ SceneObject* BuildOverlayCanvas() {
 }
 
 // The erase controller with its eraser: a see-through area over the picture that takes the strokes
-// (drawn first on the canvas, so every button lies above it) and the cursor on the overlay.
+// (drawn first on the canvas, so every button lies above it), the win confetti over the picture (as the draw game
+// has it) and the cursor on the overlay.
 PuzzleBase* BuildErasePuzzle(SceneObject* pUiRoot, SceneObject* pOverlay) {
     SceneObject* puzzleObject = SceneObject::Create("PuzzleErase");
     auto* puzzle = puzzleObject->AddComponent<PuzzleErasePart>();
-    puzzle->mWinFx = SceneObject::Create("WinFx", puzzleObject);
 
+    RegisterDrawViewBuilders();
     SceneObject* area = InstantiateView(kEraseAreaView, pUiRoot);
     area->SetSiblingIndex(0);
+    SceneObject* confetti = InstantiateView(kWinConfettiView, pUiRoot);
+    confetti->SetSiblingIndex(1);
+    puzzle->mWinFx = confetti;
     auto* eraser = ComponentAt<Eraser>(*area, ".");
     eraser->mCtnEraser = InstantiateView(kEraserCursorView, pOverlay);
     puzzle->mEraser = eraser;

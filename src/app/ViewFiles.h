@@ -11,6 +11,7 @@ constexpr const char* kPencilView = "View/Pencil";
 constexpr const char* kDrawEditorView = "View/DrawEditor";
 constexpr const char* kEraseAreaView = "View/EraseArea";
 constexpr const char* kEraserCursorView = "View/EraserCursor";
+constexpr const char* kWinConfettiView = "View/WinConfetti";
 
 // The view file's tree under pParent (nullptr: a root). Throws when it cannot be built (the reason is logged).
 engine::SceneObject* InstantiateView(const std::string& pPath, engine::SceneObject* pParent);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
 
 engine::Vec2 DrawGuide::PositionAt(float pSeconds) const {
     if (mPath.empty()) return {};
@@ -19,6 +21,16 @@ engine::Vec2 DrawGuide::PositionAt(float pSeconds) const {
         wanted -= piece;
     }
     return mPath.back().XY();
+}
+
+void DrawGuide::OnEnable() {
+    mClock = 0;
+    engine::SceneObject* hand = mHand.Get();
+    if (auto* image = hand ? hand->GetComponent<engine::Image>() : nullptr) {
+        engine::Tween::KillTweensOf(image);
+        image->SetAlpha(0);
+        engine::TweenFade(image, 1, kFadeInSeconds);
+    }
 }
 
 void DrawGuide::Update() {

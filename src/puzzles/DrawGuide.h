@@ -15,6 +15,8 @@ public:
     std::vector<engine::Vec3> mPath;
     float mDuration = 2.0f;
     float mPause = 0.6f;
+    // Each time the guide shows, the hand fades in.
+    static constexpr float kFadeInSeconds = 0.25f;
 
     // The hand's position mSeconds into a round.
     engine::Vec2 PositionAt(float pSeconds) const;
@@ -22,7 +24,7 @@ public:
     void Reflect(engine::FieldVisitor& pVisitor) override;
 
 protected:
-    void OnEnable() override { mClock = 0; }
+    void OnEnable() override;
     void Update() override;
 
 private:

@@ -18,6 +18,7 @@ void Eraser::OnPointerDown(engine::PointerEventData& pEvent) {
     LocateEraser({pEvent.position.x, pEvent.position.y, 0});
     ShowEraser(true);
     mIsErasing = true;
+    if (DelEraseBegin) DelEraseBegin();
 }
 
 void Eraser::OnDrag(engine::PointerEventData& pEvent) {

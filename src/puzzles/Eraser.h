@@ -14,6 +14,8 @@ class Eraser : public engine::Component,
                public engine::PointerUpHandler {
     QB_COMPONENT(Eraser, "Eraser")
 public:
+    // Invoked when a stroke begins (the finger goes down on the area).
+    std::function<void()> DelEraseBegin;
     std::function<void()> DelEraseEnd;
     // The cursor graphic, on a screen-space canvas.
     engine::Ref<engine::SceneObject> mCtnEraser;

@@ -1,4 +1,4 @@
-// A hand guide that rubs back and forth over its spot while shown.
+// A hand guide that rubs back and forth over its spot while shown; it fades in each time it shows.
 #pragma once
 
 #include "engine/core/SceneObject.h"
@@ -9,6 +9,7 @@ class GuideHand : public engine::Component {
 public:
     engine::Vec3 mSwing{1.2f, 0.4f, 0}; // world units from the rest position to either end
     float mPeriod = 1.2f;               // seconds for one stroke there and back
+    static constexpr float kFadeInSeconds = 0.25f;
 
     void Reflect(engine::FieldVisitor& pVisitor) override {
         pVisitor.Field("mSwing", mSwing);

@@ -77,6 +77,14 @@ void LevelErasePart::ShowGuide(bool pShow) {
             if (auto* guide = g.Get()) guide->SetActive(false);
 }
 
+std::vector<engine::SceneObject*> LevelErasePart::GuideObjects() const {
+    std::vector<engine::SceneObject*> guides;
+    if (auto* guide = mGobGuide.Get()) guides.push_back(guide);
+    for (auto& g : mGobGuides)
+        if (auto* guide = g.Get()) guides.push_back(guide);
+    return guides;
+}
+
 void LevelErasePart::ShowTip(bool pShow) {
     for (auto& part : mErasableParts)
         if (part && part->IsCorrectPart()) part->Blink(pShow);

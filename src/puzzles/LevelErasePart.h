@@ -24,6 +24,8 @@ public:
     void PreparePictures(int pLevelID);
     void ShowTip(bool pShow);
     void ShowGuide(bool pShow);
+    // The general guide (when the object has one) and the per-level guides.
+    std::vector<engine::SceneObject*> GuideObjects() const;
     void EnableErase(bool pEnable);
 
     void Reflect(engine::FieldVisitor& pVisitor) override {

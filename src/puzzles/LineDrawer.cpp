@@ -48,6 +48,8 @@ void LineDrawer::OnPointerEnter(PointerEventData&) { mIsCursorIn = true; }
 void LineDrawer::OnPointerExit(PointerEventData&) { mIsCursorIn = false; }
 
 void LineDrawer::OnPointerDown(PointerEventData& pEvent) {
+    // First: the owner may still move the picture back to rest before the stroke hits its points.
+    if (DelDrawBegin) DelDrawBegin();
     mTouchedPath.clear();
     mLinePositions.clear();
     mDrawLength = 0;

@@ -23,6 +23,8 @@ public:
     static constexpr float MIN_DELTA = 0.05f;
 
     std::function<void(const std::vector<engine::Vec3>&)> DelDrawLinePoints;
+    // Invoked when a stroke begins (the finger goes down on the area).
+    std::function<void()> DelDrawBegin;
     std::function<void(int)> DelDrawEnd;
 
     engine::Ref<engine::LineRenderer> mLineRenderer;

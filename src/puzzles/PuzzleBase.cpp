@@ -1,12 +1,15 @@
 #include "puzzles/PuzzleBase.h"
 
 #include "engine/core/Log.h"
+#include "engine/tween/TransformTweens.h"
+#include "foundation/AudioManager.h"
 #include "foundation/FlowPort.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
 #include "foundation/Tools.h"
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
+#include "puzzles/LevelFade.h"
 #include "reward/MMOModule.h"
 #include "ui/PanelTopBar.h"
 #include "ui/UIManager.h"
@@ -48,6 +51,29 @@ void PuzzleBase::LevelStart() {
     ORVSDKManager::Instance()->LevelStart(PlayerData::Instance()->CurrentLevel());
 }
 
+void PuzzleBase::OnStrokeBegin() {
+    if (mIsWin) return;
+    for (engine::SceneObject* guide : LevelGuides()) {
+        if (!guide || !guide->ActiveSelf()) continue;
+        guide->SetActive(false);
+        mHiddenGuides.emplace_back(guide);
+    }
+    if (engine::SceneObject* picture = PictureObject()) engine::Tween::KillTweensOf(picture, true);
+}
+
+void PuzzleBase::OnStrokeFailed() {
+    AudioManager::Instance()->PlaySound(AudioClipType::Wrong, kWrongVolume);
+    if (engine::SceneObject* picture = PictureObject()) {
+        engine::Tween::KillTweensOf(picture, true);
+        engine::TweenPunchPosition(picture, ShakePunch(), kShakeSeconds, kShakeVibrato, kShakeElasticity);
+    }
+    int level = PlayerData::Instance()->CurrentLevel();
+    if (level >= 1 && level <= kGuideLevelCount)
+        for (auto& guide : mHiddenGuides)
+            if (guide) guide->SetActive(true);
+    mHiddenGuides.clear();
+}
+
 void PuzzleBase::ShowTip() {
     engine::Ref<PuzzleBase> self(this);
     AdsUtils::PlayReward(ORVRVPositionName::RV_Get_Tips, std::function<void()>([self] {
@@ -86,4 +112,6 @@ void PuzzleBase::Over() {
     player->SetCurrentLevel(Tools::SaturatingAdd(player->CurrentLevel(), 1));
 }
 
-void PuzzleBase::ToNext() { FlowPort::Get().LoadGame(); }
+void PuzzleBase::ToNext() {
+    LevelFade::Run([] { FlowPort::Get().LoadGame(); });
+}

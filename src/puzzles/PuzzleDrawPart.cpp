@@ -18,6 +18,9 @@
 void PuzzleDrawPart::Awake() {
     if (LineDrawer* drawer = mDrawer.Get()) {
         engine::Ref<PuzzleDrawPart> self(this);
+        drawer->DelDrawBegin = [self] {
+            if (self) self->OnStrokeBegin();
+        };
         drawer->DelDrawEnd = [self](int pTouched) {
             if (self) self->OnDrawEnd(pTouched);
         };
@@ -57,6 +60,17 @@ void PuzzleDrawPart::ShowGuide(bool pShow) {
     if (LevelDrawPart* level = mLevel.Get()) level->ShowGuide(pShow);
 }
 
+std::vector<engine::SceneObject*> PuzzleDrawPart::LevelGuides() const {
+    LevelDrawPart* level = mLevel.Get();
+    if (!level || !level->mGobGuide) return {};
+    return {level->mGobGuide.Get()};
+}
+
+engine::SceneObject* PuzzleDrawPart::PictureObject() const {
+    LevelDrawPart* level = mLevel.Get();
+    return level ? level->Owner() : nullptr;
+}
+
 void PuzzleDrawPart::ShowLevelTip(bool pShow) {
     if (LevelDrawPart* level = mLevel.Get()) level->ShowTip(pShow);
 }
@@ -77,7 +91,10 @@ void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
 
     int currentLevel = PlayerData::Instance()->CurrentLevel();
     ORVSDKManager::Instance()->LogEvent(Const::AdsEvent::DrawLine, Const::AdsKey::Level, std::to_string(currentLevel));
-    if (!mIsWin) return;
+    if (!mIsWin) {
+        OnStrokeFailed();
+        return;
+    }
 
     level->ShowTip(false);
     level->ShowGuide(false);

@@ -34,4 +34,8 @@ protected:
     void DressGameScreen(PanelGame&) override {}
     void ShowLevelTip(bool pShow) override;
     const char* KindName() const override { return "Draw puzzle"; }
+    std::vector<engine::SceneObject*> LevelGuides() const override;
+    engine::SceneObject* PictureObject() const override;
+    // Canvas units: the level object lies on the game canvas.
+    engine::Vec3 ShakePunch() const override { return {16, 0, 0}; }
 };

@@ -15,7 +15,23 @@
 #include "puzzles/RiddleText.h"
 #include "reward/MMOModule.h"
 #include "ui/PanelGame.h"
+#include "ui/PanelTips.h"
+#include "ui/UIManager.h"
+#include "ui/UIUtils.h"
 #include "ui/widgets/LanguageConfig.h"
+
+namespace {
+// The toast is opening over the game screen: it takes no touches, so the game screen's loss of focus to it does
+// not stop erasing (the tip after a failed stroke must not hold up the next stroke).
+bool ToastIsOpening() {
+    UIManager* ui = UIManager::Instance();
+    PanelTips* toast = ui ? ui->GetUI<PanelTips>() : nullptr;
+    if (!toast || !toast->IsOpened()) return false;
+    for (const auto& panel : ui->OpenList())
+        if (panel.Get() == toast) return false;
+    return true;
+}
+} // namespace
 
 bool PuzzleErasePart::IsWinningStroke(const std::vector<std::pair<bool, float>>& pParts, float pDoneRatio) {
     for (auto [correct, progress] : pParts) {
@@ -32,6 +48,9 @@ bool PuzzleErasePart::HasLevelContent(int pLevelID) const {
 void PuzzleErasePart::BuildLevel() {
     if (Eraser* eraser = mEraser.Get()) {
         engine::Ref<PuzzleErasePart> self(this);
+        eraser->DelEraseBegin = [self] {
+            if (self) self->OnStrokeBegin();
+        };
         eraser->DelEraseEnd = [self] {
             if (self) self->OnEraseEnd();
         };
@@ -58,7 +77,9 @@ void PuzzleErasePart::BuildLevel() {
 void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {
     engine::Ref<PuzzleErasePart> self(this);
     pGame.DelFocus = [self](bool pFocus) {
-        if (self && self->mLevel) self->mLevel->EnableErase(pFocus);
+        if (!self || !self->mLevel) return;
+        if (!pFocus && ToastIsOpening()) return;
+        self->mLevel->EnableErase(pFocus);
     };
 
     PlayerData* player = PlayerData::Instance();
@@ -72,6 +93,16 @@ void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {
 }
 
 void PuzzleErasePart::OnDestroy() { engine::MaskEraser::SetStrokeGate(nullptr); }
+
+std::vector<engine::SceneObject*> PuzzleErasePart::LevelGuides() const {
+    if (LevelErasePart* level = mLevel.Get()) return level->GuideObjects();
+    return {};
+}
+
+engine::SceneObject* PuzzleErasePart::PictureObject() const {
+    LevelErasePart* level = mLevel.Get();
+    return level ? level->Owner() : nullptr;
+}
 
 void PuzzleErasePart::ShowLevelTip(bool pShow) {
     if (LevelErasePart* level = mLevel.Get()) level->ShowTip(pShow);
@@ -113,6 +144,11 @@ void PuzzleErasePart::OnEraseEnd() {
     } else {
         for (auto& part : level->ErasableParts())
             if (part) part->ResetErase();
+        OnStrokeFailed();
+        if (!mHasShownOneStrokeTip) {
+            mHasShownOneStrokeTip = true;
+            UIUtils::ShowTips(LanguageConfig::GetText(kOneStrokeTipKey));
+        }
     }
 }
 

@@ -10,6 +10,8 @@ class PuzzleErasePart : public PuzzleBase {
     QB_COMPONENT(PuzzleErasePart, "PuzzleErasePart")
 public:
     static constexpr const char* kLevelPath = "LevelErase/LevelErase_General";
+    // The toast after a level's first failed stroke: the cover goes in one stroke.
+    static constexpr const char* kOneStrokeTipKey = "EraseOneStrokeTip";
 
     float mDoneRatio = 0.9f;
     engine::Ref<Eraser> mEraser;
@@ -37,5 +39,11 @@ protected:
     void DressGameScreen(PanelGame& pGame) override;
     void ShowLevelTip(bool pShow) override;
     const char* KindName() const override { return "Erase puzzle"; }
+    std::vector<engine::SceneObject*> LevelGuides() const override;
+    engine::SceneObject* PictureObject() const override;
+    engine::Vec3 ShakePunch() const override { return {0.19f, 0, 0}; }
     void OnDestroy() override;
+
+private:
+    bool mHasShownOneStrokeTip = false;
 };

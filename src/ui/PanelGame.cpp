@@ -1,6 +1,7 @@
 #include "ui/PanelGame.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/AlphaGroup.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -75,6 +76,7 @@ void PanelGame::OnOpen() {
         noAds->Owner()->SetActive(ORVSDKManager::Instance()->IsIAPEnabled() && !PlayerData::Instance()->IsNoAds());
     if (auto* dot = mGobRedPoint.Get()) dot->SetActive(!sHasMoreGameClicked);
     if (auto* mask = mGobTopOpMask.Get()) mask->SetActive(false);
+    BlockSettings(false);
     bool accessible = MMO::MMOModule::Instance()->IsAccessible();
     if (auto* diamond = mGobDiamond.Get()) diamond->SetActive(!accessible);
     if (auto* robux = mGobRobux.Get()) robux->SetActive(accessible);
@@ -109,6 +111,7 @@ void PanelGame::ShowTipBtn(bool pShow) {
 
 void PanelGame::ShowTopOpMask() {
     if (auto* mask = mGobTopOpMask.Get()) mask->SetActive(true);
+    BlockSettings(true);
 }
 
 void PanelGame::ShowWin(bool pShow) {
@@ -118,6 +121,20 @@ void PanelGame::ShowWin(bool pShow) {
         ShowTipBtn(false);
     else if (auto* result = mResult.Get())
         result->Owner()->SetActive(false);
+    BlockSettings(pShow || (mGobTopOpMask && mGobTopOpMask->ActiveSelf()));
+}
+
+void PanelGame::BlockSettings(bool pBlocked) {
+    engine::Button* settings = mBtnSettings.Get();
+    if (!settings) return;
+    settings->SetInteractable(!pBlocked);
+    if (auto* group = settings->Owner()->GetComponent<engine::AlphaGroup>())
+        group->SetAlpha(pBlocked ? kBlockedSettingsAlpha : 1.0f);
+}
+
+bool PanelGame::IsSettingsBlocked() const {
+    engine::Button* settings = mBtnSettings.Get();
+    return settings && !settings->IsInteractable();
 }
 
 void PanelGame::ShowOver() {
@@ -166,7 +183,12 @@ void PanelGame::ShowNext() {
     });
 }
 
-void PanelGame::OnClickSettings() { UIManager::Instance()->OpenUI<PanelSettings>(); }
+void PanelGame::OnClickSettings() {
+    UIManager* ui = UIManager::Instance();
+    // Already open (a second tap while it slides in): opening it again would restart its slide.
+    if (PanelSettings* settings = ui->GetUI<PanelSettings>(); settings && settings->IsOpened()) return;
+    ui->OpenUI<PanelSettings>();
+}
 
 void PanelGame::OnClickMoreGame() {
     sHasMoreGameClicked = true;

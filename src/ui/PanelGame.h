@@ -19,6 +19,8 @@ public:
     // Wait before the native ad, and how long it shows alone before the result.
     static constexpr float kNativeDelaySeconds = 0.5f;
     static constexpr float kNativeShowSeconds = 1.0f;
+    // The settings button's opacity while the won level blocks it.
+    static constexpr float kBlockedSettingsAlpha = 0.45f;
 
     std::function<void(bool)> DelFocus;
     std::function<void()> DelClickTip;
@@ -51,8 +53,11 @@ public:
     void SetLevelText(const std::string& pText);
     void SetTipText(const std::string& pText);
     void ShowTipBtn(bool pShow);
+    // Shows the top mask; the settings button under it looks disabled.
     void ShowTopOpMask();
+    // The won state also blocks the settings button (it looks disabled) until the normal state returns.
     void ShowWin(bool pShow);
+    bool IsSettingsBlocked() const;
     // The end of a won level: the native ad first when the remote switch allows and one is ready, then the result.
     void ShowOver();
     void ShowNative();
@@ -76,5 +81,6 @@ protected:
     void OnDestroy() override;
 
 private:
+    void BlockSettings(bool pBlocked);
     long mPurchaseToken = 0;
 };

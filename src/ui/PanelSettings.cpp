@@ -58,12 +58,17 @@ void PanelSettings::OnOpen() {
         toggle->SetIsOn(SettingData::Instance()->IsVibrateOn());
     }
     if (auto* group = mCvsBg.Get()) {
+        engine::Tween::KillTweensOf(group);
         group->SetAlpha(0);
-        engine::TweenFade(group, 1, 0.3f);
+        engine::TweenFade(group, 1, kSlideSeconds);
     }
     if (auto* rect = mRctBg.Get()) {
+        engine::Tween::KillTweensOf(rect);
         rect->SetAnchoredPosition({0, -160});
-        engine::TweenAnchorPosY(rect, 100, 0.3f);
+        mIsSliding = true;
+        engine::TweenAnchorPosY(rect, 100, kSlideSeconds)->OnComplete([self] {
+            if (self) self->mIsSliding = false;
+        });
     }
     SetRestoring();
     if (auto* restore = mBtnRestore.Get())
@@ -71,7 +76,10 @@ void PanelSettings::OnOpen() {
     if (auto* policy = mBtnPolicy.Get()) policy->Owner()->SetActive(!ORVSDKManager::Instance()->IsIAPEnabled());
 }
 
-void PanelSettings::OnClose() { Unsubscribe(); }
+void PanelSettings::OnClose() {
+    mIsSliding = false;
+    Unsubscribe();
+}
 
 void PanelSettings::Unsubscribe() {
     IAPTool::Instance()->OnRestoreDone.Unsubscribe(mRestoreToken);
@@ -97,11 +105,15 @@ void PanelSettings::SwitchVibrate(bool pIsOn) {
 }
 
 void PanelSettings::OnClickClose() {
-    if (auto* group = mCvsBg.Get()) engine::TweenFade(group, 0, 0.3f);
+    if (mIsSliding) return;
+    if (auto* group = mCvsBg.Get()) engine::TweenFade(group, 0, kSlideSeconds);
     engine::Ref<PanelSettings> self(this);
     if (auto* rect = mRctBg.Get()) {
-        engine::TweenAnchorPosY(rect, -160, 0.3f)->OnComplete([self] {
-            if (self) self->Close();
+        mIsSliding = true;
+        engine::TweenAnchorPosY(rect, -160, kSlideSeconds)->OnComplete([self] {
+            if (!self) return;
+            self->mIsSliding = false;
+            self->Close();
         });
     } else {
         Close();

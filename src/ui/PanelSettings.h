@@ -22,6 +22,13 @@ public:
     engine::Ref<engine::Button> mBtnPolicy;
     engine::Ref<engine::Text> mTxtRestore;
 
+    // The slide in and out.
+    static constexpr float kSlideSeconds = 0.3f;
+
+    // While the sheet slides in or out, the touches it takes (the mask, the close button) do nothing: a second tap
+    // on the settings button, which lands on the mask, must not close the sheet that is still opening.
+    bool IsSliding() const { return mIsSliding; }
+
     void OnOpen() override;
     void OnClose() override;
     void SetRestoring(bool pUnused = false);
@@ -39,6 +46,7 @@ protected:
 
 private:
     void Unsubscribe();
+    bool mIsSliding = false;
     long mRestoreToken = 0;
     long mSoundToken = 0;
     long mVibrateToken = 0;

@@ -25,6 +25,7 @@
 #include "ui/widgets/ResShower.h"
 #include "ui/widgets/UIButtonAni.h"
 #include "ui/widgets/UIButtonSound.h"
+#include "ui/widgets/UIPopIn.h"
 #include "ui/widgets/UIToggleSwap.h"
 #include "ui/widgets/WExpander.h"
 #include "ui/widgets/XAdaptor.h"
@@ -56,6 +57,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<UIToggleSwap>();
     ComponentRegistry::Register<UIButtonAni>();
     ComponentRegistry::Register<UIButtonSound>();
+    ComponentRegistry::Register<UIPopIn>();
     ComponentRegistry::Register<ImageFrameAni>();
     ComponentRegistry::Register<WExpander>();
     ComponentRegistry::Register<XAdaptor>();

@@ -79,8 +79,8 @@ TEST_F(DrawPuzzleTest, StrokeAlongTheHintPathWinsAndThePlayMovesToTheNextLevel) 
     ASSERT_TRUE(engine.RunUntil([] { return PlayerData::Instance()->CurrentLevel() == 2; }, 60));
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mCurrentLevel"], 2) << "saved at once";
     EXPECT_TRUE(log.Contains("Game screen: level 1 pays")) << "the result";
-    puzzle->mUIGame->OnClickNext(); // the result's continue
-    ASSERT_TRUE(engine.RunUntil([&] { return Puzzle() && Puzzle() != puzzle && Puzzle()->Level(); }, 10));
+    puzzle->mUIGame->OnClickNext(); // the result's continue, then the fade to the next level
+    ASSERT_TRUE(engine.RunUntil([&] { return Puzzle() && Puzzle() != puzzle && Puzzle()->Level(); }, 30));
     EXPECT_TRUE(log.Contains("[ORVSDKNative] LevelStart _level : 2"));
     EXPECT_EQ(Puzzle()->Level()->Owner()->Name(), "LevelDraw_2");
 }
