@@ -70,6 +70,9 @@ bool InjectedInput::EndEdit() {
     e.key.state = SDL_PRESSED;
     e.key.keysym.scancode = SDL_SCANCODE_RETURN;
     e.key.keysym.sym = SDLK_RETURN;
+    if (!Push(e)) return false;
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
     return Push(e);
 }
 
