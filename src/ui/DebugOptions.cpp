@@ -11,9 +11,10 @@
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
+// Never destroyed: the console may outlive the other statics at exit and still hold its subscription.
 DebugOptions& DebugOptions::Current() {
-    static DebugOptions sCurrent;
-    return sCurrent;
+    static DebugOptions* sCurrent = new DebugOptions();
+    return *sCurrent;
 }
 
 void DebugOptions::OnStartup() {

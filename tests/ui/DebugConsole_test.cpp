@@ -124,6 +124,13 @@ TEST_F(DebugConsoleGame, DebugBuildListsTheSixOptionsOnF12) {
     // Drawn over the game, headless too.
     EXPECT_GT(DebugConsole::WindowRect().w, display->Width() / 2);
     EXPECT_GT(DarkSamples(), 200);
+    // A new screen size gives a new renderer: the console is made again for it, at its scale.
+    float rowHeight = DebugConsole::Listed().front().control.h;
+    display->Resize(540, 960);
+    engine.RunFrames(3);
+    EXPECT_GT(DarkSamples(), 200);
+    ASSERT_EQ(DebugConsole::Listed().size(), 7u);
+    EXPECT_NEAR(DebugConsole::Listed().front().control.h, rowHeight / 2, 2.0f);
     PressF12();
     EXPECT_FALSE(DebugConsole::IsOpen());
     EXPECT_TRUE(DebugConsole::Listed().empty());
@@ -276,6 +283,14 @@ TEST_F(DebugConsoleGame, LevelPickerPagesTurnClampAndPickALevel) {
     ASSERT_EQ(spots->SpotCount(), 3);
     EXPECT_FALSE(spots->LightSpots()[0]->ActiveSelf());
     EXPECT_TRUE(spots->LightSpots()[2]->ActiveSelf());
+    // Opened again, the picker starts afresh on the first of three pages.
+    TapPath("UIRoot/PanelDebugLevels/Card/BtnClose");
+    ASSERT_FALSE(picker->IsOpened());
+    ASSERT_TRUE(PanelDebugLevels::OpenPicker());
+    EXPECT_EQ(pages->PagePositions(), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(pages->CurrentPageIndex(), 0);
+    EXPECT_EQ(picker->mTxtPage->GetText(), "1 / 3");
+    turn("BtnNext", 2);
     // The last page's first cell is level 19: pressing it reloads the game there.
     engine::SceneObject* cell = pages->CellObjects()[18].Get();
     ASSERT_TRUE(cell && cell->ActiveInHierarchy());
