@@ -180,7 +180,14 @@ TEST_F(DebugConsoleGame, LevelOptionSavesAndReloadsTheGameAtThatLevel) {
     Boot(true);
     PressF12();
     PuzzleBase* firstPuzzle = GameManager::Instance()->CurrentGame.Get();
-    EnterValue(DebugOptions::kLevel, "5");
+    {
+        LogCapture reloads;
+        EnterValue(DebugOptions::kLevel, "5");
+        int loads = 0;
+        for (const auto& [level, line] : reloads.Lines())
+            loads += line.find("Scene loaded: Game") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(loads, 1);
+    }
     EXPECT_EQ(PlayerData::Instance()->CurrentLevel(), 5);
     EXPECT_EQ(SaveFileJson()["PlayerData"]["mCurrentLevel"], 5);
     EXPECT_NE(GameManager::Instance()->CurrentGame.Get(), firstPuzzle);
@@ -203,10 +210,22 @@ TEST_F(DebugConsoleGame, DiamondOptionSavesAndRefreshesTheTopBar) {
     ASSERT_TRUE(topBar && topBar->mDiamondShower);
     engine.RunFrames(60);
     EXPECT_EQ(topBar->mDiamondShower->mTxtCurrency->GetText(), "250");
+    // The set button hands over what was typed; leaving the field otherwise drops it.
+    TapOption(DebugOptions::kDiamond);
+    engine::InjectedInput::Text("90");
+    engine.Step();
+    Tap(ReferenceOf(Listed(DebugOptions::kDiamond)->commit));
+    EXPECT_EQ(PlayerData::Instance()->Diamond(), 90);
+    TapOption(DebugOptions::kDiamond);
+    engine::InjectedInput::Text("777");
+    engine.Step();
+    TapOption(DebugOptions::kIsMMOUser);
+    TapOption(DebugOptions::kIsMMOUser);
+    EXPECT_EQ(PlayerData::Instance()->Diamond(), 90);
     LogCapture log;
     EnterValue(DebugOptions::kDiamond, "-3");
     EXPECT_TRUE(log.ContainsError("diamonds cannot be negative"));
-    EXPECT_EQ(PlayerData::Instance()->Diamond(), 250);
+    EXPECT_EQ(PlayerData::Instance()->Diamond(), 90);
 }
 
 TEST_F(DebugConsoleGame, SwitchOptionsToggleTheirFlags) {

@@ -364,15 +364,20 @@ void DebugConsole::DrawOption(const std::string& pGroup, const DebugOption& pOpt
         mStale.erase(pOption.name);
         float commitWidth = ImGui::CalcTextSize("Set").x + ImGui::GetStyle().FramePadding.x * 2;
         ImGui::SetNextItemWidth(-(commitWidth + ImGui::GetStyle().ItemSpacing.x));
-        bool entered = ImGui::InputInt("##value", &value, 0, 0,
-                                       ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        // The field holds what is typed; Return or the set button hands it to the option. Leaving the field
+        // otherwise drops the edit. The button acts on its press, in the frame the field lets go.
+        ImGui::InputInt("##value", &value, 0, 0, ImGuiInputTextFlags_AutoSelectAll);
         listed.control = ItemRect();
+        bool entered =
+            ImGui::IsItemDeactivatedAfterEdit() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
         if (ImGui::IsItemActive())
             mEditing.insert(pOption.name);
         else
             mEditing.erase(pOption.name);
         ImGui::SameLine();
-        bool set = ImGui::Button("Set");
+        ImGui::Button("Set");
+        bool set = ImGui::IsItemActivated();
         listed.commit = ItemRect();
         if ((entered || set) && pOption.setInt) {
             mEditing.erase(pOption.name);
