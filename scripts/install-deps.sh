@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei xvfb xauth sox
   python3-pil librsvg2-bin
   libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
-  libpugixml-dev
+  libpugixml-dev libimgui-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -115,6 +115,8 @@ AppOptions AppOptions::Parse(const std::vector<std::string>& pArgs) {
                 break;
             }
             options.screenshotsAt.emplace_back(frame, v->substr(colon + 1));
+        } else if (arg == "--debug") {
+            options.debug = true;
         } else if (arg == "--editor") {
             options.editor = true;
         } else if (arg == "--lang") {
@@ -161,6 +163,8 @@ std::string AppOptions::Usage() {
            "  --assets DIR      where the game's assets are (default: installed or source tree assets/)\n"
            "  --editor          the draw-level editor (implies --game draw); its save button writes the\n"
            "                    edited level into the --assets folder (saving needs --assets)\n"
+           "  --debug           debug build: GameConfig's IsDebug set, the debug console on F12 or a 1.5 s\n"
+           "                    press on the level title\n"
            "  --sdk NAME        the SDK bridge: desktop (default, or the sdk key of sdk.json in the data\n"
            "                    directory), default (no native side: no ads, no store) or android\n"
            "  --sdk-events FILE append every call the game makes of its SDK bridge to FILE, one JSON\n"

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string inputScript;
     std::string language;       // "en", "zh", "ja"; empty: the system language
     std::string game = "erase"; // which game: "erase" or "draw" (QUENBROLLET_GAME when not given)
+    bool debug = false;         // a debug build's GameConfig (IsDebug set): the debug console on F12
     bool editor = false;        // the draw-level editor instead of the game (the draw game's assets)
     std::string sdk;            // the SDK bridge by name; empty: sdk.json's choice, else "desktop"
     std::string sdkEvents;      // --sdk-events FILE: every bridge call appended as a JSON line

@@ -14,6 +14,7 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
+#include "foundation/GameConfig.h"
 #include "sdk/desktop/DesktopSdk.h"
 #include "sdk/desktop/DesktopSdkSettings.h"
 
@@ -44,6 +45,7 @@ int RunGameApp(int argc, char** argv) {
         }
     }
     DesktopSdk::SetOptions({options.sdkEvents, options.userSource, options.storeFile});
+    if (options.debug) GameConfig::SetDebugBuild(true);
     try {
         if (!options.language.empty())
             engine::Device::SetLanguageOverride(engine::Device::ParseLanguageCode(options.language));

@@ -5,11 +5,13 @@
 
 #include <stdexcept>
 
+#include "engine/debug/DebugConsole.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/DeviceServices.h"
 #include "engine/io/Resources.h"
 #include "engine/store/StoreService.h"
+#include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 #include "foundation/StorageBase.h"
@@ -100,5 +102,7 @@ void ResetProcessState() {
     engine::Device::SetLanguageOverride(std::nullopt);
     engine::DeviceServices::SetUrlHandler(nullptr);
     engine::DeviceServices::SetReachabilityProbe({});
+    engine::DebugConsole::Stop();
+    GameConfig::SetDebugBuild(GameConfig::DefaultDebugBuild());
     BindGameSeams();
 }

@@ -15,6 +15,7 @@
 #include "puzzles/DrawComponents.h"
 #include "puzzles/EraseComponents.h"
 #include "puzzles/PuzzleErasePart.h"
+#include "ui/DebugLevelPages.h"
 #include "ui/UiComponents.h"
 
 using engine::SceneObject;
@@ -22,6 +23,8 @@ using engine::SceneObject;
 namespace {
 
 constexpr engine::Color kPaper{1.0f, 0.973f, 0.906f, 1.0f}; // #FFF8E7
+// The debug level picker's thumbnails of the draw game (the erase game's are the picker's default).
+constexpr const char* kDrawThumbnailPath = "Image/LevelDraw/{0}/idle";
 
 engine::Camera* BuildMainCamera() {
     SceneObject* object = SceneObject::Create("Main Camera");
@@ -78,6 +81,9 @@ void BuildGameScene(GameKind pKind) {
     // The canvases are wired up completely before any of their components is created.
     world.SuspendLifecycle();
     SceneObject* uiRoot = BuildGameCanvas(camera);
+    if (pKind == GameKind::Draw)
+        if (auto* picker = uiRoot->GetComponentInChildren<DebugLevelPages>(true))
+            picker->mThumbnailPath = kDrawThumbnailPath;
     SceneObject* overlay = BuildOverlayCanvas();
     PuzzleBase* puzzle = BuildPuzzle(pKind, uiRoot, overlay);
     world.ResumeLifecycle(nullptr);

@@ -18,6 +18,13 @@ public:
     float EraserSize = 0;
     float TipPointSize = 0;
     float TipPointAlpha = 0;
+
+    // The loaded asset; in a debug build (--debug, or the QB_DEBUG_GAME build option) with IsDebug set.
+    static GameConfig* Instance();
+    static void SetDebugBuild(bool pDebug);
+    static bool IsDebugBuild();
+    // The build's own choice, which SetDebugBuild overrides for the process.
+    static bool DefaultDebugBuild();
 };
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GameConfig, IsDebug, TotalLevel, LevelList, EraserSize, TipPointSize,

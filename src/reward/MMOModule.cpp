@@ -77,6 +77,10 @@ void MMOModule::Enter(int pDiamond, int pGameLevel, int pPartIndex) {
 // Nobody can be invited while the module is off.
 bool MMOModule::PopVerifyInvitation(std::function<void()>) { return false; }
 
+void MMOModule::DeleteAccount(std::function<void(bool)>) {
+    engine::Log::Info("Reward module: no logged-in user, no account to delete");
+}
+
 void MMOModule::RewardGet(bool pIsMore) {
     engine::Log::Info(std::string("Reward module: result page ") + (pIsMore ? "Get_More" : "Normal_Get"));
 }

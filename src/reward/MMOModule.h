@@ -60,6 +60,9 @@ public:
     int GetRewardDiamondOfLevel(int pDiamond, int pLevel) const;
     // The result screen reports how the level reward was taken (true: the multiplier ad).
     void RewardGet(bool pIsMore);
+    // Asks the server to delete this player; without a logged-in user (this build has no server) nothing happens
+    // and pDelResult is not called.
+    void DeleteAccount(std::function<void(bool)> pDelResult);
 
     // Test seam: stands in for the module's access and registration state in tests.
     void SetAccessibleForTest(bool pAccessible) { mTestAccessible = pAccessible; }

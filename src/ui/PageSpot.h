@@ -20,6 +20,8 @@ public:
     const std::vector<engine::Ref<engine::SceneObject>>& Spots() const { return mSpotList; }
     const std::vector<engine::Ref<engine::SceneObject>>& LightSpots() const { return mLightSpots; }
 
+    void Reflect(engine::FieldVisitor& pVisitor) override { engine::VisitRef(pVisitor, "mTplSpot", mTplSpot); }
+
 protected:
     void Awake() override { mCtn = Owner(); }
 

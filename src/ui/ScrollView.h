@@ -16,6 +16,8 @@ public:
     // Drags move the content with the pointer.
     void OnDrag(engine::PointerEventData& pEvent) override;
 
+    void Reflect(engine::FieldVisitor& pVisitor) override { engine::VisitRef(pVisitor, "mContent", mContent); }
+
 private:
     // Content width beyond the viewport's, 0 when it fits.
     float Overhang() const;

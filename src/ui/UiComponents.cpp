@@ -1,13 +1,17 @@
 #include "ui/UiComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/DebugLevelPages.h"
+#include "ui/DebugLongPress.h"
 #include "ui/HUDBase.h"
 #include "ui/LevelSpot.h"
 #include "ui/MMOBtns.h"
 #include "ui/MMOLevelBar.h"
 #include "ui/MMOLevelSpot.h"
 #include "ui/MultipleRoller.h"
+#include "ui/PageSpot.h"
 #include "ui/PanelBuyNoAds.h"
+#include "ui/PanelDebugLevels.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelLoading.h"
 #include "ui/PanelSettings.h"
@@ -15,6 +19,7 @@
 #include "ui/PanelTips.h"
 #include "ui/PanelTopBar.h"
 #include "ui/ResultPart.h"
+#include "ui/ScrollView.h"
 #include "ui/UIManager.h"
 #include "ui/widgets/Hole.h"
 #include "ui/widgets/HoleImage.h"
@@ -64,4 +69,11 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Hole>();
     ComponentRegistry::Register<HoleImage>();
     ComponentRegistry::Register<HUDBase>();
+    // The debug level picker and the long press that opens the debug console.
+    ComponentRegistry::Register<PanelDebugLevels>();
+    ComponentRegistry::Register<DebugLevelPages>();
+    ComponentRegistry::Register<DebugLevelCell>();
+    ComponentRegistry::Register<ScrollView>();
+    ComponentRegistry::Register<PageSpot>();
+    ComponentRegistry::Register<DebugLongPress>();
 }

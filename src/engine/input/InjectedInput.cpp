@@ -70,6 +70,21 @@ bool InjectedInput::EndEdit() {
     e.key.state = SDL_PRESSED;
     e.key.keysym.scancode = SDL_SCANCODE_RETURN;
     e.key.keysym.sym = SDLK_RETURN;
+    if (!Push(e)) return false;
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    return Push(e);
+}
+
+bool InjectedInput::Key(int pScancode) {
+    SDL_Event e{};
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(pScancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    if (!Push(e)) return false;
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
     return Push(e);
 }
 

@@ -21,6 +21,8 @@ public:
     // Typed text for the focused text input, and the end of its editing (Return).
     static bool Text(const std::string& pText);
     static bool EndEdit();
+    // A key pressed and released (an SDL scancode, SDL_SCANCODE_F12 for example).
+    static bool Key(int pScancode);
 
     // The touch device id that injected fingers carry.
     static constexpr long long kTouchId = 0x51B0;

@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -20,6 +22,7 @@ std::optional<InputScript::Kind> KindOf(const std::string& pType) {
     if (pType == "focus") return InputScript::Kind::Focus;
     if (pType == "text") return InputScript::Kind::Text;
     if (pType == "endedit") return InputScript::Kind::EndEdit;
+    if (pType == "key") return InputScript::Kind::Key;
     return std::nullopt;
 }
 
@@ -106,6 +109,14 @@ std::optional<InputScript> InputScript::Parse(const nlohmann::json& pJson, std::
             break;
         case Kind::EndEdit:
             break;
+        case Kind::Key: {
+            if (!item.contains("key") || !item["key"].is_string()) return fail("\"key\" must be a key name");
+            std::string name = item["key"].get<std::string>();
+            SDL_Scancode scancode = name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());
+            if (scancode == SDL_SCANCODE_UNKNOWN) return fail("unknown key \"" + name + "\"");
+            event.scancode = scancode;
+            break;
+        }
         }
         script.mEvents.push_back(std::move(event));
     }
@@ -143,6 +154,9 @@ int InputScript::InjectFrame(long pFrame) const {
             break;
         case Kind::EndEdit:
             InjectedInput::EndEdit();
+            break;
+        case Kind::Key:
+            InjectedInput::Key(it->scancode);
             break;
         }
     }

@@ -21,7 +21,8 @@ namespace engine {
 //     {"frame": 16, "type": "down", "target": "UIRoot/PanelGame/BtnSettings"},
 //     {"frame": 20, "type": "focus", "value": false},
 //     {"frame": 30, "type": "text", "value": "Hello"},
-//     {"frame": 31, "type": "endedit"}
+//     {"frame": 31, "type": "endedit"},
+//     {"frame": 40, "type": "key", "key": "F12"}
 //   ]}
 // "frame" is the engine's frame count (the first frame stepped is 1): the events of frame N are injected at the
 // start of frame N and handled in it. x and y are reference points: canvas units from the top-left corner of the
@@ -32,7 +33,7 @@ namespace engine {
 // with the event's index in the error.
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, Focus, Text, EndEdit };
+    enum class Kind { Down, Move, Up, Focus, Text, EndEdit, Key };
     struct Event {
         long frame = 0;
         Kind kind = Kind::Move;
@@ -40,6 +41,7 @@ public:
         std::string target; // object path of a pointer event pressed by path (position unused)
         bool focused = true;
         std::string text;
+        int scancode = 0; // of a key event
     };
 
     static std::optional<InputScript> LoadFile(const std::filesystem::path& pFile);

@@ -21,7 +21,8 @@ namespace engine {
 
 namespace {
 Display* gCurrent = nullptr;
-}
+DisplayOverlay* gOverlay = nullptr;
+} // namespace
 
 std::optional<std::pair<int, int>> DisplayOptions::ParseSize(std::string_view pText) {
     size_t x = pText.find_first_of("xX");
@@ -89,6 +90,13 @@ Display::~Display() {
 
 Display* Display::Current() { return gCurrent; }
 
+void Display::SetOverlay(DisplayOverlay* pOverlay) {
+    if (gOverlay && gOverlay != pOverlay) gOverlay->ReleaseRenderer();
+    gOverlay = pOverlay;
+}
+
+DisplayOverlay* Display::Overlay() { return gOverlay; }
+
 bool Display::CreateFrame(int pWidth, int pHeight) {
     mFrame = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!mFrame) {
@@ -114,6 +122,7 @@ bool Display::CreateFrame(int pWidth, int pHeight) {
 }
 
 void Display::DestroyFrame() {
+    if (gOverlay && mRenderer) gOverlay->ReleaseRenderer();
     EndRenderDevice(mDevice);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mFrame) SDL_FreeSurface(mFrame);
@@ -141,6 +150,7 @@ void Display::BeginFrame() {
 }
 
 void Display::HandleEvent(const SDL_Event& e, bool& pPointerSeen) {
+    if (gOverlay && gOverlay->HandleEvent(e)) return;
     switch (e.type) {
     case SDL_QUIT:
         mEngine.RequestQuit();
@@ -166,6 +176,7 @@ void Display::HandleEvent(const SDL_Event& e, bool& pPointerSeen) {
         break;
     }
     if (auto action = mPointer.Translate(e, mWidth, mHeight)) {
+        if (gOverlay && gOverlay->HandlePointer(*action)) return;
         pPointerSeen = true;
         Input::Apply(*action);
         mEvents.Process(*action);
@@ -178,6 +189,7 @@ void Display::RenderFrame() {
     target.SetFrameNumber(++mFramesDrawn);
     target.SetFramePixels(mFrame);
     if (World* world = World::Current()) RenderScene(*world, target);
+    if (gOverlay) gOverlay->Draw(mRenderer, mWidth, mHeight);
     SDL_RenderFlush(mRenderer);
 }
 

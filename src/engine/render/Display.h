@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlPointer.h"
+#include "engine/render/DisplayOverlay.h"
 #include "engine/ui/EventSystem.h"
 
 struct SDL_Renderer;
@@ -58,6 +59,9 @@ public:
     ~Display() override;
 
     static Display* Current();
+    // The process's overlay (nullptr: none), drawn over the frames of every display and asked first about input.
+    static void SetOverlay(DisplayOverlay* pOverlay);
+    static DisplayOverlay* Overlay();
 
     bool IsOpen() const { return mRenderer != nullptr; }
     bool IsHeadless() const { return mWindow == nullptr; }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/debug/DebugConsole.h"
 #include "foundation/AudioManager.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
@@ -10,6 +11,8 @@
 #include "foundation/flow/GameSeams.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
+#include "ui/DebugOptions.h"
+#include "ui/PanelDebugLevels.h"
 
 void InitLogic::Start() {
     BindGameSeams();
@@ -29,7 +32,12 @@ void InitLogic::Start() {
     ORVSDKManager::Instance()->SetGameFocusListener(
         [](bool pFocus) { AudioManager::Instance()->SetListenerOn(pFocus); });
     engine::Log::Info("Boot: focus listener set");
-    if (config->IsDebug) engine::Log::Info("Boot: debug build");
+    if (config->IsDebug) {
+        engine::Log::Info("Boot: debug build");
+        engine::DebugConsole::AddStartupHook(&DebugOptions::OnStartup);
+        engine::DebugConsole::AddStartupHook(&PanelDebugLevels::OnStartup);
+        engine::DebugConsole::Start();
+    }
 }
 
 void InitLogic::SDKDone() {

@@ -1,6 +1,8 @@
 // Input scripts: the file format, its errors, and the replay driving a button, focus and text through the display.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <fstream>
 
 #include <sys/stat.h>
@@ -42,11 +44,12 @@ TEST(InputScriptParseTest, ReadsEventsInFrameOrder) {
                                              {{"frame", 10}, {"type", "down"}, {"x", 540}, {"y", 960.5}},
                                              {{"frame", 12}, {"type", "focus"}, {"value", false}},
                                              {{"frame", 30}, {"type", "text"}, {"value", "名字"}},
-                                             {{"frame", 31}, {"type", "endedit"}}}),
+                                             {{"frame", 31}, {"type", "endedit"}},
+                                             {{"frame", 32}, {"type", "key"}, {"key", "F12"}}}),
                                      "inline");
     ASSERT_TRUE(script);
     const auto& e = script->Events();
-    ASSERT_EQ(e.size(), 5u);
+    ASSERT_EQ(e.size(), 6u);
     EXPECT_EQ(e[0].kind, InputScript::Kind::Down);
     EXPECT_EQ(e[0].position, (Vec2{540, 960.5f}));
     // Events of one frame keep their order in the file.
@@ -54,7 +57,9 @@ TEST(InputScriptParseTest, ReadsEventsInFrameOrder) {
     EXPECT_EQ(e[2].kind, InputScript::Kind::Focus);
     EXPECT_FALSE(e[2].focused);
     EXPECT_EQ(e[3].text, "名字");
-    EXPECT_EQ(script->LastFrame(), 31);
+    EXPECT_EQ(e[5].kind, InputScript::Kind::Key);
+    EXPECT_EQ(e[5].scancode, SDL_SCANCODE_F12);
+    EXPECT_EQ(script->LastFrame(), 32);
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -74,6 +79,8 @@ TEST(InputScriptParseTest, RejectsBadFilesWithTheEventIndex) {
          "\"target\" must be an object path"},
         {"FocusNotBool", Events({{{"frame", 1}, {"type", "focus"}, {"value", "no"}}}),
          "\"value\" must be true or false"},
+        {"UnknownKey", Events({{{"frame", 1}, {"type", "key"}, {"key", "F99"}}}), "event 0: unknown key \"F99\""},
+        {"KeyMissing", Events({{{"frame", 1}, {"type", "key"}}}), "event 0: \"key\" must be a key name"},
         {"SecondEventBad", Events({{{"frame", 1}, {"type", "endedit"}}, {{"frame", 2}, {"type", "text"}}}),
          "event 1: \"value\" must be a text"},
     };
