@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/PlayerData.h"
 #include "ui/GameCanvasFixture.h"
+#include "ui/LayoutBoxes.h"
 #include "ui/MultipleRoller.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelSettings.h"
@@ -23,59 +24,9 @@
 #include "ui/widgets/LanguageConfig.h"
 
 using engine::SceneObject;
+using namespace layout;
 
 namespace {
-
-// A rectangle in screen pixels.
-struct Box {
-    float left = 0, bottom = 0, right = 0, top = 0;
-    float Width() const { return right - left; }
-    float Height() const { return top - bottom; }
-};
-
-// Closer than this, in pixels, counts as touching rather than overlapping or sticking out.
-constexpr float kTolerance = 1.0f;
-
-bool Overlap(const Box& a, const Box& b) {
-    return std::min(a.right, b.right) - std::max(a.left, b.left) > kTolerance &&
-           std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kTolerance;
-}
-
-std::string Describe(const Box& b) {
-    auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
-    return "[" + n(b.left) + ".." + n(b.right) + " x " + n(b.bottom) + ".." + n(b.top) + "]";
-}
-
-// The screen box of a rectangle in an object's local units (its laid-out rectangle when none is given).
-std::optional<Box> ScreenBoxOf(SceneObject& pObject, std::optional<engine::Rect> pLocal = std::nullopt) {
-    auto* rect = pObject.GetComponent<engine::RectTransform>();
-    engine::Canvas* canvas = engine::Canvas::RootOf(&pObject);
-    if (!rect || !canvas) return std::nullopt;
-    rect->SyncChain();
-    engine::Rect local = pLocal.value_or(rect->GetRect());
-    Box box{1e9f, 1e9f, -1e9f, -1e9f};
-    for (engine::Vec2 corner :
-         {engine::Vec2{local.x, local.y}, engine::Vec2{local.x + local.w, local.y},
-          engine::Vec2{local.x, local.y + local.h}, engine::Vec2{local.x + local.w, local.y + local.h}}) {
-        engine::Vec2 p = canvas->WorldToScreen(pObject.TransformPoint({corner.x, corner.y, 0}));
-        box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x), std::max(box.top, p.y)};
-    }
-    return box;
-}
-
-// Where an element shows: a text where its picture was drawn in the last frame (none when it drew nothing), an image
-// or button its rectangle (none for a see-through image).
-std::optional<Box> ShownBoxOf(SceneObject& pObject) {
-    if (!pObject.ActiveInHierarchy()) return std::nullopt;
-    if (auto* text = pObject.GetComponent<engine::Text>(); text && text->Enabled()) {
-        if (auto drawn = text->DrawnRect()) return ScreenBoxOf(pObject, drawn);
-        return std::nullopt;
-    }
-    if (auto* image = pObject.GetComponent<engine::Image>(); image && image->Enabled() && image->Alpha() > 0)
-        return ScreenBoxOf(pObject);
-    if (auto* button = pObject.GetComponent<engine::Button>(); button && button->Enabled()) return ScreenBoxOf(pObject);
-    return std::nullopt;
-}
 
 // Every shown element under pRoot that lies partly outside the screen (one wholly outside is not shown).
 std::vector<std::string> ElementsPartlyOutside(SceneObject& pRoot) {
