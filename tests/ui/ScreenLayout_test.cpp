@@ -1,6 +1,7 @@
 // The game screen, the result and the settings sheet laid out on common phone shapes and languages: no element of
 // a panel lies partly outside the screen, and the top bar's title, settings button and diamond counter never
-// overlap (texts by the extent they were drawn at, so a text spilling out of its box counts).
+// overlap (texts by the extent they were drawn at, so a text spilling out of its box counts). The erase game's
+// picture stays whole and playable on the same shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "app/Scenes.h"
 #include "engine/io/Device.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/PlayerData.h"
+#include "foundation/flow/GameManager.h"
+#include "puzzles/LevelErasePart.h"
+#include "puzzles/PuzzleErasePart.h"
+#include "quenbrollet-tool/EraseLevelCheck.h"
 #include "ui/GameCanvasFixture.h"
 #include "ui/LayoutBoxes.h"
 #include "ui/MultipleRoller.h"
@@ -244,3 +251,58 @@ TEST_F(ScreenLayoutFaultTest, TextsSpillingOutOfTheirBoxesAreCaught) {
     EXPECT_TRUE(AnyMentions(problems, "TxtLevel", "Counter")) << Join(problems);
     EXPECT_TRUE(AnyMentions(problems, "count", "spills out of its pill")) << Join(problems);
 }
+
+namespace {
+struct ScreenShape {
+    int width, height;
+};
+
+// The erase game's real scene on screens of several shapes.
+class EraseSceneShapeTest : public DataDirEngineTest, public testing::WithParamInterface<ScreenShape> {
+protected:
+    EraseSceneShapeTest() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
+        engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");
+        OpenDisplay({true, GetParam().width, GetParam().height});
+        RegisterGameScenes(engine, GameKind::Erase);
+        GameManager::Instance();
+    }
+    ~EraseSceneShapeTest() override { engine::Resources::SetOverlay({}); }
+};
+} // namespace
+
+// The level's picture lies whole on the screen, and a stroke over its cover, found through the taller canvas,
+// wins the level.
+TEST_P(EraseSceneShapeTest, PictureIsWholeAndItsCoverCanBeRubbedAway) {
+    EraseLevelReport report = CheckEraseLevel(engine, 1);
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    ASSERT_FALSE(report.strokes.empty());
+    EXPECT_TRUE(report.strokes.back().won);
+
+    auto* puzzle = dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get());
+    ASSERT_TRUE(puzzle && puzzle->mLevel && puzzle->mLevel->mSprIdle);
+    engine::SpriteRenderer* picture = puzzle->mLevel->mSprIdle.Get();
+    engine::SceneObject* owner = picture->Owner();
+    engine::Vec2 half = picture->WorldSize() * 0.5f;
+    engine::Vec3 scale = owner->LossyScale(), centre = owner->WorldPosition();
+    engine::Camera* camera = engine::Camera::Main();
+    engine::Vec2 low =
+        engine::WorldToScreenPoint(camera, {centre.x - half.x * scale.x, centre.y - half.y * scale.y, 0});
+    engine::Vec2 high =
+        engine::WorldToScreenPoint(camera, {centre.x + half.x * scale.x, centre.y + half.y * scale.y, 0});
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    EXPECT_GE(low.x, -kTolerance);
+    EXPECT_LE(high.x, w + kTolerance);
+    EXPECT_GE(low.y, -kTolerance);
+    EXPECT_LE(high.y, h + kTolerance);
+    // On a 9:16 screen and narrower ones the 1080-unit picture spans the screen's width.
+    if (w / h <= 1080.0f / 1920.0f + 1e-4f) { EXPECT_NEAR(high.x - low.x, w, 2.0f); }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, EraseSceneShapeTest,
+                         testing::Values(ScreenShape{1080, 1920}, ScreenShape{1080, 2400}, ScreenShape{1080, 2340},
+                                         ScreenShape{400, 1200}, ScreenShape{1280, 720}),
+                         [](const auto& pInfo) {
+                             return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height);
+                         });
