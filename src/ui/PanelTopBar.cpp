@@ -20,10 +20,8 @@ void PanelTopBar::RefreshDiamond() {
 }
 
 void PanelTopBar::RefreshResIcon(bool pIsMMO) {
-    if (auto* icon = mImgResIcon.Get()) {
-        icon->SetSpritePath(pIsMMO ? mSprRobux : mSprDiamond);
-        icon->SetNativeSize();
-    }
+    // Both icons keep the size the bar lays out for them (drawn whole, at their own aspect).
+    if (auto* icon = mImgResIcon.Get()) icon->SetSpritePath(pIsMMO ? mSprRobux : mSprDiamond);
 }
 
 void PanelTopBar::FlyDiamond(engine::Vec3 pWorldPos, int pAmount) {

@@ -1,6 +1,8 @@
 // Replaces the global operator new and delete with malloc-backed versions that count every allocation.
 #include "CountingAllocator.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -33,11 +35,36 @@ void* AllocateAlignedOrThrow(std::size_t pSize, std::align_val_t pAlignment) {
     if (void* memory = AllocateAligned(pSize, pAlignment)) return memory;
     throw std::bad_alloc();
 }
+// SDL's own allocator, wrapped before main so that every SDL allocation is counted.
+std::atomic<uint64_t> gSdlAllocations{0};
+SDL_malloc_func gSdlMalloc = nullptr;
+SDL_calloc_func gSdlCalloc = nullptr;
+SDL_realloc_func gSdlRealloc = nullptr;
+SDL_free_func gSdlFree = nullptr;
+
+void* SDLCALL CountedSdlMalloc(size_t pSize) {
+    gSdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return gSdlMalloc(pSize);
+}
+void* SDLCALL CountedSdlCalloc(size_t pCount, size_t pSize) {
+    gSdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return gSdlCalloc(pCount, pSize);
+}
+void* SDLCALL CountedSdlRealloc(void* pMemory, size_t pSize) {
+    gSdlAllocations.fetch_add(1, std::memory_order_relaxed);
+    return gSdlRealloc(pMemory, pSize);
+}
+
+const bool gSdlCounted = [] {
+    SDL_GetMemoryFunctions(&gSdlMalloc, &gSdlCalloc, &gSdlRealloc, &gSdlFree);
+    return SDL_SetMemoryFunctions(CountedSdlMalloc, CountedSdlCalloc, CountedSdlRealloc, gSdlFree) == 0;
+}();
 } // namespace
 
 namespace bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 uint64_t AllocatedBytes() { return gBytes.load(std::memory_order_relaxed); }
+uint64_t SdlAllocationCount() { return gSdlCounted ? gSdlAllocations.load(std::memory_order_relaxed) : 0; }
 } // namespace bench
 
 void* operator new(std::size_t pSize) { return AllocateOrThrow(pSize); }

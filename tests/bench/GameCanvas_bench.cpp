@@ -59,8 +59,8 @@ BENCHMARK(BM_ResultScreenFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Operator new calls per idle frame once caches, buffers and pictures have settled (goal: none). With argument 1
-// a mouse rests over the tip button, so every frame raycasts what it hovers.
+// Operator new and SDL allocator calls per idle frame once caches, buffers and pictures have settled (goal: none). With
+// argument 1 a mouse rests over the tip button, so every frame raycasts what it hovers.
 void BM_GameCanvasIdleAllocations(benchmark::State& pState) {
     GameCanvasScene scene;
     if (pState.range(0) == 1) {
@@ -72,13 +72,16 @@ void BM_GameCanvasIdleAllocations(benchmark::State& pState) {
     }
     scene.engine.RunFrames(50);
     uint64_t allocationsBefore = bench::AllocationCount(), bytesBefore = bench::AllocatedBytes();
+    uint64_t sdlBefore = bench::SdlAllocationCount();
     for (auto _ : pState)
         scene.engine.Step();
     // Read before the counters' map allocates its entries.
     auto allocations = static_cast<double>(bench::AllocationCount() - allocationsBefore);
     auto bytes = static_cast<double>(bench::AllocatedBytes() - bytesBefore);
+    auto sdlAllocations = static_cast<double>(bench::SdlAllocationCount() - sdlBefore);
     pState.counters["allocs/frame"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
     pState.counters["bytes/frame"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+    pState.counters["sdl allocs/frame"] = benchmark::Counter(sdlAllocations, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameCanvasIdleAllocations)->Unit(benchmark::kMillisecond)->Iterations(200)->Arg(0)->Arg(1);
 } // namespace

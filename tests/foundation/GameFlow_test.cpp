@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
@@ -167,6 +168,16 @@ TEST_F(GameFlowTest, GameSceneStartSetsTheCameraSizeWhateverTheCameraHad) {
     engine::SceneObject* cameraObject = engine::SceneObject::Create("Main Camera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetOrthographicSize(5);
+    camera->SetKeepReferenceWidth(false);
     engine::SceneObject::Create("GameLogic")->AddComponent<GameLogic>()->AdjustCamera();
-    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 11.5f);
+    // 11.5 on 9:16 and wider screens; a narrower screen keeps the view's width and gains height.
+    const struct {
+        int width, height;
+        float size;
+    } screens[] = {{1080, 1920, 11.5f}, {1280, 720, 11.5f}, {1080, 2400, 14.375f}, {400, 1200, 11.5f * 3240 / 1920}};
+    for (const auto& screen : screens) {
+        engine::Screen::SetSize(screen.width, screen.height);
+        EXPECT_FLOAT_EQ(camera->OrthographicSize(), screen.size) << screen.width << "x" << screen.height;
+    }
+    engine::Screen::SetSize(1080, 1920);
 }

@@ -15,6 +15,7 @@
 #include "sdk/desktop/DesktopSdk.h"
 #include "support/DataDirFixture.h"
 #include "ui/GameCanvasFixture.h"
+#include "ui/LayoutBoxes.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelTopBar.h"
 
@@ -218,6 +219,78 @@ TEST_F(DesktopSdkTest, BannerAndNativeBoxDrawWhereTheGameExpectsThem) {
     EXPECT_FALSE(Shown("DesktopSdk/Banner"));
     EXPECT_FALSE(Shown("DesktopSdk/NativeAd"));
 }
+
+namespace {
+struct WindowSize {
+    int width, height;
+};
+
+// The banner on windows of several shapes.
+class DesktopBannerLayoutTest : public GameCanvasTest, public testing::WithParamInterface<WindowSize> {
+protected:
+    DesktopBannerLayoutTest() : GameCanvasTest(GetParam().width, GetParam().height) {
+        sdk = std::make_unique<DesktopSdk>(QuickSettings(), DesktopRemoteConfig{}, DesktopSdkOptions{});
+        sdk->Root();
+        sdk->ShowBanner();
+    }
+    // The banner's texts that overlap its Play button or stick out of the screen.
+    std::vector<std::string> BannerProblems() {
+        engine.Step();
+        display->RenderFrame();
+        std::vector<std::string> problems;
+        engine::SceneObject* banner = engine::FindObjectByPath("DesktopSdk/Banner");
+        std::optional<layout::Box> play = layout::ShownBoxOf(*banner->Find("BtnPlay"));
+        if (!play) return {"the Play button does not show"};
+        if (play->right > static_cast<float>(engine::Screen::Width()) + layout::kTolerance)
+            problems.push_back("the Play button " + layout::Describe(*play) + " sticks out of the screen");
+        for (const char* name : {"Title", "Body"}) {
+            std::optional<layout::Box> text = layout::ShownBoxOf(*banner->Find(name));
+            if (!text)
+                problems.push_back(std::string(name) + " does not show");
+            else if (layout::Overlap(*text, *play))
+                problems.push_back(std::string(name) + " " + layout::Describe(*text) + " runs under the Play button " +
+                                   layout::Describe(*play));
+        }
+        return problems;
+    }
+    std::unique_ptr<DesktopSdk> sdk;
+};
+} // namespace
+
+TEST_P(DesktopBannerLayoutTest, TextsEndBeforeThePlayButton) {
+    std::vector<std::string> problems = BannerProblems();
+    EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopBannerLayoutTest,
+                         testing::Values(WindowSize{540, 960}, WindowSize{540, 1170}, WindowSize{540, 1200},
+                                         WindowSize{1080, 2400}, WindowSize{1280, 720}),
+                         [](const auto& pInfo) {
+                             return std::to_string(pInfo.param.width) + "x" + std::to_string(pInfo.param.height);
+                         });
+
+namespace {
+class DesktopBannerFaultTest : public DesktopBannerLayoutTest {};
+} // namespace
+
+// The body as it was laid out (a fixed 600-unit box that does not shrink) on a canvas matched to the height of a
+// 540x1200 window: it runs under the Play button.
+TEST_P(DesktopBannerFaultTest, OldBodyBoxIsCaught) {
+    engine::SceneObject* root = engine::FindObjectByPath("DesktopSdk");
+    root->GetComponent<engine::Canvas>()->SetMatchMode(engine::Canvas::ScreenMatchMode::MatchWidthOrHeight);
+    engine::SceneObject* body = root->Find("Banner/Body");
+    body->GetComponent<engine::Text>()->SetShrinkToFit(false);
+    auto* rect = engine::RectTransform::Of(body);
+    rect->SetAnchors({0, 0.5f}, {0, 0.5f});
+    rect->SetSizeDelta({600, 56});
+    std::vector<std::string> problems = BannerProblems();
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.find("Body") != std::string::npos;
+    })) << testing::PrintToString(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(TallWindow, DesktopBannerFaultTest, testing::Values(WindowSize{540, 1200}),
+                         [](const auto&) { return std::string("540x1200"); });
 
 TEST_F(DesktopSdkTest, ShareCopiesWithANoticeAndThePolicyDialogOpensItsLinks) {
     auto urls = std::make_shared<engine::RecordingUrlHandler>();

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InjectedInput.h"
+#include "engine/io/Device.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
@@ -22,7 +23,10 @@
 
 class GameCanvasTest : public DataDirEngineTest {
 protected:
-    explicit GameCanvasTest(int pWidth = 540, int pHeight = 960) {
+    // pLanguage: the texts' language from the first frame on instead of the machine's.
+    explicit GameCanvasTest(int pWidth = 540, int pHeight = 960,
+                            std::optional<engine::SystemLanguage> pLanguage = std::nullopt) {
+        if (pLanguage) engine::Device::SetLanguageOverride(pLanguage);
         audiotest::UseDummyAudioDriver();
         engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
         engine::Resources::SetOverlay(std::filesystem::path(QB_SOURCE_ASSETS_DIR) / "Games" / "erase");

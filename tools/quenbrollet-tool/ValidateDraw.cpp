@@ -103,7 +103,7 @@ public:
             return problems;
         }
         // A path that leaves the screen far behind is reported, not walked.
-        const float width = engine::Screen::ReferenceWidth(), height = engine::Screen::kReferenceHeight;
+        const float width = engine::Screen::ReferenceWidth(), height = engine::Screen::ReferenceHeight();
         for (const Vec2& point : ToReference(hint)) {
             if (!(point.x >= -width && point.x <= 2 * width && point.y >= -height && point.y <= 2 * height)) {
                 problem("the hint path leaves the screen (a point at " + Format(point.x) + ", " + Format(point.y) +

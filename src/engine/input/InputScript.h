@@ -26,11 +26,11 @@ namespace engine {
 //   ]}
 // "frame" is the engine's frame count (the first frame stepped is 1): the events of frame N are injected at the
 // start of frame N and handled in it. x and y are reference points: canvas units from the top-left corner of the
-// screen, y down (0..1920; x 0..1080 on a 9:16 screen). A pointer event may name an object path ("target": root
-// object, then the path below it) instead: it is pressed at the centre of that object's rectangle at its frame (an
-// unknown path is logged and the event skipped). Events of one frame keep their order in the file. A file
-// with an unknown type or a missing or mistyped field, or with anything after its JSON document, is rejected whole,
-// with the event's index in the error.
+// screen, y down (Screen: 0..1080 by 0..1920 on a 9:16 screen, taller on a narrower one). A pointer event may name an
+// object path ("target": root object, then the path below it) instead: it is pressed at the centre of that object's
+// rectangle at its frame (an unknown path is logged and the event skipped). Events of one frame keep their order in the
+// file. A file with an unknown type or a missing or mistyped field, or with anything after its JSON document, is
+// rejected whole, with the event's index in the error.
 class InputScript {
 public:
     enum class Kind { Down, Move, Up, Focus, Text, EndEdit, Key };

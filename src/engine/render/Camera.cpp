@@ -28,7 +28,12 @@ Camera* Camera::Main() {
 void Camera::OnEnable() { EnabledCameras().push_back(this); }
 void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
 
-float Camera::PixelsPerUnit() const { return static_cast<float>(Screen::Height()) / (2.0f * mOrthographicSize); }
+float Camera::OrthographicSize() const {
+    if (!mKeepReferenceWidth) return mOrthographicSize;
+    return mOrthographicSize * Screen::ReferenceHeight() / Screen::kReferenceHeight;
+}
+
+float Camera::PixelsPerUnit() const { return static_cast<float>(Screen::Height()) / (2.0f * OrthographicSize()); }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 pWorld) const {
     Vec3 eye = Owner() ? Owner()->WorldPosition() : Vec3{};
@@ -46,6 +51,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 pScreen) const {
 
 void Camera::Reflect(FieldVisitor& pVisitor) {
     pVisitor.Field("orthographicSize", mOrthographicSize);
+    pVisitor.Field("keepReferenceWidth", mKeepReferenceWidth);
     pVisitor.Field("backgroundColor", mBackground);
     pVisitor.Field("main", mMarkedMain);
 }

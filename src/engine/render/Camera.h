@@ -7,7 +7,9 @@
 namespace engine {
 
 // The camera looks down the z axis at its object's world position; rotation is ignored. Its orthographic size is
-// half the height of the view in world units (11.5 by default: the screen height spans 23 world units).
+// half the height of the view in world units (11.5 by default: the screen height spans 23 world units). Like the
+// canvases, a camera that keeps the reference width (the default) gains height on screens narrower than 9:16: its
+// size is then the set size times Screen::ReferenceHeight() / 1920, so the view stays as wide as on a 9:16 screen.
 class Camera : public Component {
     QB_COMPONENT(Camera, "Camera")
 public:
@@ -17,8 +19,13 @@ public:
     // camera; nullptr when none is active.
     static Camera* Main();
 
-    float OrthographicSize() const { return mOrthographicSize; }
+    // The size in force on the current screen.
+    float OrthographicSize() const;
+    // The size on a 9:16 screen (and on wider ones).
+    float ReferenceOrthographicSize() const { return mOrthographicSize; }
     void SetOrthographicSize(float pSize) { mOrthographicSize = pSize > 0.0001f ? pSize : 0.0001f; }
+    bool KeepsReferenceWidth() const { return mKeepReferenceWidth; }
+    void SetKeepReferenceWidth(bool pKeep) { mKeepReferenceWidth = pKeep; }
     Color BackgroundColor() const { return mBackground; }
     void SetBackgroundColor(Color pColor) { mBackground = pColor; }
     bool IsMarkedMain() const { return mMarkedMain; }
@@ -39,6 +46,7 @@ protected:
 
 private:
     float mOrthographicSize = kDefaultOrthographicSize;
+    bool mKeepReferenceWidth = true;
     Color mBackground = Color::Black();
     bool mMarkedMain = true;
 };

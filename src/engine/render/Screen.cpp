@@ -1,5 +1,7 @@
 #include "engine/render/Screen.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -14,6 +16,10 @@ void Screen::SetSize(int pWidth, int pHeight) {
     if (pWidth <= 0 || pHeight <= 0) return;
     gWidth = pWidth;
     gHeight = pHeight;
+}
+
+float Screen::CanvasScale() {
+    return std::min(static_cast<float>(gWidth) / kReferenceWidth, static_cast<float>(gHeight) / kReferenceHeight);
 }
 
 Vec2 Screen::ReferenceToScreen(Vec2 pReference) {

@@ -30,6 +30,11 @@ void Canvas::SetReferenceResolution(Vec2 pReference) {
     Refresh();
 }
 
+void Canvas::SetMatchMode(ScreenMatchMode pMode) {
+    mMatchMode = pMode;
+    Refresh();
+}
+
 void Canvas::SetMatchWidthOrHeight(float pMatch) {
     mMatch = Clamp01(pMatch);
     Refresh();
@@ -47,6 +52,7 @@ bool Canvas::IsRoot() const { return Owner() && RootOf(Owner()) == this; }
 float Canvas::ScaleFactor() const {
     float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
     float logW = std::log2(w / mReference.x), logH = std::log2(h / mReference.y);
+    if (mMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logW, logH));
     return std::exp2(logW + (logH - logW) * mMatch);
 }
 
@@ -102,6 +108,9 @@ void Canvas::Reflect(FieldVisitor& pVisitor) {
     mMode = mode == 0 ? RenderMode::ScreenSpaceOverlay : RenderMode::ScreenSpaceCamera;
     pVisitor.Field("sortOrder", mSortOrder);
     pVisitor.Field("referenceResolution", mReference);
+    int matchMode = static_cast<int>(mMatchMode);
+    pVisitor.Field("screenMatchMode", matchMode);
+    mMatchMode = matchMode == 0 ? ScreenMatchMode::MatchWidthOrHeight : ScreenMatchMode::Expand;
     pVisitor.Field("matchWidthOrHeight", mMatch);
     pVisitor.Field("planeDistance", mPlaneDistance);
     VisitRef(pVisitor, "worldCamera", mCamera);

@@ -107,14 +107,53 @@ int Text::WrapWidth() {
     return std::max(1, width);
 }
 
+bool Text::FitsAt(int pSize) {
+    auto* rect = Owner() ? Owner()->GetComponent<RectTransform>() : nullptr;
+    TTF_Font* font = Fonts::Get(pSize, mBold);
+    if (!rect || !font) return true;
+    auto measure = MeasureWith(font);
+    std::vector<std::string> lines = BreakTextLines(mText, measure, WrapWidth());
+    if (lines.empty()) return true;
+    int widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, measure(line));
+    float skip = static_cast<float>(TTF_FontLineSkip(font)) * mLineSpacing;
+    float height = skip * static_cast<float>(lines.size() - 1) + static_cast<float>(TTF_FontHeight(font));
+    Vec2 room = rect->Size() - Vec2{2 * mOutlineWidth, 2 * mOutlineWidth};
+    return static_cast<float>(widest) <= room.x + 0.001f && height <= room.y + 0.001f;
+}
+
+float Text::FittedFontSize() {
+    if (!mShrinkToFit || mText.empty()) return mFontSize;
+    auto* rect = Owner() ? Owner()->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return mFontSize;
+    static thread_local std::string key;
+    key.assign(mText);
+    key += '\x1f';
+    Vec2 size = rect->Size();
+    for (float value : {mFontSize, mMinFontSize, size.x, size.y, mLineSpacing, mOutlineWidth})
+        AppendNumber(key, value, '/');
+    key += mBold ? 'b' : 'r';
+    key += mWrap ? 'w' : 'n';
+    if (key == mFitKey) return mFitSize;
+    mFitKey = key;
+    int largest = std::max(1, static_cast<int>(std::floor(mFontSize + 0.001f)));
+    int smallest = std::min(largest, std::max(1, static_cast<int>(std::ceil(mMinFontSize - 0.001f))));
+    int fitted = largest;
+    while (fitted > smallest && !FitsAt(fitted))
+        --fitted;
+    mFitSize = fitted == largest ? mFontSize : static_cast<float>(fitted);
+    return mFitSize;
+}
+
 std::vector<std::string> Text::Lines() {
-    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(FittedFontSize())), mBold);
     if (!font || mText.empty()) return {};
     return BreakTextLines(mText, MeasureWith(font), WrapWidth());
 }
 
 float Text::PreferredWidth() {
-    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(FittedFontSize())), mBold);
     if (!font || mText.empty()) return 0;
     auto measure = MeasureWith(font);
     int widest = 0;
@@ -124,7 +163,7 @@ float Text::PreferredWidth() {
 }
 
 float Text::PreferredHeight() {
-    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(mFontSize)), mBold);
+    TTF_Font* font = Fonts::Get(static_cast<int>(std::lround(FittedFontSize())), mBold);
     if (!font || mText.empty()) return 0;
     size_t lines = Lines().size();
     if (lines == 0) return 0;
@@ -133,15 +172,16 @@ float Text::PreferredHeight() {
 }
 
 void Text::RenderKey(float pScale, std::string& pKey) {
+    const float fontSize = FittedFontSize();
     pKey.assign(mText);
     pKey += '\x1f';
-    AppendNumber(pKey, std::lround(mFontSize * pScale), '/');
+    AppendNumber(pKey, std::lround(fontSize * pScale), '/');
     pKey += mBold ? 'b' : 'r';
     pKey += '/';
     AppendNumber(pKey, WrapWidth(), '/');
     AppendNumber(pKey, mLineSpacing, '/');
     AppendNumber(pKey, HorizontalIndex(mAlignment), '/');
-    AppendNumber(pKey, std::lround(mFontSize), '/');
+    AppendNumber(pKey, std::lround(fontSize), '/');
     if (mOutlineWidth > 0) {
         Color c = GetColor();
         pKey += 'o';
@@ -154,6 +194,7 @@ void Text::RenderKey(float pScale, std::string& pKey) {
 void Text::Draw(UiDrawContext& pContext) {
     SceneObject* owner = Owner();
     auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    mDrawnRect.reset();
     if (!rect || mText.empty()) return;
     Color color = DrawColor(pContext.alpha);
     if (color.a <= 0) return;
@@ -165,7 +206,7 @@ void Text::Draw(UiDrawContext& pContext) {
     if (key != mRendered.key) {
         mRendered.key = key;
         mRendered.sprite.reset();
-        int pixelSize = std::max(1, static_cast<int>(std::lround(mFontSize * scale)));
+        int pixelSize = std::max(1, static_cast<int>(std::lround(FittedFontSize() * scale)));
         int outline = mOutlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(mOutlineWidth * scale))) : 0;
         TTF_Font* font = Fonts::Get(pixelSize, mBold);
         TTF_Font* outlineFont = outline > 0 ? Fonts::Get(pixelSize, mBold, outline) : nullptr;
@@ -221,6 +262,7 @@ void Text::Draw(UiDrawContext& pContext) {
     int h = HorizontalIndex(mAlignment), v = VerticalIndex(mAlignment);
     float x = r.x + (r.w - size.x) * static_cast<float>(h) * 0.5f;
     float y = v == 0 ? r.y + r.h - size.y : (v == 1 ? r.y + (r.h - size.y) * 0.5f : r.y);
+    mDrawnRect = engine::Rect{x, y, size.x, size.y};
     Affine2 map = pContext.LocalToTarget(*owner);
     Quad quad = UiDrawContext::QuadOf(map, {x, y, size.x, size.y});
     // Unscaled and unrotated: copy pixel for pixel from a whole-pixel corner, which keeps glyphs sharp.
@@ -247,6 +289,8 @@ void Text::Reflect(FieldVisitor& pVisitor) {
     pVisitor.Field("lineSpacing", mLineSpacing);
     pVisitor.Field("outlineColor", mOutlineColor);
     pVisitor.Field("outlineWidth", mOutlineWidth);
+    pVisitor.Field("shrinkToFit", mShrinkToFit);
+    pVisitor.Field("minFontSize", mMinFontSize);
 }
 
 } // namespace engine

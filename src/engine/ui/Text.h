@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ public:
     // An outline of pWidth canvas units around the glyphs (0: none).
     void SetOutline(Color pColor, float pWidth);
     float OutlineWidth() const { return mOutlineWidth; }
+    // Shrink to fit: the text is drawn at the largest whole size from FontSize() down to MinFontSize() at which its
+    // lines fit the rectangle (each line no wider, all lines no higher); at MinFontSize() it may still spill.
+    bool ShrinkToFit() const { return mShrinkToFit; }
+    void SetShrinkToFit(bool pShrink) { mShrinkToFit = pShrink; }
+    float MinFontSize() const { return mMinFontSize; }
+    void SetMinFontSize(float pSize) { mMinFontSize = pSize < 1 ? 1 : pSize; }
+    // The size the text is laid out and drawn at: FontSize(), or less when shrinking to fit.
+    float FittedFontSize();
+    // Where the text's picture lay in its last draw, in the element's local units; none before a draw or when
+    // nothing was drawn.
+    std::optional<engine::Rect> DrawnRect() const { return mDrawnRect; }
 
     // Size the text needs in canvas units: the widest line without wrapping, and the height of the lines wrapped
     // to the current width.
@@ -68,6 +80,8 @@ private:
         std::shared_ptr<Sprite> sprite;
     };
     int WrapWidth();
+    // Whether the text at pSize fits the rectangle.
+    bool FitsAt(int pSize);
     // The inputs of the rendered picture, written into pKey.
     void RenderKey(float pScale, std::string& pKey);
 
@@ -79,6 +93,11 @@ private:
     float mLineSpacing = 1;
     Color mOutlineColor = Color::Black();
     float mOutlineWidth = 0;
+    bool mShrinkToFit = false;
+    float mMinFontSize = 20;
+    std::string mFitKey;
+    float mFitSize = 0;
+    std::optional<engine::Rect> mDrawnRect;
     Rendered mRendered;
 };
 

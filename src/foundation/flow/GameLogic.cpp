@@ -92,8 +92,9 @@ void GameLogic::CheckOnlineLevelList() {
 }
 
 void GameLogic::AdjustCamera() {
-    if (engine::Camera* camera = engine::Camera::Main())
+    if (engine::Camera* camera = engine::Camera::Main()) {
         camera->SetOrthographicSize(kCameraOrthographicSize);
-    else
+        camera->SetKeepReferenceWidth(true);
+    } else
         engine::Log::Error("Game scene has no main camera");
 }

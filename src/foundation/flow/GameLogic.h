@@ -7,7 +7,8 @@
 class GameLogic : public engine::Component {
     QB_COMPONENT(GameLogic, "GameLogic")
 public:
-    // Half the view's height in world units: the screen height spans 23 world units.
+    // Half the view's height in world units on a 9:16 screen (the screen height spans 23 world units); on a narrower
+    // screen the camera keeps the view's width and gains height (engine::Camera::KeepsReferenceWidth).
     static constexpr float kCameraOrthographicSize = 11.5f;
 
     // The most ids of a remote level list used; the rest are dropped with an error.

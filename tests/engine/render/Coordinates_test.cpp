@@ -15,6 +15,7 @@ void ExpectNear(Vec2 pActual, Vec2 pExpected, float pTolerance = 0.01f) {
 struct ScreenCase {
     int width, height;
     float canvasWidth;   // canvas units
+    float canvasHeight;  // canvas units
     float pixelsPerUnit; // canvas scale
 };
 } // namespace
@@ -27,13 +28,17 @@ TEST_P(CoordinatesTest, CanvasWorldAndScreenAgree) {
     engine.Step();
     auto* root = RectTransform::Of(canvasObject);
     EXPECT_NEAR(root->Size().x, c.canvasWidth, 0.01f);
-    EXPECT_NEAR(root->Size().y, 1920.0f, 0.01f);
+    EXPECT_NEAR(root->Size().y, c.canvasHeight, 0.01f);
     EXPECT_NEAR(canvas->ScaleFactor(), c.pixelsPerUnit, 1e-5f);
+    EXPECT_NEAR(Screen::CanvasScale(), c.pixelsPerUnit, 1e-5f);
 
-    // 23 world units span the screen height; the world origin is the screen centre.
+    // 23 world units span 1920 canvas units (the screen height at 9:16 and wider, more on a narrower screen); the
+    // world origin is the screen centre.
+    const float halfHeight = 11.5f * c.canvasHeight / 1920.0f;
+    EXPECT_NEAR(camera->OrthographicSize(), halfHeight, 1e-4f);
     ExpectNear(camera->WorldToScreenPoint({0, 0, 0}).XY(), {c.width / 2.0f, c.height / 2.0f});
-    ExpectNear(camera->WorldToScreenPoint({0, 11.5f, 0}).XY(), {c.width / 2.0f, static_cast<float>(c.height)});
-    ExpectNear(camera->ScreenToWorldPoint({0, 0, 0}).XY(), {-11.5f * c.width / c.height, -11.5f});
+    ExpectNear(camera->WorldToScreenPoint({0, halfHeight, 0}).XY(), {c.width / 2.0f, static_cast<float>(c.height)});
+    ExpectNear(camera->ScreenToWorldPoint({0, 0, 0}).XY(), {-halfHeight * c.width / c.height, -halfHeight});
 
     // One world unit is 1920 / 23 canvas units.
     SceneObject* box = Box("box", nullptr, {1920.0f / 23.0f, -2 * 1920.0f / 23.0f}, {10, 10});
@@ -55,16 +60,34 @@ TEST_P(CoordinatesTest, CanvasWorldAndScreenAgree) {
 
     // Reference points: origin top-left, y down, one unit per canvas unit.
     ExpectNear(Screen::ReferenceToScreen({0, 0}), {0, static_cast<float>(c.height)});
-    ExpectNear(Screen::ReferenceToScreen({c.canvasWidth / 2, 960}), {c.width / 2.0f, c.height / 2.0f});
+    ExpectNear(Screen::ReferenceToScreen({c.canvasWidth / 2, c.canvasHeight / 2}), {c.width / 2.0f, c.height / 2.0f});
+    ExpectNear(Screen::ReferenceToScreen({c.canvasWidth, c.canvasHeight}), {static_cast<float>(c.width), 0});
     ExpectNear(Screen::ScreenToReference(Screen::ReferenceToScreen({123, 456})), {123, 456});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CoordinatesTest,
-                         ::testing::Values(ScreenCase{540, 960, 1080, 0.5f}, ScreenCase{1080, 1920, 1080, 1.0f},
-                                           ScreenCase{1200, 1920, 1200, 1.0f}, ScreenCase{960, 960, 1920, 0.5f}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CoordinatesTest,
+    ::testing::Values(ScreenCase{540, 960, 1080, 1920, 0.5f}, ScreenCase{1080, 1920, 1080, 1920, 1.0f},
+                      ScreenCase{1200, 1920, 1200, 1920, 1.0f}, ScreenCase{960, 960, 1920, 1920, 0.5f},
+                      ScreenCase{1080, 2400, 1080, 2400, 1.0f}, ScreenCase{1080, 2340, 1080, 2340, 1.0f},
+                      ScreenCase{400, 1200, 1080, 3240, 400.0f / 1080.0f}),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+// The other ways to fit the screen: a canvas matched to the height narrows on a narrow screen, and a camera that
+// does not keep the reference width keeps its size.
+TEST_F(UiSceneTest, HeightMatchedCanvasAndFixedCameraNarrowOnATallScreen) {
+    OpenDisplay(1080, 2400);
+    canvas->SetMatchMode(Canvas::ScreenMatchMode::MatchWidthOrHeight);
+    camera->SetKeepReferenceWidth(false);
+    engine.Step();
+    auto* root = RectTransform::Of(canvasObject);
+    EXPECT_NEAR(root->Size().x, 1080.0f * 1920.0f / 2400.0f, 0.01f);
+    EXPECT_NEAR(root->Size().y, 1920.0f, 0.01f);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), 11.5f);
+    Vec3 corners[4];
+    root->GetWorldCorners(corners);
+    ExpectNear(camera->WorldToScreenPoint(corners[2]).XY(), {1080, 2400});
+}
 
 TEST_F(UiSceneTest, CanvasFollowsTheCameraAndItsSize) {
     OpenDisplay(540, 960);
