@@ -1,3 +1,4 @@
+// Set-up shared by the fuzz targets of the engine's readers.
 #include "FuzzSupport.h"
 
 #include <unistd.h>
