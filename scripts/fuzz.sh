@@ -68,7 +68,7 @@ if [ "$failed" -ne 0 ]; then
   for name in "${TARGETS[@]}"; do
     if [ "$(cat "$OUT/logs/$name.status" 2>/dev/null)" != ok ]; then
       echo "---- $name" >&2
-      grep -E -A25 'ERROR: |fuzz finding|runtime error|==[0-9]+==' "$OUT/logs/$name.log" | head -60 >&2 || true
+      grep -E -A12 'ERROR: |fuzz finding|runtime error' "$OUT/logs/$name.log" | head -40 | cut -c1-240 >&2 || true
     fi
   done
   exit 1
