@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ const SeededTarget kTargets[] = {
     {"aes_decrypt", FuzzAesDecrypt},       {"md5_decrypt", FuzzMd5Decrypt},
     {"reply_envelope", FuzzReplyEnvelope}, {"reward_server", FuzzRewardServer},
 };
+
+// Test names and messages show the target by its name.
+void PrintTo(const SeededTarget& pTarget, std::ostream* pOut) { *pOut << pTarget.corpus; }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& pFile) {
     std::ifstream in(pFile, std::ios::binary);
