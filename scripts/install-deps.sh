@@ -12,6 +12,7 @@ PACKAGES=(
   python3-pil librsvg2-bin
   libssl-dev openssl libsqlite3-dev libcpp-httplib-dev
   libpugixml-dev libimgui-dev
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

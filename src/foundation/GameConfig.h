@@ -27,5 +27,7 @@ public:
     static bool DefaultDebugBuild();
 };
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GameConfig, IsDebug, TotalLevel, LevelList, EraserSize, TipPointSize,
-                                                TipPointAlpha)
+// Read strictly: a missing field keeps its default; a value of the wrong kind, or a number that does not fit its
+// field (a level of 1e84), fails the asset instead of being cast.
+void from_json(const nlohmann::json& pJson, GameConfig& pConfig);
+void to_json(nlohmann::json& pJson, const GameConfig& pConfig);

@@ -8,6 +8,7 @@
 #include "engine/core/Layers.h"
 #include "engine/io/Resources.h"
 #include "foundation/Const.h"
+#include "foundation/GameConfig.h"
 #include "foundation/MMOTableBase.h"
 #include "foundation/TableLevel.h"
 #include "support/EngineFixture.h"
@@ -171,6 +172,35 @@ TEST_F(TableTest, TableWithoutRowListIsNone) {
     assets.Write("Table/TableLevel.json", R"({"rows":[]})");
     EXPECT_EQ(TableLevel::Instance(), nullptr);
     EXPECT_TRUE(log.ContainsError("mDataList"));
+}
+
+TEST_F(TableTest, GameConfigKeepsDefaultsForMissingFieldsAndRefusesValuesThatDoNotFit) {
+    assets.Write("Config/GameConfig.json", R"({"LevelList": [2, 1], "EraserSize": 1, "Unknown": "kept out"})");
+    GameConfig* config = GameConfig::Instance();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->LevelList, (std::vector<int>{2, 1}));
+    EXPECT_FLOAT_EQ(config->EraserSize, 1);
+    EXPECT_EQ(config->TotalLevel, 0);
+    EXPECT_FALSE(config->IsDebug);
+
+    // A level number far outside int was once cast as it stood (undefined behaviour); now the asset is refused.
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {{R"({"LevelList": [1, 1333333333333333333333333333333333333333333333333333333333333333333]})",
+                  "field LevelList"},
+                 {R"({"LevelList": [1, 2.5]})", "field LevelList must be a whole number"},
+                 {R"({"TotalLevel": 3000000000})", "field TotalLevel is out of range"},
+                 {R"({"IsDebug": 1})", "field IsDebug must be true or false"},
+                 {R"({"EraserSize": "big"})", "field EraserSize must be a number"},
+                 {R"([1, 2])", "is an object"}};
+    for (const Case& c : cases) {
+        engine::Resources::UnloadAll();
+        LogCapture log;
+        assets.Write("Config/GameConfig.json", c.json);
+        EXPECT_EQ(GameConfig::Instance(), nullptr) << c.json;
+        EXPECT_TRUE(log.ContainsError(c.field)) << c.json;
+    }
 }
 
 TEST_F(TableTest, RewardTableUsesItsFolderSimpleNameAndTypedIds) {

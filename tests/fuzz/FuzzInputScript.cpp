@@ -2,8 +2,8 @@
 #include "FuzzSupport.h"
 #include "engine/input/InputScript.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
+FuzzVerdict FuzzInputScript(const uint8_t* pData, size_t pSize) {
     InitFuzzProcess();
-    engine::InputScript::ParseText(AsText(pData, pSize), "fuzz.json");
-    return 0;
+    bool parsed = engine::InputScript::ParseText(AsText(pData, pSize), "fuzz.json").has_value();
+    return parsed ? FuzzVerdict::Accepted : FuzzVerdict::Rejected;
 }

@@ -9,7 +9,7 @@
 #include "engine/io/Prefab.h"
 #include "engine/io/Resources.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
+FuzzVerdict FuzzObjectTree(const uint8_t* pData, size_t pSize) {
     InitFuzzProcess();
     static std::unique_ptr<engine::Engine> sEngine = [] {
         auto engine = std::make_unique<engine::Engine>();
@@ -18,13 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
         engine::Resources::SetRoot(FuzzDataDir());
         return engine;
     }();
+    engine::Resources::SetRoot(FuzzDataDir());
     nlohmann::json tree;
     try {
         tree = engine::ParseBoundedJson(AsText(pData, pSize));
-    } catch (const std::exception&) { return 0; }
-    if (engine::SceneObject* root = engine::Prefab::Instantiate(tree, nullptr, "fuzz.json")) {
-        engine::Prefab::Write(*root);
-        sEngine->GetWorld().DestroyImmediate(root);
-    }
-    return 0;
+    } catch (const std::exception&) { return FuzzVerdict::Rejected; }
+    engine::SceneObject* root = engine::Prefab::Instantiate(tree, nullptr, "fuzz.json");
+    if (!root) return FuzzVerdict::Rejected;
+    engine::Prefab::Write(*root);
+    sEngine->GetWorld().DestroyImmediate(root);
+    return FuzzVerdict::Accepted;
 }

@@ -4,17 +4,19 @@
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t pSize) {
+FuzzVerdict FuzzSaveFile(const uint8_t* pData, size_t pSize) {
     InitFuzzProcess();
     ResetDataDir();
     WriteDataFile("save.json", AsText(pData, pSize));
     engine::SaveFileStore::Reload();
-    if (engine::SaveFileStore::FileExists()) engine::SaveFileStore::KeyExists("PlayerData");
+    // A file that cannot be read is moved aside: the store then holds no file.
+    bool readable = engine::SaveFileStore::FileExists();
+    if (readable) engine::SaveFileStore::KeyExists("PlayerData");
     PlayerData::ResetInstance();
     SettingData::ResetInstance();
     PlayerData* player = PlayerData::Instance();
     player->SetDiamond(player->Diamond());
     SettingData::Instance()->SetIsSoundOn(!SettingData::Instance()->IsSoundOn());
     engine::SaveFileStore::LoadRaw();
-    return 0;
+    return readable ? FuzzVerdict::Accepted : FuzzVerdict::Rejected;
 }

@@ -1,7 +1,9 @@
+// Set-up shared by the fuzz targets of the engine's readers.
 #include "FuzzSupport.h"
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -13,6 +15,13 @@ namespace {
 std::filesystem::path MakeDataDir() {
     auto dir = std::filesystem::temp_directory_path() / ("qb-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    // Gone when the process ends normally (libFuzzer's time limit included); a crash leaves it for a look. The path
+    // is kept on the heap: exit handlers may run after the statics are destroyed.
+    static auto* sRemovedAtExit = new std::filesystem::path(dir);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(*sRemovedAtExit, error);
+    });
     return dir;
 }
 } // namespace

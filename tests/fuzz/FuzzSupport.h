@@ -1,10 +1,10 @@
 // Shared set-up of the fuzz targets: a private data directory, quiet logs, writes kept off the disk.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string_view>
+
+#include "FuzzTarget.h"
 
 // The data directory of this fuzz process, emptied by ResetDataDir.
 const std::filesystem::path& FuzzDataDir();
@@ -14,7 +14,3 @@ void ResetDataDir();
 void WriteDataFile(const char* pName, std::string_view pBytes);
 // Once per process: quiet logs, record and settings writes kept in memory.
 void InitFuzzProcess();
-
-inline std::string_view AsText(const uint8_t* pData, size_t pSize) {
-    return {reinterpret_cast<const char*>(pData), pSize};
-}

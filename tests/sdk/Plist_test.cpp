@@ -172,6 +172,11 @@ TEST(ORVPlist, HandMadeBinariesFailWithClearErrors) {
     for (std::uint32_t i = 0; i < 10000; ++i)
         chain.push_back(Array({i + 1}));
     chain.push_back(std::string("\x10\x01", 2));
+    // Six arrays of twelve references to the next: under 400 bytes that read as three million values.
+    std::vector<std::string> expanding(6, "");
+    for (std::uint32_t i = 0; i < 6; ++i)
+        expanding[i] = Array(std::vector<std::uint32_t>(12, i + 1));
+    expanding.push_back("\x51x");
     struct Case {
         const char* name;
         std::string data;
@@ -189,6 +194,7 @@ TEST(ORVPlist, HandMadeBinariesFailWithClearErrors) {
         {"array count past the table", Bplist({std::string("\xAF\x13\x00\x00\x00\x00\x7F\xFF\xFF\xFF", 10)}),
          "longer than the data"},
         {"10,000 levels", Bplist(chain), "deeper than"},
+        {"references expanding to millions of values", Bplist(expanding), "expands beyond"},
         {"unsupported marker", Bplist({"\x80"}), "This type is not supported"},
         {"non-string key", Bplist({std::string("\xD1") + Ref(1) + Ref(1), std::string("\x10\x01", 2)}), "not a string"},
         {"repeated key", Bplist({std::string("\xD2") + Ref(1) + Ref(1) + Ref(1) + Ref(1), "\x51k"}), "repeats"},
@@ -277,6 +283,23 @@ TEST(ORVPlist, XmlRulesOfTheReader) {
     for (int i = 0; i < 10000; ++i)
         deep += "</array>";
     EXPECT_THROW(ORVPlist::readPlistSource(Xml(deep)), PlistError);
+}
+
+TEST(ORVPlist, XmlElementsInsideAValueGiveTheirTextAtAnyDepth) {
+    EXPECT_EQ(ORVPlist::readPlistSource(Xml("<string>a<b>b<c>c</c><c/>d</b>e</string>")),
+              PlistValue(std::string("abcde")));
+    // Far deeper than the stack would hold if the text were gathered by recursion.
+    const int levels = 1000000;
+    std::string nested;
+    nested.reserve(levels * 7 + 16);
+    for (int i = 0; i < levels; ++i)
+        nested += "<a>";
+    nested += "x";
+    for (int i = 0; i < levels; ++i)
+        nested += "</a>";
+    EXPECT_EQ(ORVPlist::readPlistSource(Xml("<string>" + nested + "</string>")), PlistValue(std::string("x")));
+    EXPECT_EQ(ORVPlist::readPlistSource(Xml("<dict><key>" + nested + "</key><true/></dict>")),
+              PlistValue(PlistDict{{"x", true}}));
 }
 
 TEST(ORVPlist, XmlEntitiesAreNotExpanded) {

@@ -159,18 +159,23 @@ double ParseReal(std::string_view pText) {
     return value; // out of range: ±infinity or 0 as the nearest value
 }
 
-void AppendText(const pugi::xml_node& pNode, std::string& pOut) {
-    for (pugi::xml_node child = pNode.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            pOut += child.value();
-        else if (child.type() == pugi::node_element)
-            AppendText(child, pOut);
-    }
-}
-
+// The text of every descendant in document order. Walked without recursion: elements inside a value may nest far
+// deeper than the stack holds.
 std::string InnerText(const pugi::xml_node& pNode) {
     std::string text;
-    AppendText(pNode, text);
+    pugi::xml_node node = pNode.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (node == pNode) return text;
+        }
+        node = node.next_sibling();
+    }
     return text;
 }
 

@@ -9,9 +9,10 @@
 namespace {
 constexpr size_t kHeaderSize = 8;
 constexpr size_t kTrailerSize = 32;
-// A file of few objects can reference one container many times; copies are bounded.
-constexpr size_t kMaxValues = size_t{1} << 24;
-constexpr size_t kMaxPayloadBytes = size_t{1} << 28;
+// A file of few objects can reference one container many times, and every reference is read as a copy: a file of
+// 200 bytes could otherwise expand to a gigabyte. Far above any configuration file's values and bytes.
+constexpr size_t kMaxValues = size_t{1} << 20;
+constexpr size_t kMaxPayloadBytes = size_t{1} << 26;
 // Seconds from 1970-01-01 to 2001-01-01.
 constexpr std::int64_t kAppleEpochUnixSeconds = 978307200;
 
