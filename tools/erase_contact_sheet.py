@@ -11,10 +11,11 @@ green, the decoys red) and win.svg, and checks that:
     leaves no stray marks away from it;
   - compositing the cover changes the picture only inside the cover's bounds;
   - when idle.svg marks the answer with id="answer", the cover hides every pixel of it;
-  - each decoy is a 1080x1080 picture whose counted area is 1 % to 15 % of the frame, that changes the picture only
-    inside its bounds, hides no pixel of the answer and keeps at least a brush radius away from the cover;
+  - each decoy is drawn in frame coordinates and cropped to its bounds (its viewBox, within the frame, is its size),
+    its counted area is 1 % to 15 % of the frame, it changes the picture only inside its bounds, hides no pixel of
+    the answer and keeps at least a brush radius away from the cover;
   - a level with decoys has its own level object (Games/erase/LevelErase/LevelErase_<id>.json) whose erasable parts
-    are the cover first, marked correct, then one wrong part per decoy.
+    are the cover first, marked correct and unmoved, then one wrong part per decoy placed where its picture lies.
 Prints one line per level and exits with status 1 when any check fails.
 
 Needs /usr/bin/python3 with python3-pil and rsvg-convert (librsvg2-bin).
@@ -43,6 +44,7 @@ TILE = 300
 MAX_DECOYS = 3  # erase2.svg .. erase4.svg
 MIN_DECOY_AREA = 0.01
 BRUSH_RADIUS = 70  # frame units: half the eraser's brush at the shipped eraser size
+UNITS_PER_WORLD_UNIT = 1920 / 23  # a part's position in the level object is in world units
 SCALE = 4  # analysis grid: one cell per SCALE x SCALE frame units
 SVG_NS = "{http://www.w3.org/2000/svg}"
 
@@ -253,15 +255,16 @@ def check_level(level_dir, work):
                     problems.append(f"{shown} pixels of the answer are not under the opaque cover")
             else:
                 notes.append("answer not marked")
-    decoys = []
+    decoys, rects = [], []
     for k in range(2, 2 + MAX_DECOYS):
         path = os.path.join(level_dir, f"erase{k}.svg")
         if not os.path.isfile(path):
             break
-        decoy, decoy_problems = decoy_check(path, k, work, idle, cover, paths["idle"])
+        decoy, rect, decoy_problems = decoy_check(path, k, work, idle, cover, paths["idle"])
         problems += decoy_problems
         if decoy is not None:
             decoys.append(decoy)
+            rects.append(rect)
     if os.path.isfile(os.path.join(level_dir, f"erase{2 + MAX_DECOYS}.svg")):
         problems.append(f"more than {MAX_DECOYS} decoys")
     if decoys:
@@ -282,21 +285,45 @@ def check_level(level_dir, work):
             problems.append(f"win differs from idle in only {changed * 100:.1f}% of the frame")
     tiles = [t.resize((TILE, TILE), Image.LANCZOS) if t is not None else None
              for t in (idle, composite, parts_map, win)]
-    return problems, notes, tiles, len(decoys)
+    return problems, notes, tiles, rects
+
+
+def decoy_frame(svg_path):
+    """The frame rectangle (x, y, w, h) a decoy picture covers, from its viewBox: a decoy is drawn in frame
+    coordinates and cropped to its own bounds (smaller pictures, smaller masks). Returns (rect, problem)."""
+    try:
+        root = ET.parse(svg_path).getroot()
+    except ET.ParseError as err:
+        return None, f"not valid XML ({err})"
+    if root.tag != SVG_NS + "svg":
+        return None, "root element is not <svg> in the SVG namespace"
+    try:
+        x, y, w, h = [float(v) for v in (root.get("viewBox") or "").replace(",", " ").split()]
+        width = float(root.get("width", "").removesuffix("px"))
+        height = float(root.get("height", "").removesuffix("px"))
+    except ValueError:
+        return None, "needs a viewBox of four numbers and a width and height"
+    if (width, height) != (w, h) or not all(v == int(v) for v in (x, y, w, h)):
+        return None, f"size {width:g}x{height:g} must equal its viewBox {w:g}x{h:g}, in whole units"
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > FRAME or y + h > FRAME:
+        return None, f"viewBox {x:g} {y:g} {w:g} {h:g} is not within the {FRAME}x{FRAME} frame"
+    return (int(x), int(y), int(w), int(h)), None
 
 
 def decoy_check(path, number, work, idle, cover, idle_path):
-    """Checks one decoy picture; returns (its image or None, problems)."""
+    """Checks one decoy picture; returns (its image placed on the frame or None, its frame rectangle, problems)."""
     name = f"erase{number}.svg"
-    frame_problem = svg_frame_problem(path)
+    rect, frame_problem = decoy_frame(path)
     if frame_problem:
-        return None, [f"{name} {frame_problem}"]
+        return None, None, [f"{name} {frame_problem}"]
     try:
-        img = render(path, os.path.join(work, f"erase{number}.png"))
+        cropped = render(path, os.path.join(work, f"erase{number}.png"))
     except subprocess.CalledProcessError as err:
-        return None, [f"{name} does not render ({err.stderr.decode(errors='replace').strip()})"]
-    if img.size != (FRAME, FRAME):
-        return None, [f"{name} renders at {img.size[0]}x{img.size[1]}"]
+        return None, None, [f"{name} does not render ({err.stderr.decode(errors='replace').strip()})"]
+    if cropped.size != (rect[2], rect[3]):
+        return None, None, [f"{name} renders at {cropped.size[0]}x{cropped.size[1]}"]
+    img = Image.new("RGBA", (FRAME, FRAME), (0, 0, 0, 0))
+    img.paste(cropped, (rect[0], rect[1]))
     problems = []
     counted = alpha_mask(img, CUTOFF)
     area = sum(1 for v in counted.getdata() if v) / (FRAME * FRAME)
@@ -319,7 +346,7 @@ def decoy_check(path, number, work, idle, cover, idle_path):
         touching = sum(1 for a, b in zip(near.getdata(), grid_mask(counted).getdata()) if a and b)
         if touching:
             problems.append(f"{name} lies within a brush radius ({BRUSH_RADIUS} units) of the cover")
-    return img, problems
+    return img, rect, problems
 
 
 def grid_mask(mask_img):
@@ -327,8 +354,10 @@ def grid_mask(mask_img):
     return mask_img.resize((FRAME // SCALE, FRAME // SCALE), Image.BOX).point(lambda v: 255 if v else 0)
 
 
-def level_object_problems(assets, level_id, decoys):
-    """Problems of the level's own level object against its decoy pictures."""
+def level_object_problems(assets, level_id, rects):
+    """Problems of the level's own level object against its decoy pictures: one wrong part per decoy after the
+    cover, each placed where its picture's rectangle lies on the frame."""
+    decoys = len(rects)
     path = os.path.join(assets, "Games", "erase", "LevelErase", f"LevelErase_{level_id}.json")
     if not os.path.isfile(path):
         return [f"{decoys} decoys but no level object LevelErase_{level_id}.json"] if decoys else []
@@ -343,11 +372,20 @@ def level_object_problems(assets, level_id, decoys):
             for part in container.get("children", []):
                 for component in part.get("components", []):
                     if component.get("type") == "ErasablePicture":
-                        parts.append(bool(component.get("fields", {}).get("mIsCorrectPart")))
+                        position = part.get("transform", {}).get("position", [0, 0, 0])
+                        parts.append((bool(component.get("fields", {}).get("mIsCorrectPart")), position))
     expected = [True] + [False] * decoys
-    if parts != expected:
-        return [f"LevelErase_{level_id}.json has parts {parts} (correct or not), expected {expected}"]
-    return []
+    if [correct for correct, _ in parts] != expected:
+        return [f"LevelErase_{level_id}.json has parts {[c for c, _ in parts]} (correct or not), expected {expected}"]
+    problems = []
+    if parts[0][1][:2] != [0, 0]:
+        problems.append(f"LevelErase_{level_id}.json moves the cover")
+    for k, ((_, position), (x, y, w, h)) in enumerate(zip(parts[1:], rects)):
+        want = ((x + w / 2 - FRAME / 2) / UNITS_PER_WORLD_UNIT, -(y + h / 2 - FRAME / 2) / UNITS_PER_WORLD_UNIT)
+        if abs(position[0] - want[0]) > 0.01 or abs(position[1] - want[1]) > 0.01:
+            problems.append(f"LevelErase_{level_id}.json places decoy {k + 1} at {position[:2]}, its picture lies at "
+                            f"[{want[0]:.4f}, {want[1]:.4f}]")
+    return problems
 
 
 def _children(node, name):
@@ -452,9 +490,10 @@ def main():
             seen.add(level_id)
             if args.levels and level_id not in args.levels:
                 continue
-            level_problems, notes, tiles, decoys = check_level(
+            level_problems, notes, tiles, rects = check_level(
                 os.path.join(assets, "Image", "Level", str(level_id)), work)
-            problems += level_problems + level_object_problems(assets, level_id, decoys)
+            problems += level_problems + level_object_problems(assets, level_id, rects)
+            decoys = len(rects)
             status = "FAIL" if problems else "ok"
             print(f"level {level_id:>3} {status:4} {', '.join(notes)}" + (f" | {'; '.join(problems)}" if problems else ""))
             failed += bool(problems)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +61,7 @@ private:
 
 std::vector<engine::Vec2> Sweep(ErasablePicture& pPart) {
     const float step = engine::MaskEraser::kBaseBrushDiameter * 0.4f;
-    return PartSweep(pPart.Card()->Mask(), step, step);
+    return PixelsToReference(*pPart.Card(), PartSweep(pPart.Card()->Mask(), step, step));
 }
 } // namespace
 
@@ -87,9 +88,7 @@ TEST_F(EraseLevelObjectsTest, ALevelPlaysItsOwnObjectAndFallsBackToTheSharedOne)
         PuzzleErasePart* puzzle = StartLevel(c.level);
         ASSERT_TRUE(puzzle && puzzle->mLevel);
         EXPECT_EQ(puzzle->mLevel->Owner()->Name(), c.built);
-        if (*c.error) {
-            EXPECT_TRUE(log.ContainsError(c.error));
-        }
+        if (*c.error) { EXPECT_TRUE(log.ContainsError(c.error)); }
         ASSERT_FALSE(puzzle->mLevel->ErasableParts().empty());
         EXPECT_TRUE(puzzle->mLevel->ErasableParts().front()->Card()->Initialised()) << "the level still plays";
         // Only one level object is left in the scene.
@@ -109,22 +108,22 @@ TEST_F(EraseLevelObjectsTest, TheFirstLevelsCarryTheirHandGuide) {
 }
 
 TEST_F(EraseLevelObjectsTest, EveryPartIsDressedWithItsOwnPicture) {
-    PuzzleErasePart* puzzle = StartLevel(4); // a cover and two decoys
+    PuzzleErasePart* puzzle = StartLevel(4); // a cover and two decoys, each picture of its own size
     ASSERT_TRUE(puzzle && puzzle->mLevel);
     const auto& parts = puzzle->mLevel->ErasableParts();
     ASSERT_EQ(parts.size(), 3u);
-    std::vector<engine::Rect> bounds;
     for (size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(parts[i]->IsCorrectPart(), i == 0);
         ASSERT_TRUE(parts[i]->Card()->Initialised());
-        bounds.push_back(CoverBounds(parts[i]->Card()->Mask()));
-        EXPECT_GT(bounds.back().w, 0);
+        // The mask is made from the part's own picture, one pixel per unit of its size.
+        const std::string svg = Shipped("Image/Level/4/erase" + std::to_string(i + 1) + ".svg");
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"re(width="(\d+)" height="(\d+)")re")));
+        EXPECT_EQ(parts[i]->Card()->Mask().Width(), std::stoi(size[1]));
+        EXPECT_EQ(parts[i]->Card()->Mask().Height(), std::stoi(size[2]));
+        EXPECT_GT(CoverBounds(parts[i]->Card()->Mask()).w, 0);
     }
-    // Three different pictures: no part shows another's.
-    for (size_t i = 0; i < bounds.size(); ++i)
-        for (size_t k = i + 1; k < bounds.size(); ++k)
-            EXPECT_FALSE(bounds[i].x == bounds[k].x && bounds[i].y == bounds[k].y) << i << " and " << k;
 }
 
 TEST_F(EraseLevelObjectsTest, APartWithoutItsPictureIsLoggedAndTheOthersAreDressed) {
@@ -200,8 +199,11 @@ TEST_F(EraseLevelObjectsTest, TheLevelCheckCatchesDecoysItCannotProve) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string level = std::to_string(c.level);
-        // An object with a cover and one decoy.
-        WriteOverlay("LevelErase/LevelErase_" + level + ".json", ShippedLevelObject(5));
+        // An object with a cover and one decoy, both on the whole frame.
+        json object = json::parse(ShippedLevelObject(5));
+        for (auto& part : object["children"][0]["children"][1]["children"])
+            part.erase("transform");
+        WriteOverlay("LevelErase/LevelErase_" + level + ".json", object.dump());
         const std::string cover = Shipped("Image/Level/" + level + "/erase1.svg");
         const size_t open = cover.find('>') + 1;
         // The overlapping decoy is the cover moved down by a third of its height.

@@ -110,14 +110,19 @@ std::vector<Vec2> PartSweep(const EraseMask& pMask, float pRowStep, float pColum
     return path;
 }
 
+std::vector<Vec2> PixelsToReference(MaskEraser& pCard, const std::vector<Vec2>& pPixels) {
+    std::vector<Vec2> points;
+    points.reserve(pPixels.size());
+    for (Vec2 pixel : pPixels)
+        points.push_back(MaskPixelToReference(pCard, pixel));
+    return points;
+}
+
 bool PlayPartStroke(Engine& pEngine, PuzzleErasePart& pPuzzle, const std::vector<Vec2>& pPath, bool pLiftWithLastHalf,
                     std::vector<float>& pPeaks) {
     pPeaks.clear();
     LevelErasePart* level = pPuzzle.mLevel.Get();
     if (!level || pPath.empty()) return false;
-    const LevelParts parts = PartsOf(*level);
-    MaskEraser* card = parts.cover ? parts.cover->Card() : nullptr;
-    if (!card) return false;
     const auto& all = level->ErasableParts();
     pPeaks.assign(all.size(), 0.0f);
     for (size_t i = 0; i < all.size(); ++i) {
@@ -126,14 +131,14 @@ bool PlayPartStroke(Engine& pEngine, PuzzleErasePart& pPuzzle, const std::vector
         all[i]->DelProgress = [&pPeaks, i](ErasablePicture*, float pValue) { pPeaks[i] = std::max(pPeaks[i], pValue); };
     }
     const size_t lastHalf = pLiftWithLastHalf ? std::max<size_t>(1, pPath.size() / 2) : pPath.size();
-    InjectedInput::PointerDown(MaskPixelToReference(*card, pPath.front()));
+    InjectedInput::PointerDown(pPath.front());
     pEngine.Step();
     for (size_t i = 1; i < pPath.size(); ++i) {
-        InjectedInput::PointerMove(MaskPixelToReference(*card, pPath[i]));
+        InjectedInput::PointerMove(pPath[i]);
         if (i < lastHalf) pEngine.Step();
     }
     if (!pLiftWithLastHalf) pEngine.Step();
-    InjectedInput::PointerUp(MaskPixelToReference(*card, pPath.back()));
+    InjectedInput::PointerUp(pPath.back());
     pEngine.Step();
     pEngine.Step();
     for (auto& part : all)
@@ -146,10 +151,12 @@ bool PlayCoverStroke(Engine& pEngine, PuzzleErasePart& pPuzzle, Rect pPixels, bo
     pProgress = 0;
     LevelErasePart* level = pPuzzle.mLevel.Get();
     ErasablePicture* cover = level ? PartsOf(*level).cover : nullptr;
-    if (!cover) return false;
+    if (!cover || !cover->Card()) return false;
     const float step = MaskEraser::kBaseBrushDiameter * 0.4f;
     std::vector<float> peaks;
-    const bool won = PlayPartStroke(pEngine, pPuzzle, CoverZigzag(pPixels, step, step), pLiftWithLastHalf, peaks);
+    const bool won =
+        PlayPartStroke(pEngine, pPuzzle, PixelsToReference(*cover->Card(), CoverZigzag(pPixels, step, step)),
+                       pLiftWithLastHalf, peaks);
     for (size_t i = 0; i < level->ErasableParts().size() && i < peaks.size(); ++i)
         if (level->ErasableParts()[i].Get() == cover) pProgress = peaks[i];
     return won;
@@ -215,7 +222,8 @@ EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
 
     const float step = MaskEraser::kBaseBrushDiameter * 0.4f;
     // The winning stroke follows the cover's own rows, so that it keeps off the decoys beside it.
-    const std::vector<Vec2> coverPath = PartSweep(card->Mask(), step, step);
+    const std::vector<Vec2> coverPath = PixelsToReference(*card, PartSweep(card->Mask(), step, step));
+    auto inCover = [&](const std::vector<Vec2>& pPixels) { return PixelsToReference(*card, pPixels); };
     struct Planned {
         std::string name;
         std::vector<Vec2> path;
@@ -224,14 +232,15 @@ EraseLevelReport CheckEraseLevel(Engine& pEngine, int pLevel) {
         std::string failure; // what it means when the outcome is not the planned one
     };
     std::vector<Planned> plan;
-    plan.push_back({"beside", CoverZigzag(beside, step, step), false, false, "a stroke beside the cover won"});
-    plan.push_back({"half", CoverZigzag(half, step, step), false, false, "a stroke over half the cover won"});
+    plan.push_back({"beside", inCover(CoverZigzag(beside, step, step)), false, false, "a stroke beside the cover won"});
+    plan.push_back({"half", inCover(CoverZigzag(half, step, step)), false, false, "a stroke over half the cover won"});
     if (!parts.decoys.empty()) {
-        plan.push_back({"picture", CoverZigzag({0, 0, width, height}, step, step), false, false,
+        plan.push_back({"picture", inCover(CoverZigzag({0, 0, width, height}, step, step)), false, false,
                         "a scribble over the whole picture won"});
         for (size_t d = 0; d < parts.decoys.size(); ++d) {
             std::vector<Vec2> path = coverPath;
-            std::vector<Vec2> decoyPath = PartSweep(parts.decoys[d]->Card()->Mask(), step, step);
+            MaskEraser& decoyCard = *parts.decoys[d]->Card();
+            std::vector<Vec2> decoyPath = PixelsToReference(decoyCard, PartSweep(decoyCard.Mask(), step, step));
             path.insert(path.end(), decoyPath.begin(), decoyPath.end());
             const std::string name = "decoy" + std::to_string(d + 1);
             plan.push_back({"cover+" + name, std::move(path), false, false,

@@ -12,6 +12,7 @@ class PuzzleErasePart;
 namespace engine {
 class Engine;
 class EraseMask;
+class MaskEraser;
 } // namespace engine
 
 struct EraseStrokeOutcome {
@@ -43,9 +44,12 @@ std::vector<engine::Vec2> CoverZigzag(engine::Rect pPixels, float pRowStep, floa
 // part. Empty when the part has no counted pixel.
 std::vector<engine::Vec2> PartSweep(const engine::EraseMask& pMask, float pRowStep, float pColumnStep);
 
-// One stroke through the picture pixels pPath of the puzzle's level (all parts share one frame), through injected
-// input as PlayCoverStroke does. True when it won the level; pPeaks receives each erasable part's highest erased
-// fraction during the stroke, in part order.
+// Reference points (canvas units, top-left origin) of pixels of one part's picture.
+std::vector<engine::Vec2> PixelsToReference(engine::MaskEraser& pCard, const std::vector<engine::Vec2>& pPixels);
+
+// One stroke through the reference points pPath over the puzzle's level, through injected input as PlayCoverStroke
+// does. True when it won the level; pPeaks receives each erasable part's highest erased fraction during the
+// stroke, in part order.
 bool PlayPartStroke(engine::Engine& pEngine, PuzzleErasePart& pPuzzle, const std::vector<engine::Vec2>& pPath,
                     bool pLiftWithLastHalf, std::vector<float>& pPeaks);
 
