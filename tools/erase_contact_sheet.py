@@ -1,15 +1,21 @@
 #!/usr/bin/python3
 """Checks the erase-level pictures and renders them into one contact sheet.
 
-For every level of assets/Games/erase/Table/TableLevel.json it renders idle.svg, idle with erase1.svg composited
-over it, and win.svg, and checks that:
+For every level of assets/Games/erase/Table/TableLevel.json it renders idle.svg, idle with its erasable parts
+composited over it (erase1.svg, the cover, and the decoys erase2.svg..erase4.svg), a map of the parts (the cover
+green, the decoys red) and win.svg, and checks that:
   - the three pictures exist and are 1080x1080 (attributes, viewBox and rendered size);
   - idle and win fill the whole frame, and win clearly differs from idle;
   - the cover's counted area (alpha >= 0.33, the cut-off the erase progress uses) is 2 % to 15 % of the
     frame, forms one compact blob (bounding box, fill of the box, no part thinner than 120 units) and
     leaves no stray marks away from it;
   - compositing the cover changes the picture only inside the cover's bounds;
-  - when idle.svg marks the answer with id="answer", the cover hides every pixel of it.
+  - when idle.svg marks the answer with id="answer", the cover hides every pixel of it;
+  - each decoy is drawn in frame coordinates and cropped to its bounds (its viewBox, within the frame, is its size),
+    its counted area is 1 % to 15 % of the frame, it changes the picture only inside its bounds, hides no pixel of
+    the answer and keeps at least a brush radius away from the cover;
+  - a level with decoys has its own level object (Games/erase/LevelErase/LevelErase_<id>.json) whose erasable parts
+    are the cover first, marked correct and unmoved, then one wrong part per decoy placed where its picture lies.
 Prints one line per level and exits with status 1 when any check fails.
 
 Needs /usr/bin/python3 with python3-pil and rsvg-convert (librsvg2-bin).
@@ -22,7 +28,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 FRAME = 1080
 CUTOFF = round(0.33 * 255)  # alpha that counts as cover
@@ -35,6 +41,10 @@ MAX_STRAY_MARGIN = 64  # visible cover pixels may reach this far beyond the coun
 MIN_WIN_CHANGE = 0.03  # share of pixels that must change between idle and win
 MAX_TIP_EN = 40
 TILE = 300
+MAX_DECOYS = 3  # erase2.svg .. erase4.svg
+MIN_DECOY_AREA = 0.01
+BRUSH_RADIUS = 70  # frame units: half the eraser's brush at the shipped eraser size
+UNITS_PER_WORLD_UNIT = 1920 / 23  # a part's position in the level object is in world units
 SCALE = 4  # analysis grid: one cell per SCALE x SCALE frame units
 SVG_NS = "{http://www.w3.org/2000/svg}"
 
@@ -245,12 +255,141 @@ def check_level(level_dir, work):
                     problems.append(f"{shown} pixels of the answer are not under the opaque cover")
             else:
                 notes.append("answer not marked")
+    decoys, rects = [], []
+    for k in range(2, 2 + MAX_DECOYS):
+        path = os.path.join(level_dir, f"erase{k}.svg")
+        if not os.path.isfile(path):
+            break
+        decoy, rect, decoy_problems = decoy_check(path, k, work, idle, cover, paths["idle"])
+        problems += decoy_problems
+        if decoy is not None:
+            decoys.append(decoy)
+            rects.append(rect)
+    if os.path.isfile(os.path.join(level_dir, f"erase{2 + MAX_DECOYS}.svg")):
+        problems.append(f"more than {MAX_DECOYS} decoys")
+    if decoys:
+        notes.append(f"{len(decoys)} decoy" + ("s" if len(decoys) > 1 else ""))
+    if composite is not None:
+        for decoy in decoys:
+            composite = Image.alpha_composite(composite, decoy)
+    parts_map = None
+    if idle is not None and cover is not None:
+        parts_map = Image.blend(idle.convert("RGB"), Image.new("RGB", idle.size, "#FFFFFF"), 0.6).convert("RGBA")
+        for part, colour in [(cover, (82, 183, 136))] + [(d, (255, 89, 94)) for d in decoys]:
+            tint = Image.new("RGBA", idle.size, colour + (255,))
+            tint.putalpha(alpha_mask(part, CUTOFF).point(lambda v: 200 if v else 0))
+            parts_map = Image.alpha_composite(parts_map, tint)
     if idle is not None and win is not None:
         changed = sum(1 for p in diff_mask(idle, win).getdata() if p > 24) / (FRAME * FRAME)
         if changed < MIN_WIN_CHANGE:
             problems.append(f"win differs from idle in only {changed * 100:.1f}% of the frame")
-    tiles = [t.resize((TILE, TILE), Image.LANCZOS) if t is not None else None for t in (idle, composite, win)]
-    return problems, notes, tiles
+    tiles = [t.resize((TILE, TILE), Image.LANCZOS) if t is not None else None
+             for t in (idle, composite, parts_map, win)]
+    return problems, notes, tiles, rects
+
+
+def decoy_frame(svg_path):
+    """The frame rectangle (x, y, w, h) a decoy picture covers, from its viewBox: a decoy is drawn in frame
+    coordinates and cropped to its own bounds (smaller pictures, smaller masks). Returns (rect, problem)."""
+    try:
+        root = ET.parse(svg_path).getroot()
+    except ET.ParseError as err:
+        return None, f"not valid XML ({err})"
+    if root.tag != SVG_NS + "svg":
+        return None, "root element is not <svg> in the SVG namespace"
+    try:
+        x, y, w, h = [float(v) for v in (root.get("viewBox") or "").replace(",", " ").split()]
+        width = float(root.get("width", "").removesuffix("px"))
+        height = float(root.get("height", "").removesuffix("px"))
+    except ValueError:
+        return None, "needs a viewBox of four numbers and a width and height"
+    if (width, height) != (w, h) or not all(v == int(v) for v in (x, y, w, h)):
+        return None, f"size {width:g}x{height:g} must equal its viewBox {w:g}x{h:g}, in whole units"
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > FRAME or y + h > FRAME:
+        return None, f"viewBox {x:g} {y:g} {w:g} {h:g} is not within the {FRAME}x{FRAME} frame"
+    return (int(x), int(y), int(w), int(h)), None
+
+
+def decoy_check(path, number, work, idle, cover, idle_path):
+    """Checks one decoy picture; returns (its image placed on the frame or None, its frame rectangle, problems)."""
+    name = f"erase{number}.svg"
+    rect, frame_problem = decoy_frame(path)
+    if frame_problem:
+        return None, None, [f"{name} {frame_problem}"]
+    try:
+        cropped = render(path, os.path.join(work, f"erase{number}.png"))
+    except subprocess.CalledProcessError as err:
+        return None, None, [f"{name} does not render ({err.stderr.decode(errors='replace').strip()})"]
+    if cropped.size != (rect[2], rect[3]):
+        return None, None, [f"{name} renders at {cropped.size[0]}x{cropped.size[1]}"]
+    img = Image.new("RGBA", (FRAME, FRAME), (0, 0, 0, 0))
+    img.paste(cropped, (rect[0], rect[1]))
+    problems = []
+    counted = alpha_mask(img, CUTOFF)
+    area = sum(1 for v in counted.getdata() if v) / (FRAME * FRAME)
+    if not MIN_DECOY_AREA <= area <= MAX_AREA:
+        problems.append(f"{name} area {area * 100:.1f}% outside {MIN_DECOY_AREA * 100:.0f}-{MAX_AREA * 100:.0f}%")
+    visible_box = bbox_of(alpha_mask(img, 1))
+    if idle is not None and visible_box:
+        diff_box = bbox_of(diff_mask(idle, Image.alpha_composite(idle, img)).point(lambda v: 255 if v else 0))
+        if diff_box and not _inside(diff_box, visible_box):
+            problems.append(f"{name} changes the picture outside its bounds {diff_box}")
+    answer_svg = os.path.join(work, "answer.svg")
+    if answer_only_svg(idle_path, answer_svg):
+        answer = render(answer_svg, os.path.join(work, "answer.png"))
+        hidden = sum(1 for a, c in zip(answer.getchannel("A").getdata(), img.getchannel("A").getdata())
+                     if a > 25 and c >= CUTOFF)
+        if hidden:
+            problems.append(f"{name} hides {hidden} pixels of the answer")
+    if cover is not None:
+        near = grid_mask(alpha_mask(cover, CUTOFF)).filter(ImageFilter.MaxFilter(2 * (BRUSH_RADIUS // SCALE) + 1))
+        touching = sum(1 for a, b in zip(near.getdata(), grid_mask(counted).getdata()) if a and b)
+        if touching:
+            problems.append(f"{name} lies within a brush radius ({BRUSH_RADIUS} units) of the cover")
+    return img, rect, problems
+
+
+def grid_mask(mask_img):
+    """A mask on the analysis grid (a cell is set when any of its pixels is)."""
+    return mask_img.resize((FRAME // SCALE, FRAME // SCALE), Image.BOX).point(lambda v: 255 if v else 0)
+
+
+def level_object_problems(assets, level_id, rects):
+    """Problems of the level's own level object against its decoy pictures: one wrong part per decoy after the
+    cover, each placed where its picture's rectangle lies on the frame."""
+    decoys = len(rects)
+    path = os.path.join(assets, "Games", "erase", "LevelErase", f"LevelErase_{level_id}.json")
+    if not os.path.isfile(path):
+        return [f"{decoys} decoys but no level object LevelErase_{level_id}.json"] if decoys else []
+    try:
+        with open(path, encoding="utf-8") as fh:
+            tree = json.load(fh)
+    except (OSError, ValueError) as err:
+        return [f"LevelErase_{level_id}.json cannot be read ({err})"]
+    parts = []
+    for child in _children(tree, "Gob_Idle"):
+        for container in _children(child, "Ctn_ErasableParts"):
+            for part in container.get("children", []):
+                for component in part.get("components", []):
+                    if component.get("type") == "ErasablePicture":
+                        position = part.get("transform", {}).get("position", [0, 0, 0])
+                        parts.append((bool(component.get("fields", {}).get("mIsCorrectPart")), position))
+    expected = [True] + [False] * decoys
+    if [correct for correct, _ in parts] != expected:
+        return [f"LevelErase_{level_id}.json has parts {[c for c, _ in parts]} (correct or not), expected {expected}"]
+    problems = []
+    if parts[0][1][:2] != [0, 0]:
+        problems.append(f"LevelErase_{level_id}.json moves the cover")
+    for k, ((_, position), (x, y, w, h)) in enumerate(zip(parts[1:], rects)):
+        want = ((x + w / 2 - FRAME / 2) / UNITS_PER_WORLD_UNIT, -(y + h / 2 - FRAME / 2) / UNITS_PER_WORLD_UNIT)
+        if abs(position[0] - want[0]) > 0.01 or abs(position[1] - want[1]) > 0.01:
+            problems.append(f"LevelErase_{level_id}.json places decoy {k + 1} at {position[:2]}, its picture lies at "
+                            f"[{want[0]:.4f}, {want[1]:.4f}]")
+    return problems
+
+
+def _children(node, name):
+    return [c for c in node.get("children", []) if isinstance(c, dict) and c.get("name") == name]
 
 
 def diff_mask(a, b):
@@ -296,13 +435,13 @@ def font(size):
 
 def contact_sheet(entries, out_path, columns):
     gap, caption = 10, 64
-    cell_w = 3 * TILE + 2 * gap
+    cell_w = 4 * TILE + 3 * gap
     cell_h = TILE + caption
     rows = (len(entries) + columns - 1) // columns
     sheet = Image.new("RGB", (columns * cell_w + (columns + 1) * 30, rows * (cell_h + 20) + 30), "#FFF8E7")
     draw = ImageDraw.Draw(sheet)
     title, small = font(26), font(20)
-    for i, (level_id, tip, tiles, problems) in enumerate(entries):
+    for i, (level_id, tip, tiles, problems, decoys) in enumerate(entries):
         x0 = 30 + (i % columns) * (cell_w + 30)
         y0 = 30 + (i // columns) * (cell_h + 20)
         for k, tile in enumerate(tiles):
@@ -311,7 +450,8 @@ def contact_sheet(entries, out_path, columns):
                 draw.rectangle([box, (box[0] + TILE - 1, box[1] + TILE - 1)], fill="#8D99AE")
             else:
                 sheet.paste(tile.convert("RGB"), box)
-        draw.text((x0, y0 + TILE + 6), f"{level_id}  {tip}", fill="#2B2D42", font=title)
+        label = f"{level_id}  {tip}" + (f"   ({decoys} decoy{'s' if decoys > 1 else ''})" if decoys else "")
+        draw.text((x0, y0 + TILE + 6), label, fill="#2B2D42", font=title)
         if problems:
             draw.text((x0, y0 + TILE + 36), "FAIL: " + problems[0][:90], fill="#D94448", font=small)
     os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
@@ -350,16 +490,19 @@ def main():
             seen.add(level_id)
             if args.levels and level_id not in args.levels:
                 continue
-            level_problems, notes, tiles = check_level(os.path.join(assets, "Image", "Level", str(level_id)), work)
-            problems += level_problems
+            level_problems, notes, tiles, rects = check_level(
+                os.path.join(assets, "Image", "Level", str(level_id)), work)
+            problems += level_problems + level_object_problems(assets, level_id, rects)
+            decoys = len(rects)
             status = "FAIL" if problems else "ok"
             print(f"level {level_id:>3} {status:4} {', '.join(notes)}" + (f" | {'; '.join(problems)}" if problems else ""))
             failed += bool(problems)
-            entries.append((level_id, row.get("TipEN", ""), tiles, problems))
+            entries.append((level_id, row.get("TipEN", ""), tiles, problems, decoys))
     if not args.no_sheet and entries:
         contact_sheet(entries, out, max(1, args.columns))
         print(f"contact sheet: {out}")
-    print(f"{len(entries)} levels checked, {failed} failing")
+    with_decoys = sum(1 for entry in entries if entry[4])
+    print(f"{len(entries)} levels checked, {with_decoys} with decoys, {failed} failing")
     return 1 if failed else 0
 
 

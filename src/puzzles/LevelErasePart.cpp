@@ -1,6 +1,7 @@
 #include "puzzles/LevelErasePart.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
@@ -32,19 +33,29 @@ void LevelErasePart::Init() {
         if (engine::Camera* camera = engine::Camera::Main())
             if (const auto& sprite = win->GetSprite()) sprite->PrepareAsync(win->PixelsPerSpriteUnit(*camera));
     }
-    if (!mErasableParts.empty() && mErasableParts.front()) {
-        ErasablePicture* first = mErasableParts.front().Get();
-        if (auto* renderer = first->Owner()->GetComponent<engine::SpriteRenderer>())
-            renderer->SetSprite(picture("erase1"));
-        first->Init();
-    } else {
-        engine::Log::Error("Erase level has no erasable part");
+    if (mErasableParts.empty()) engine::Log::Error("Erase level has no erasable part");
+    for (size_t i = 0; i < mErasableParts.size(); ++i) {
+        ErasablePicture* part = mErasableParts[i].Get();
+        if (!part) continue;
+        const std::string name = PartPictureName(i);
+        auto* renderer = part->Owner()->GetComponent<engine::SpriteRenderer>();
+        auto sprite = engine::Resources::Resolve(Const::Path::GetLevelPic(id, name)) ? picture(name.c_str()) : nullptr;
+        if (!renderer || !sprite) {
+            // A correct part without its picture can never be erased: the level cannot be won.
+            engine::Log::Error("Erase level " + std::to_string(id) + ": part " + part->Owner()->Name() +
+                               " has no picture " + Const::Path::GetLevelPic(id, name));
+            continue;
+        }
+        renderer->SetSprite(sprite);
+        part->Init();
     }
     int level = PlayerData::Instance()->CurrentLevel();
     if (!mGobGuides.empty() && static_cast<int>(mGobGuides.size()) >= level) {
         for (size_t i = 0; i < mGobGuides.size(); ++i)
             if (auto* guide = mGobGuides[i].Get()) guide->SetActive(static_cast<long long>(i) + 1 == level);
     }
+    // A level object's own hand guides the first levels only, as the draw game's does.
+    if (auto* guide = mGobGuide.Get()) guide->SetActive(level < 4);
     ShowWin(false);
 }
 
@@ -58,10 +69,17 @@ void LevelErasePart::PreparePictures(int pLevelID) {
     // Its win picture is prepared when it is built (Init), to hold fewer rasters at once.
     if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "idle")))
         sprite->PrepareAsync(pictureScale);
-    // The erasable part's mask is made from its picture at its own size.
-    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "erase1")))
-        sprite->PrepareAsync(1.0f);
+    // The erasable parts' masks are made from their pictures at their own size; the next level's parts are
+    // "erase1", "erase2"... up to the first one missing.
+    constexpr size_t kMostParts = 8;
+    for (size_t i = 0; i < kMostParts; ++i) {
+        const std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
+        if (!engine::Resources::Resolve(path)) break;
+        if (auto sprite = resources->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(1.0f);
+    }
 }
+
+std::string LevelErasePart::PartPictureName(size_t pPartIndex) { return "erase" + std::to_string(pPartIndex + 1); }
 
 void LevelErasePart::ShowWin(bool pShow) {
     if (auto* idle = mGobIdle.Get()) idle->SetActive(!pShow);

@@ -1,6 +1,7 @@
 // The erase level object: riddle and solved pictures, the erasable parts, the hand guides.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -17,7 +18,10 @@ public:
 
     const std::vector<engine::Ref<ErasablePicture>>& ErasableParts() const { return mErasableParts; }
 
+    // Dresses every erasable part with its picture (PartPictureName) and initialises it, then the pictures and guides.
     void Init();
+    // The level picture of the erasable part at pPartIndex in child order: "erase1" for the first, "erase2"...
+    static std::string PartPictureName(size_t pPartIndex);
     void ShowWin(bool pShow);
     // Starts rasterising the pictures level pLevelID shows first on worker threads, at the sizes this level's are
     // drawn, so that building it does not wait for them.

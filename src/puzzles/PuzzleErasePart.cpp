@@ -62,16 +62,32 @@ void PuzzleErasePart::BuildLevel() {
         engine::Log::Error("Erase puzzle has no eraser");
     }
 
-    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(kLevelPath);
-    engine::SceneObject* levelObject = asset ? asset->Instantiate(nullptr) : nullptr;
-    if (levelObject) {
-        levelObject->transform().localScale = {1, 1, 1};
-        mLevel = levelObject->GetComponent<LevelErasePart>();
+    // A level object of the level's own that cannot be built falls back to the shared one, so the level still plays.
+    const std::string ownPath = LevelObjectPath(PlayerData::Instance()->CurrentLevelID());
+    mLevel = BuildLevelObject(ownPath);
+    if (!mLevel && ownPath != kLevelPath) {
+        engine::Log::Error("Erase level object cannot be built: " + ownPath + "; playing " + kLevelPath);
+        mLevel = BuildLevelObject(kLevelPath);
     }
     if (LevelErasePart* level = mLevel.Get())
         level->Init();
     else
         engine::Log::Error(std::string("Erase level object cannot be built: ") + kLevelPath);
+}
+
+std::string PuzzleErasePart::LevelObjectPath(int pLevelID) {
+    std::string own = Const::Path::GetEraseLevel(pLevelID);
+    return engine::Resources::Resolve(own) ? own : std::string(kLevelPath);
+}
+
+engine::Ref<LevelErasePart> PuzzleErasePart::BuildLevelObject(const std::string& pPath) {
+    auto asset = ResourceManager::Instance()->LoadRes<engine::PrefabAsset>(pPath);
+    engine::SceneObject* levelObject = asset ? asset->Instantiate(nullptr) : nullptr;
+    if (!levelObject) return {};
+    levelObject->transform().localScale = {1, 1, 1};
+    auto* level = levelObject->GetComponent<LevelErasePart>();
+    if (!level) engine::SceneObject::Destroy(levelObject);
+    return engine::Ref<LevelErasePart>(level);
 }
 
 void PuzzleErasePart::DressGameScreen(PanelGame& pGame) {

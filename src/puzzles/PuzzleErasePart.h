@@ -1,6 +1,8 @@
 // The erase controller: builds the erase level, judges each stroke, plays the win to the result.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "puzzles/Eraser.h"
 #include "puzzles/LevelErasePart.h"
@@ -9,6 +11,7 @@
 class PuzzleErasePart : public PuzzleBase {
     QB_COMPONENT(PuzzleErasePart, "PuzzleErasePart")
 public:
+    // The shared level object; a level id with an object of its own (Const::Path::GetEraseLevel) plays that one.
     static constexpr const char* kLevelPath = "LevelErase/LevelErase_General";
     // The toast after a level's first failed stroke: the cover goes in one stroke.
     static constexpr const char* kOneStrokeTipKey = "EraseOneStrokeTip";
@@ -23,6 +26,8 @@ public:
     void GameEnd();
     // The level id that follows the current level number.
     static int NextLevelID();
+    // The level object level pLevelID plays: its own when the resource exists, else the shared one.
+    static std::string LevelObjectPath(int pLevelID);
     void MMOPassLevel();
 
     // The win rule: every wrong part erased at most 1 - done ratio, every correct part at least done ratio.
@@ -46,4 +51,6 @@ protected:
 
 private:
     bool mHasShownOneStrokeTip = false;
+    // Instantiates the level object at pPath; none (and nothing left in the scene) when it has no LevelErasePart.
+    static engine::Ref<LevelErasePart> BuildLevelObject(const std::string& pPath);
 };

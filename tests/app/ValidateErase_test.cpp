@@ -24,7 +24,9 @@ public:
                 std::filesystem::create_symlink(entry.path(), mRoot.Path() / entry.path().filename());
         std::filesystem::path erase = mRoot.Path() / "Games" / "erase";
         std::filesystem::create_directories(erase);
-        std::filesystem::create_symlink(kAssets / "Games/erase/LevelErase", erase / "LevelErase");
+        // A copy: cases change level objects.
+        std::filesystem::copy(kAssets / "Games/erase/LevelErase", erase / "LevelErase",
+                              std::filesystem::copy_options::recursive);
         auto config = json::parse(ReadFileText(kAssets / "Games/erase/Config/GameConfig.json"));
         config["LevelList"] = pLevels;
         WriteFileText(erase / "Config" / "GameConfig.json", config.dump());
@@ -90,6 +92,15 @@ TEST(ValidateErase, MissingOrUnreadableContentFailsTheRun) {
         {"an unreadable idle picture", TableWith(kSoundRow),
          [](const OneLevelAssets& a) { a.WriteEraseFile("Image/Level/1/idle.svg", "<svg this is not"); },
          "picture Image/Level/1/idle cannot be read"},
+        {"an unreadable level object of its own", TableWith(kSoundRow),
+         [](const OneLevelAssets& a) { a.WriteEraseFile("LevelErase/LevelErase_1.json", "{"); },
+         "the level object LevelErase/LevelErase_1 cannot be read or has no LevelErasePart"},
+        {"a decoy without its picture", TableWith(kSoundRow),
+         [](const OneLevelAssets& a) {
+             a.WriteEraseFile("LevelErase/LevelErase_1.json",
+                              ReadFileText(kAssets / "Games/erase/LevelErase/LevelErase_5.json"));
+         },
+         "picture Image/Level/1/erase2 is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

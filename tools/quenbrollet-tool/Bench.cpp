@@ -197,8 +197,10 @@ void FramesErase(const BenchOptions& pOptions, std::ostream& pOut) {
         engine::MaskEraser* card = current->mLevel->ErasableParts().front()->Card();
         if (!card) break;
         clock.SetPhase("stroke");
-        float progress = 0;
-        PlayCoverStroke(engine, *current, CoverBounds(card->Mask()), false, progress);
+        // Along the cover's own rows: a sweep of its bounds could reach a decoy beside it and fail the level.
+        const float step = engine::MaskEraser::kBaseBrushDiameter * 0.4f;
+        std::vector<float> peaks;
+        PlayPartStroke(engine, *current, PixelsToReference(*card, PartSweep(card->Mask(), step, step)), false, peaks);
         ResultThenContinue(engine, clock, level);
     }
     clock.Report(pOut, "erase");

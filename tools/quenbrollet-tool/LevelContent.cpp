@@ -1,5 +1,6 @@
 #include "quenbrollet-tool/LevelContent.h"
 
+#include <optional>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/ui/TextLayout.h"
 #include "foundation/Const.h"
 #include "foundation/TableLevel.h"
+#include "puzzles/LevelErasePart.h"
 
 namespace {
 // Collects the text columns of a table row by name.
@@ -27,6 +29,34 @@ template <class F> void ForEachNode(const nlohmann::json& pNode, const F& pVisit
     if (auto children = pNode.find("children"); children != pNode.end() && children->is_array())
         for (const auto& child : *children)
             ForEachNode(child, pVisit);
+}
+bool HasComponent(const nlohmann::json& pNode, const std::string& pType) {
+    auto components = pNode.find("components");
+    if (components == pNode.end() || !components->is_array()) return false;
+    for (const auto& component : *components)
+        if (component.is_object() && component.value("type", std::string()) == pType) return true;
+    return false;
+}
+
+const nlohmann::json* NamedChild(const nlohmann::json& pNode, const std::string& pName) {
+    auto children = pNode.find("children");
+    if (children == pNode.end() || !children->is_array()) return nullptr;
+    for (const auto& child : *children)
+        if (child.is_object() && child.value("name", std::string()) == pName) return &child;
+    return nullptr;
+}
+
+// The erasable parts of an erase level object (Gob_Idle/Ctn_ErasableParts); none when its root has no
+// LevelErasePart.
+std::optional<size_t> ErasablePartCount(const nlohmann::json& pTree) {
+    if (!pTree.is_object() || !HasComponent(pTree, "LevelErasePart")) return std::nullopt;
+    const nlohmann::json* idle = NamedChild(pTree, "Gob_Idle");
+    const nlohmann::json* container = idle ? NamedChild(*idle, "Ctn_ErasableParts") : nullptr;
+    size_t count = 0;
+    if (container)
+        for (const auto& part : container->value("children", nlohmann::json::array()))
+            count += part.is_object() && HasComponent(part, "ErasablePicture");
+    return count;
 }
 } // namespace
 
@@ -59,8 +89,21 @@ std::vector<std::string> EraseLevelContentProblems(int pLevelId) {
         for (const auto& [column, text] : texts.columns)
             add(RiddleProblems(column, text));
     }
-    for (const char* picture : {"idle", "win", "erase1"})
+    for (const char* picture : {"idle", "win"})
         add(PictureProblems(Const::Path::GetLevelPic(pLevelId, picture)));
+    // A level object of its own that cannot be built would be played as the shared one, without its decoys.
+    size_t parts = 1;
+    const std::string own = Const::Path::GetEraseLevel(pLevelId);
+    if (engine::Resources::Resolve(own)) {
+        auto tree = engine::Resources::LoadJson(own);
+        std::optional<size_t> counted = tree ? ErasablePartCount(*tree) : std::nullopt;
+        if (!counted)
+            problems.push_back("the level object " + own + " cannot be read or has no LevelErasePart");
+        else
+            parts = *counted;
+    }
+    for (size_t i = 0; i < parts; ++i)
+        add(PictureProblems(Const::Path::GetLevelPic(pLevelId, LevelErasePart::PartPictureName(i))));
     return problems;
 }
 

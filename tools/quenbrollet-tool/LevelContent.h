@@ -11,8 +11,9 @@ std::vector<std::string> RiddleProblems(const std::string& pColumn, const std::s
 // Problems of one picture resource path: missing, or not a picture the game can read.
 std::vector<std::string> PictureProblems(const std::string& pPath);
 
-// The erase level of that id: its Table/TableLevel row with each riddle column, and the pictures "idle", "win" and
-// "erase1". The table itself missing is one problem.
+// The erase level of that id: its Table/TableLevel row with each riddle column, its level object of its own when
+// it has one (readable, with a LevelErasePart), and the pictures "idle", "win" and one per erasable part ("erase1"
+// for the shared object). The table itself missing is one problem.
 std::vector<std::string> EraseLevelContentProblems(int pLevelId);
 
 // The draw level object of that id: its riddle text (the object "TxtRiddle") and each language of its RiddleText,

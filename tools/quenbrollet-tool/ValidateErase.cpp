@@ -48,9 +48,13 @@ int ValidateEraseLevels(const ValidateOptions& pOptions, std::ostream& pOut) {
         }
         EraseLevelReport report = CheckEraseLevel(engine, static_cast<int>(i) + 1);
         pOut << "erase level " << std::setw(3) << report.levelNumber << " (id " << report.levelId << "): ";
-        for (auto& s : report.strokes)
+        if (report.decoys > 0) pOut << report.decoys << (report.decoys == 1 ? " decoy  " : " decoys  ");
+        for (auto& s : report.strokes) {
             pOut << s.stroke << (s.won ? " won" : " failed") << " (" << std::fixed << std::setprecision(2)
-                 << s.coverProgress << ")  ";
+                 << s.coverProgress;
+            if (report.decoys > 0) pOut << ", decoy " << s.decoyProgress;
+            pOut << ")  ";
+        }
         if (report.problem.empty()) {
             pOut << "ok\n";
         } else {
