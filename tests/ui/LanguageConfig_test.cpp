@@ -50,6 +50,15 @@ TEST_F(LanguageConfigTest, DebugLanguageOverridesTheDevice) {
     EXPECT_EQ(LanguageConfig::CurrentLanguage(), LanguageType::Chinese);
 }
 
+TEST_F(LanguageConfigTest, TextInAnUnknownLanguageIsSkippedNotTakenForChinese) {
+    UseTable(R"({"Items": [
+      {"Key": "Level", "LangStrs": [{"LangType": "Klingon", "LString": "wrong"}, {"LangType": "Chinese", "LString": "关卡"}]}]})");
+    engine::Device::SetLanguageOverride(engine::SystemLanguage::Chinese);
+    EXPECT_EQ(LanguageConfig::GetText("Level"), "关卡");
+    ASSERT_NE(LanguageConfig::Instance(), nullptr);
+    EXPECT_EQ(LanguageConfig::Instance()->Items.front().LangStrs.size(), 1u);
+}
+
 TEST_F(LanguageConfigTest, MissingTableGivesTheKeys) {
     engine::Resources::UnloadAll();
     EXPECT_EQ(LanguageConfig::GetText("RestoreFail"), "RestoreFail");

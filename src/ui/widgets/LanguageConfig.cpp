@@ -1,5 +1,50 @@
 #include "ui/widgets/LanguageConfig.h"
 
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace {
+constexpr std::array<std::pair<LanguageType, const char*>, 3> kLanguageNames{
+    {{LanguageType::Chinese, "Chinese"}, {LanguageType::English, "English"}, {LanguageType::Japanese, "Japanese"}}};
+} // namespace
+
+void to_json(nlohmann::json& pJson, LanguageType pType) {
+    for (const auto& [type, name] : kLanguageNames)
+        if (type == pType) pJson = name;
+}
+
+void from_json(const nlohmann::json& pJson, LanguageType& pType) {
+    if (pJson.is_string())
+        for (const auto& [type, name] : kLanguageNames)
+            if (pJson.get_ref<const std::string&>() == name) {
+                pType = type;
+                return;
+            }
+    throw std::invalid_argument("unknown language " + pJson.dump());
+}
+
+void to_json(nlohmann::json& pJson, const LanguageItem& pItem) {
+    pJson = nlohmann::json{{"Key", pItem.Key}, {"LangStrs", pItem.LangStrs}};
+}
+
+void from_json(const nlohmann::json& pJson, LanguageItem& pItem) {
+    LanguageItem item;
+    item.Key = pJson.value("Key", std::string());
+    if (auto texts = pJson.find("LangStrs"); texts != pJson.end()) {
+        for (const nlohmann::json& text : texts->get_ref<const nlohmann::json::array_t&>()) {
+            try {
+                item.LangStrs.push_back(text.get<LangString>());
+            } catch (const std::invalid_argument& e) {
+                engine::Log::Error("Language table: key \"" + item.Key + "\": " + e.what() + ", text skipped");
+            }
+        }
+    }
+    pItem = std::move(item);
+}
+
 #include "engine/io/Device.h"
 
 LanguageType LanguageConfig::LangType() const {

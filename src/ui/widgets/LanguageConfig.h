@@ -11,9 +11,9 @@
 
 enum class LanguageType { Chinese = 0, English = 1, Japanese = 2 };
 
-NLOHMANN_JSON_SERIALIZE_ENUM(LanguageType, {{LanguageType::Chinese, "Chinese"},
-                                            {LanguageType::English, "English"},
-                                            {LanguageType::Japanese, "Japanese"}})
+// By name ("Chinese", "English", "Japanese"); any other name is refused with an error naming it.
+void to_json(nlohmann::json& pJson, LanguageType pType);
+void from_json(const nlohmann::json& pJson, LanguageType& pType);
 
 struct LangString {
     LanguageType LangType = LanguageType::English;
@@ -26,7 +26,9 @@ struct LanguageItem {
 };
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LangString, LangType, LString)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LanguageItem, Key, LangStrs)
+// A text in an unknown language is skipped with an error; the item's other texts stay.
+void to_json(nlohmann::json& pJson, const LanguageItem& pItem);
+void from_json(const nlohmann::json& pJson, LanguageItem& pItem);
 
 class LanguageConfig : public ConfigBase<LanguageConfig> {
 public:
