@@ -53,6 +53,8 @@ public:
     void ShowTipBtn(bool pShow);
     void ShowTopOpMask();
     void ShowWin(bool pShow);
+    // The result block is up (a toast then keeps clear of its buttons).
+    bool IsResultShown() const;
     // The end of a won level: the native ad first when the remote switch allows and one is ready, then the result.
     void ShowOver();
     void ShowNative();

@@ -46,7 +46,8 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     ResultPart* result = game->mResult.Get();
     result->Owner()->SetActive(true);
     result->Init(50, true, {0, 0, 0}, nullptr);
-    scene.engine.RunFrames(10);
+    // Past the block's entrance: the rays turn and the needle swings from here on.
+    scene.engine.RunFrames(30);
     DrawTarget::SetDrawShortcuts(pState.range(0) == 1);
     for (auto _ : pState)
         scene.engine.Step();
