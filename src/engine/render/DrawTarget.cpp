@@ -94,17 +94,21 @@ bool IsAxisAligned(const Quad& q) {
 // pCount pixels of a row of the transformed copy: texel positions (16.16, in the bordered picture) start at pU, pV
 // and step by pStepU, pStepV; each bilinear sample is tinted (unless kPlain) and blended over the row. The vector path
 // computes exactly what the scalar one does.
-template <bool kPlain>
+// kStore: the sample replaces the pixel (drawing over transparent pixels), else it is blended over it.
+template <bool kPlain, bool kStore>
 inline void BlendSampledPixel(uint32_t& pOut, int32_t pU, int32_t pV, const uint32_t* pSource, int pStride,
                               const unsigned pFactor[4]) {
     const uint32_t* top = pSource + static_cast<ptrdiff_t>(pV >> 16) * pStride + (pU >> 16);
-    if ((top[0] | top[1] | top[pStride] | top[pStride + 1]) == 0) return;
+    if ((top[0] | top[1] | top[pStride] | top[pStride + 1]) == 0) {
+        if constexpr (kStore) pOut = 0;
+        return;
+    }
     uint32_t sample = SampleBilinear(top, top + pStride, 0, (pU >> 9) & 127, (pV >> 9) & 127);
     if constexpr (!kPlain) sample = Modulate(sample, pFactor);
-    pOut = BlendOver(sample, pOut);
+    pOut = kStore ? sample : BlendOver(sample, pOut);
 }
 
-template <bool kPlain>
+template <bool kPlain, bool kStore>
 void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU, int32_t pStepV,
                      const uint32_t* pSource, int pStride, const unsigned pFactor[4]) {
     int k = 0;
@@ -127,7 +131,10 @@ void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t
             any |= c00[j] | c01[j] | c10[j] | c11[j];
             fx[j] = (u >> 9) & 127, fy[j] = (v >> 9) & 127;
         }
-        if (any == 0) continue;
+        if (any == 0) {
+            if constexpr (kStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_setzero_si128());
+            continue;
+        }
         auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
         // Built from registers: loading 16 bytes just stored as four would stall on store forwarding.
         auto gather = [](const uint32_t* p) {
@@ -149,6 +156,10 @@ void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t
             sBR = _mm_srli_epi16(_mm_mullo_epi16(sBR, factorBR), 8);
             sGA = _mm_srli_epi16(_mm_mullo_epi16(sGA, factorGA), 8);
         }
+        if constexpr (kStore) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(sBR, _mm_slli_epi16(sGA, 8)));
+            continue;
+        }
         // 255 - alpha in both halves of each lane.
         const __m128i alpha = _mm_srli_epi32(sGA, 16);
         const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
@@ -164,7 +175,7 @@ void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t
     }
 #endif
     for (; k < pCount; ++k)
-        BlendSampledPixel<kPlain>(pRow[k], pU + k * pStepU, pV + k * pStepV, pSource, pStride, pFactor);
+        BlendSampledPixel<kPlain, kStore>(pRow[k], pU + k * pStepU, pV + k * pStepV, pSource, pStride, pFactor);
 }
 // Premultiplied pixels over a row of the frame (BlendOver for each), four at a time where there is a vector unit.
 void BlendPremultipliedRow(uint32_t* pRow, const uint32_t* pIn, int pCount) {
@@ -479,7 +490,8 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     if (copy) {
         copy->key = key;
         copy->valid = true;
-        copy->pixels.assign(static_cast<size_t>(box.w) * box.h, 0);
+        copy->pixels.resize(static_cast<size_t>(box.w) * box.h);
+        copy->spans.assign(static_cast<size_t>(box.h) * 2, 0);
         out = copy->pixels.data();
         outStride = box.w;
         outX = box.x, outY = box.y;
@@ -494,30 +506,33 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
     const uint32_t* source = pTexture.cpu.pixels;
     const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
-    // Square blocks of the target keep the texels they read in the cache, whatever the angle.
-    constexpr int kBlock = 64;
-    for (int blockY = box.y; blockY < box.y + box.h; blockY += kBlock)
-        for (int blockX = box.x; blockX < box.x + box.w; blockX += kBlock) {
-            const int columns = std::min(kBlock, box.x + box.w - blockX);
-            for (int y = blockY; y < std::min(blockY + kBlock, box.y + box.h); ++y) {
-                double u0, v0;
-                texelAt(blockX + 0.5, y + 0.5, u0, v0);
-                // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
-                const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
-                const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
-                // Only the pixels whose four texels lie inside the bordered picture.
-                auto [k0, k1] = StepsInside(uStart, stepU, limitU, columns);
-                auto [m0, m1] = StepsInside(vStart, stepV, limitV, columns);
-                k0 = std::max(k0, m0), k1 = std::min(k1, m1);
-                int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
-                uint32_t* row = out + (y - outY) * outStride + (blockX - outX);
-                if (k1 <= k0) continue;
-                if (plain)
-                    BlendSampledRow<true>(row + k0, k1 - k0, u, v, stepU, stepV, source, stride, factor);
-                else
-                    BlendSampledRow<false>(row + k0, k1 - k0, u, v, stepU, stepV, source, stride, factor);
-            }
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        double u0, v0;
+        texelAt(box.x + 0.5, y + 0.5, u0, v0);
+        // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
+        const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
+        const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
+        // Only the pixels whose four texels lie inside the bordered picture.
+        auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
+        auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
+        k0 = std::max(k0, m0), k1 = std::min(k1, m1);
+        const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
+        uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
+        if (k1 <= k0) continue;
+        const int n = k1 - k0;
+        if (copy) {
+            // The copy's row holds the samples; what lies outside its span is never read.
+            copy->spans[2 * (y - box.y)] = k0, copy->spans[2 * (y - box.y) + 1] = k1;
+            if (plain)
+                BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            else
+                BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+        } else if (plain) {
+            BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+        } else {
+            BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
         }
+    }
     if (copy) BlendCopy(*copy);
     return true;
 }
@@ -525,10 +540,13 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
 void DrawTarget::BlendCopy(const TurnedCopy& pCopy) {
     const PixelRect& box = pCopy.key.box;
     for (int y = 0; y < box.h; ++y) {
-        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w;
+        const int first = pCopy.spans[2 * y], end = pCopy.spans[2 * y + 1];
+        if (end <= first) continue;
+        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
         uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x;
-        BlendPremultipliedRow(row, in, box.w);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x +
+            first;
+        BlendPremultipliedRow(row, in, end - first);
     }
 }
 

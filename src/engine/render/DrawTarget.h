@@ -75,6 +75,7 @@ struct TurnedCopy {
     Key key;
     bool valid = false;
     std::vector<uint32_t> pixels; // key.box.w x key.box.h
+    std::vector<int> spans;       // per row: first and end column of its visible pixels
 };
 
 // A texture and its size in pixels.
