@@ -25,7 +25,7 @@ public:
     static constexpr float kEntranceRise = 160;
     // The rays behind the payout keep turning while the block is shown, in steps too small to see: the turned
     // picture is then drawn again unchanged between steps.
-    static constexpr float kRaysDegreesPerSecond = 8;
+    static constexpr float kRaysDegreesPerSecond = 6;
     static constexpr float kRaysStepDegrees = 0.5f;
 
     engine::Ref<engine::Text> mTxtDiamond;
