@@ -114,6 +114,11 @@ void PanelGame::ShowTopOpMask() {
     BlockSettings(true);
 }
 
+bool PanelGame::IsResultShown() const {
+    ResultPart* result = mResult.Get();
+    return result && result->Owner()->ActiveInHierarchy();
+}
+
 void PanelGame::ShowWin(bool pShow) {
     if (auto* normal = mGobNormal.Get()) normal->SetActive(!pShow);
     if (auto* win = mGobWin.Get()) win->SetActive(pShow);
@@ -164,12 +169,7 @@ void PanelGame::ShowNative() {
 }
 
 void PanelGame::ShowNext() {
-    engine::Vec3 rewardPos;
-    if (auto* native = mRctNative.Get()) {
-        native->Owner()->SetActive(true);
-        native->SyncChain();
-        rewardPos = native->Owner()->WorldPosition();
-    }
+    if (auto* native = mRctNative.Get()) native->Owner()->SetActive(true);
     PlayerData* player = PlayerData::Instance();
     int base = MMO::MMOModule::Instance()->GetRewardDiamondOfLevel(player->Diamond(), mLevel);
     player->SetDiamond(Tools::SaturatingAdd(player->Diamond(), base));
@@ -177,6 +177,8 @@ void PanelGame::ShowNext() {
     ResultPart* result = mResult.Get();
     if (!result) return;
     result->Owner()->SetActive(true);
+    // The diamonds fly from the payout the player reads, not from the native-ad area (often empty).
+    engine::Vec3 rewardPos = result->PayoutWorldPosition();
     engine::Ref<PanelGame> self(this);
     result->Init(base, mLevel > 3, rewardPos, [self] {
         if (self) self->OnClickNext();

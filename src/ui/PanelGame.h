@@ -58,6 +58,8 @@ public:
     // The won state also blocks the settings button (it looks disabled) until the normal state returns.
     void ShowWin(bool pShow);
     bool IsSettingsBlocked() const;
+    // The result block is up (a toast then keeps clear of its buttons).
+    bool IsResultShown() const;
     // The end of a won level: the native ad first when the remote switch allows and one is ready, then the result.
     void ShowOver();
     void ShowNative();

@@ -13,6 +13,9 @@ class PanelTips : public BasePanel {
 public:
     engine::Ref<engine::Text> mTxtTip;
     engine::Ref<engine::AlphaGroup> mCvsBg;
+    // While the result block is up the toast rests this far below the top edge (over the riddle ribbon) instead
+    // of over the result's buttons.
+    float mOverResultTopY = -300;
 
     void OnOpen() override;
     void ShowTips(const std::string& pText);
@@ -21,6 +24,7 @@ public:
     void Reflect(engine::FieldVisitor& pVisitor) override {
         engine::VisitRef(pVisitor, "mTxtTip", mTxtTip);
         engine::VisitRef(pVisitor, "mCvsBg", mCvsBg);
+        pVisitor.Field("mOverResultTopY", mOverResultTopY);
     }
 
 protected:
@@ -28,4 +32,6 @@ protected:
 
 private:
     engine::Ref<engine::RectTransform> mRctBg;
+    // The toast's own anchors from the view (its usual place).
+    engine::Vec2 mAnchorMin, mAnchorMax;
 };

@@ -1,5 +1,11 @@
 #include "ui/ResultPart.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Ease.h"
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -7,6 +13,8 @@
 #include "monetisation/AdsUtils.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
+#include "ui/PanelTopBar.h"
+#include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 
 void ResultPart::Reflect(engine::FieldVisitor& pVisitor) {
@@ -18,6 +26,9 @@ void ResultPart::Reflect(engine::FieldVisitor& pVisitor) {
     engine::VisitRef(pVisitor, "mGobDiamond", mGobDiamond);
     engine::VisitRef(pVisitor, "mGobRobux", mGobRobux);
     engine::VisitRef(pVisitor, "mRoller", mRoller);
+    engine::VisitRef(pVisitor, "mGobDim", mGobDim);
+    engine::VisitRef(pVisitor, "mCvsResult", mCvsResult);
+    engine::VisitRef(pVisitor, "mTsfRays", mTsfRays);
 }
 
 void ResultPart::Awake() {
@@ -37,6 +48,52 @@ void ResultPart::Awake() {
         roller->DelRolling = [self](float pMultiple) {
             if (self) self->SetMultiple(pMultiple);
         };
+}
+
+void ResultPart::Update() {
+    if (auto* rays = mTsfRays.Get()) {
+        mRaysAngle = std::fmod(mRaysAngle + kRaysDegreesPerSecond * engine::Time::DeltaTime(), 360.0f);
+        rays->transform().localEulerAngles.z = -std::floor(mRaysAngle / kRaysStepDegrees) * kRaysStepDegrees;
+    }
+    if (mEntranceLeft > 0) {
+        mEntranceLeft = std::max(0.0f, mEntranceLeft - engine::Time::DeltaTime());
+        PlaceEntrance(1 - mEntranceLeft / kEntranceSeconds);
+    }
+}
+
+void ResultPart::StartEntrance() {
+    if (mEntranceParts.empty()) {
+        engine::SceneObject* owner = Owner();
+        for (size_t i = 0; i < owner->ChildCount(); ++i) {
+            engine::SceneObject* part = owner->Child(i);
+            if (part == mGobDim.Get()) continue;
+            if (auto* rect = part->GetComponent<engine::RectTransform>())
+                mEntranceParts.emplace_back(rect, rect->AnchoredPosition());
+        }
+    }
+    mEntranceLeft = kEntranceSeconds;
+    PlaceEntrance(0);
+}
+
+void ResultPart::PlaceEntrance(float pProgress) {
+    float eased = engine::EvaluateEase(engine::Ease::OutCubic, std::clamp(pProgress, 0.0f, 1.0f));
+    for (auto& [rect, rest] : mEntranceParts)
+        if (rect) rect->SetAnchoredPosition({rest.x, rest.y - kEntranceRise * (1 - eased)});
+    if (auto* group = mCvsResult.Get()) group->SetAlpha(eased);
+}
+
+void ResultPart::SettleEntrance() {
+    mEntranceLeft = 0;
+    PlaceEntrance(1);
+}
+
+engine::Vec3 ResultPart::PayoutWorldPosition() {
+    SettleEntrance();
+    engine::SceneObject* icon = mGobDiamond.Get();
+    if (!icon && mTxtDiamond) icon = mTxtDiamond->Owner();
+    if (!icon) return mRewardPos;
+    if (auto* rect = icon->GetComponent<engine::RectTransform>()) rect->SyncChain();
+    return icon->WorldPosition();
 }
 
 void ResultPart::OnDestroy() {
@@ -62,6 +119,7 @@ void ResultPart::Init(int pBaseDiamond, bool pShowRoller, engine::Vec3 pRewardPo
     bool accessible = MMO::MMOModule::Instance()->IsAccessible();
     if (auto* diamond = mGobDiamond.Get()) diamond->SetActive(!accessible);
     if (auto* robux = mGobRobux.Get()) robux->SetActive(accessible);
+    StartEntrance();
 }
 
 void ResultPart::DelayShowContinue(engine::SceneObject* pButton) {
@@ -140,7 +198,30 @@ void ResultPart::WaitForLoad(float pSeconds) {
     engine::Ref<ResultPart> self(this);
     TimerManager::Instance()->Schedule(
         [self] {
-            if (self && self->mDelContinue) self->mDelContinue();
+            if (self) self->RunContinueWhenCounted();
         },
         pSeconds, 1, false, this);
+}
+
+void ResultPart::RunContinueWhenCounted() {
+    // The next level's top bar shows the record's count at once: a count-up cut short would jump to it.
+    auto counting = [] {
+        UIManager* manager = UIManager::Instance();
+        PanelTopBar* bar = manager ? manager->GetUI<PanelTopBar>() : nullptr;
+        return bar && bar->mDiamondShower && bar->mDiamondShower->IsCounting();
+    };
+    engine::Ref<ResultPart> self(this);
+    auto run = [self] {
+        if (self && self->mDelContinue) self->mDelContinue();
+    };
+    if (!counting()) {
+        run();
+        return;
+    }
+    engine::Engine::Get().Routines().Start(
+        [](auto pCounting, auto pRun) -> engine::Routine {
+            co_await engine::WaitUntil{[pCounting] { return !pCounting(); }};
+            pRun();
+        }(counting, run),
+        this);
 }

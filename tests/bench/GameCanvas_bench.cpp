@@ -36,9 +36,10 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
 }
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same canvas with the level result open over the game screen (its dimmed backdrop, the roller spinning):
-// goal within 2x the game screen's frame. Argument 0: every fill and copy drawn by SDL as a whole (the
-// baseline), 1: in-place fills and tile-run copies.
+// The same canvas with the level result open over the game screen (its dimmed backdrop, the rays turning, the
+// roller spinning): goal within 2x the game screen's frame. Argument 0: everything drawn by SDL as a whole, the
+// backdrop included, the rays as textured triangles (the baseline); 1: the backdrop put back while it stands still,
+// in-place fills, tile-run copies and turned copies; 2: as 1 with the rays held at their angle.
 void BM_ResultScreenFrame(benchmark::State& pState) {
     GameCanvasScene scene;
     PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
@@ -46,8 +47,10 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     ResultPart* result = game->mResult.Get();
     result->Owner()->SetActive(true);
     result->Init(50, true, {0, 0, 0}, nullptr);
-    scene.engine.RunFrames(10);
-    DrawTarget::SetDrawShortcuts(pState.range(0) == 1);
+    // Past the block's entrance: the rays turn and the needle swings from here on.
+    scene.engine.RunFrames(30);
+    if (pState.range(0) == 2) result->mTsfRays.Reset();
+    DrawTarget::SetDrawShortcuts(pState.range(0) >= 1);
     for (auto _ : pState)
         scene.engine.Step();
     DrawTarget::SetDrawShortcuts(true);
@@ -55,6 +58,7 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
 BENCHMARK(BM_ResultScreenFrame)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,14 +1,20 @@
 // One frame (update and drawing into the off-screen frame) of a 1080x1920 canvas with about 40 elements.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/DrawTarget.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -101,4 +107,42 @@ void BM_RenderFrameChangingText(benchmark::State& pState) {
     }
 }
 BENCHMARK(BM_RenderFrameChangingText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+} // namespace
+
+namespace {
+// A 640x640 picture turned by 20 degrees over a 1080x1920 frame (the result screen's rays). Argument 0: textured
+// triangles drawn by SDL, 1: the bilinear copy blended in place, 2: that copy kept and blended again (a picture that
+// turns in steps, between two steps).
+void BM_RotatedPictureDraw(benchmark::State& pState) {
+    constexpr int kSize = 640;
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
+    std::vector<uint32_t> straight(static_cast<size_t>(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // Wedges of translucent yellow around the centre, transparent between them and outside the circle.
+            float dx = x - kSize / 2.0f, dy = y - kSize / 2.0f;
+            bool lit = dx * dx + dy * dy < kSize * kSize / 4.0f && std::fmod(std::atan2(dy, dx) + 4, 0.39f) < 0.2f;
+            straight[static_cast<size_t>(y) * kSize + x] = lit ? 0xB0FFCA3Au : 0;
+        }
+    std::shared_ptr<Sprite> picture = Sprite::FromPixels(kSize, kSize, straight.data(), "rays");
+    DrawTarget target(renderer, BeginRenderDevice(), 1080, 1920);
+    target.SetFramePixels(frame);
+    const float angle = 20 * 3.14159265f / 180, c = std::cos(angle), s = std::sin(angle);
+    auto corner = [&](float pX, float pY) { return Vec2{540 + c * pX - s * pY, 700 - s * pX - c * pY}; };
+    const float h = kSize / 2.0f;
+    Quad quad{{corner(-h, -h), corner(-h, h), corner(h, h), corner(h, -h)}};
+    TurnedCopy kept;
+    for (auto _ : pState) {
+        TextureView texture = picture->Texture(target, 1, false, pState.range(0) >= 1);
+        if (pState.range(0) == 2) texture.turned = &kept;
+        target.DrawQuad(quad, texture, {}, Color::White());
+        SDL_RenderFlush(renderer);
+    }
+    picture.reset();
+    EndRenderDevice(target.DeviceId());
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(frame);
+}
+BENCHMARK(BM_RotatedPictureDraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace

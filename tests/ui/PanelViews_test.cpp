@@ -149,7 +149,7 @@ TEST_F(PanelViewsTest, ResultWithoutTheRoller) {
     ResultPart* result = game->mResult.Get();
     result->Owner()->SetActive(true);
     result->Init(20, false, {0, 0, 0}, nullptr);
-    RunSeconds(0.5); // the "well done" label has popped in
+    RunSeconds(0.5); // risen into place, the "well done" label popped in
     ExpectMatchesReference("ResultContinueOnly");
 }
 

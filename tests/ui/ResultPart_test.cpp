@@ -134,7 +134,7 @@ TEST_F(ResultPartTest, CompletedAdPaysTheMultipleFrozenAtPressTime) {
 
         RunSeconds(1.4f);
         EXPECT_EQ(nextCalls, 0);
-        RunSeconds(0.2f);
+        RunSeconds(0.4f); // 1.5 s, and the top bar's count-up has ended
         EXPECT_EQ(nextCalls, 1);
         RunSeconds(2);
         EXPECT_EQ(nextCalls, 1) << "the continuation runs once";
@@ -208,7 +208,7 @@ TEST_F(ResultPartTest, AdNotShownFreezesTheNeedleAndTheLabelShowsWhatContinuePay
     // Continue still takes the base after a failed ad.
     Click(Result()->mBtnContinue);
     EXPECT_EQ(Diamonds(), 1000);
-    RunSeconds(1.6f);
+    RunSeconds(1.8f);
     EXPECT_EQ(nextCalls, 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(ResultPartTest, ContinueFliesTheBaseAndLeavesTheNeedleMoving) {
     EXPECT_TRUE(log.Contains("Reward module: result page Normal_Get"));
     for (auto* button : {Result()->mBtnContinueOnly.Get(), Result()->mBtnAdCoin.Get(), Result()->mBtnContinue.Get()})
         EXPECT_FALSE(Shown(button));
-    RunSeconds(1.6f);
+    RunSeconds(1.8f);
     EXPECT_EQ(nextCalls, 1);
 }
 
@@ -236,7 +236,7 @@ TEST_F(ResultPartTest, ContinueOnlyPaysTheBaseOnce) {
     Click(Result()->mBtnContinueOnly);
     EXPECT_EQ(Diamonds(), 1000);
     EXPECT_EQ(CoinsInFlight(), 20);
-    RunSeconds(1.6f);
+    RunSeconds(1.8f);
     EXPECT_EQ(nextCalls, 1);
     RunSeconds(0.5f);
     EXPECT_EQ(topBar->mDiamondShower->CurrentNum(), 1000);

@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Animator.h"
+#include "engine/ui/BackdropCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CircleCollider.h"
@@ -22,6 +23,7 @@ namespace engine {
 void RegisterEngineComponents() {
     ComponentRegistry::Register<AlphaGroup>();
     ComponentRegistry::Register<Animator>();
+    ComponentRegistry::Register<BackdropCache>();
     ComponentRegistry::Register<Button>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Canvas>();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,66 @@ namespace {
 uint64_t gNextDeviceId = 1;
 bool gDrawShortcuts = true;
 uint64_t gLiveDeviceId = 0;
+uint64_t gNextTextureRevision = 1;
+
+enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles };
+
+// Divides 0..65025 by 255, truncating: (x + 1 + (x >> 8)) >> 8.
+inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One bilinear sample of premultiplied pixels: row pointers of the two rows, the left column, 7-bit fractions.
+// Both the scalar and the vector path compute exactly this.
+inline uint32_t SampleBilinear(const uint32_t* pTop, const uint32_t* pBottom, int pX, int pFx, int pFy) {
+    uint32_t c00 = pTop[pX], c01 = pTop[pX + 1], c10 = pBottom[pX], c11 = pBottom[pX + 1];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = static_cast<int>((c00 >> shift) & 0xFF), b = static_cast<int>((c10 >> shift) & 0xFF);
+        int c = static_cast<int>((c01 >> shift) & 0xFF), d = static_cast<int>((c11 >> shift) & 0xFF);
+        int left = a + (((b - a) * pFy) >> 7);
+        int right = c + (((d - c) * pFy) >> 7);
+        int v = left + (((right - left) * pFx) >> 7);
+        out |= static_cast<uint32_t>(v) << shift;
+    }
+    return out;
+}
+
+// A premultiplied pixel scaled by per-channel factors 0..256 (256: unchanged), alpha by the last.
+inline uint32_t Modulate(uint32_t pPixel, const unsigned pFactor[4]) {
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned v = ((pPixel >> (8 * i)) & 0xFF) * pFactor[i] >> 8;
+        out |= v << (8 * i);
+    }
+    return out;
+}
+
+// The steps k in [0, pCount) with 0 <= pStart + k * pStep < pLimit, as [first, end).
+std::pair<int, int> StepsInside(int64_t pStart, int64_t pStep, int64_t pLimit, int pCount) {
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }; // b > 0
+    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+    int64_t first = 0, end = pCount;
+    if (pStep == 0) {
+        if (pStart < 0 || pStart >= pLimit) end = 0;
+    } else if (pStep > 0) {
+        first = std::max<int64_t>(0, ceilDiv(-pStart, pStep));
+        end = std::min<int64_t>(pCount, floorDiv(pLimit - 1 - pStart, pStep) + 1);
+    } else {
+        first = std::max<int64_t>(0, ceilDiv(pStart - (pLimit - 1), -pStep));
+        end = std::min<int64_t>(pCount, floorDiv(pStart, -pStep) + 1);
+    }
+    return {static_cast<int>(first), static_cast<int>(std::max(first, end))};
+}
+
+// A premultiplied pixel over a frame pixel: out = src + dst * (255 - src alpha) / 255 per channel, alpha included.
+inline uint32_t BlendOver(uint32_t pSource, uint32_t pDest) {
+    unsigned keep = 255u - (pSource >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        unsigned v = ((pSource >> shift) & 0xFF) + Div255(keep * ((pDest >> shift) & 0xFF));
+        out |= std::min(v, 255u) << shift;
+    }
+    return out;
+}
 
 Uint8 ToByte(float pValue) { return static_cast<Uint8>(std::lround(Clamp01(pValue) * 255.0f)); }
 
@@ -29,9 +90,125 @@ bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
 bool IsAxisAligned(const Quad& q) {
     return Near(q.p[0].x, q.p[1].x) && Near(q.p[2].x, q.p[3].x) && Near(q.p[0].y, q.p[3].y) && Near(q.p[1].y, q.p[2].y);
 }
+
+// pCount pixels of a row of the transformed copy: texel positions (16.16, in the bordered picture) start at pU, pV
+// and step by pStepU, pStepV; each bilinear sample is tinted (unless kPlain) and blended over the row. The vector path
+// computes exactly what the scalar one does.
+// kStore: the sample replaces the pixel (drawing over transparent pixels), else it is blended over it.
+template <bool kPlain, bool kStore>
+inline void BlendSampledPixel(uint32_t& pOut, int32_t pU, int32_t pV, const uint32_t* pSource, int pStride,
+                              const unsigned pFactor[4]) {
+    const uint32_t* top = pSource + static_cast<ptrdiff_t>(pV >> 16) * pStride + (pU >> 16);
+    if ((top[0] | top[1] | top[pStride] | top[pStride + 1]) == 0) {
+        if constexpr (kStore) pOut = 0;
+        return;
+    }
+    uint32_t sample = SampleBilinear(top, top + pStride, 0, (pU >> 9) & 127, (pV >> 9) & 127);
+    if constexpr (!kPlain) sample = Modulate(sample, pFactor);
+    pOut = kStore ? sample : BlendOver(sample, pOut);
+}
+
+template <bool kPlain, bool kStore>
+void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU, int32_t pStepV,
+                     const uint32_t* pSource, int pStride, const unsigned pFactor[4]) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, two channels per 32-bit lane (blue and red, green and alpha) in 16-bit halves.
+    const __m128i low = _mm_set1_epi32(0x00FF00FF), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i factorBR = _mm_set1_epi32(static_cast<int>(pFactor[0] | (pFactor[2] << 16)));
+    const __m128i factorGA = _mm_set1_epi32(static_cast<int>(pFactor[1] | (pFactor[3] << 16)));
+    auto lerp = [](__m128i pA, __m128i pB, __m128i pF) {
+        return _mm_add_epi16(pA, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(pB, pA), pF), 7));
+    };
+    for (; k + 4 <= pCount; k += 4) {
+        uint32_t c00[4], c01[4], c10[4], c11[4];
+        int fx[4], fy[4];
+        uint32_t any = 0;
+        for (int j = 0; j < 4; ++j) {
+            const int32_t u = pU + (k + j) * pStepU, v = pV + (k + j) * pStepV;
+            const uint32_t* top = pSource + static_cast<ptrdiff_t>(v >> 16) * pStride + (u >> 16);
+            c00[j] = top[0], c01[j] = top[1], c10[j] = top[pStride], c11[j] = top[pStride + 1];
+            any |= c00[j] | c01[j] | c10[j] | c11[j];
+            fx[j] = (u >> 9) & 127, fy[j] = (v >> 9) & 127;
+        }
+        if (any == 0) {
+            if constexpr (kStore) _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_setzero_si128());
+            continue;
+        }
+        auto load = [](const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        // Built from registers: loading 16 bytes just stored as four would stall on store forwarding.
+        auto gather = [](const uint32_t* p) {
+            return _mm_setr_epi32(static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]),
+                                  static_cast<int>(p[3]));
+        };
+        auto both = [](const int* f) {
+            return _mm_setr_epi32(f[0] * 0x10001, f[1] * 0x10001, f[2] * 0x10001, f[3] * 0x10001);
+        };
+        const __m128i a = gather(c00), b = gather(c01), c = gather(c10), d = gather(c11);
+        const __m128i wx = both(fx), wy = both(fy);
+        const __m128i br = lerp(lerp(_mm_and_si128(a, low), _mm_and_si128(c, low), wy),
+                                lerp(_mm_and_si128(b, low), _mm_and_si128(d, low), wy), wx);
+        const __m128i ga =
+            lerp(lerp(_mm_and_si128(_mm_srli_epi16(a, 8), low), _mm_and_si128(_mm_srli_epi16(c, 8), low), wy),
+                 lerp(_mm_and_si128(_mm_srli_epi16(b, 8), low), _mm_and_si128(_mm_srli_epi16(d, 8), low), wy), wx);
+        __m128i sBR = br, sGA = ga;
+        if constexpr (!kPlain) {
+            sBR = _mm_srli_epi16(_mm_mullo_epi16(sBR, factorBR), 8);
+            sGA = _mm_srli_epi16(_mm_mullo_epi16(sGA, factorGA), 8);
+        }
+        if constexpr (kStore) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(sBR, _mm_slli_epi16(sGA, 8)));
+            continue;
+        }
+        // 255 - alpha in both halves of each lane.
+        const __m128i alpha = _mm_srli_epi32(sGA, 16);
+        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        auto div255 = [&](__m128i x) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i dest = load(pRow + k);
+        const __m128i dBR = div255(_mm_mullo_epi16(_mm_and_si128(dest, low), keep));
+        const __m128i dGA = div255(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dest, 8), low), keep));
+        const __m128i oBR = _mm_min_epi16(_mm_add_epi16(sBR, dBR), full);
+        const __m128i oGA = _mm_min_epi16(_mm_add_epi16(sGA, dGA), full);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(oBR, _mm_slli_epi16(oGA, 8)));
+    }
+#endif
+    for (; k < pCount; ++k)
+        BlendSampledPixel<kPlain, kStore>(pRow[k], pU + k * pStepU, pV + k * pStepV, pSource, pStride, pFactor);
+}
+// Premultiplied pixels over a row of the frame (BlendOver for each), four at a time where there is a vector unit.
+void BlendPremultipliedRow(uint32_t* pRow, const uint32_t* pIn, int pCount) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0x00FF00FF), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 4 <= pCount; k += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pIn + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
+        const __m128i sBR = _mm_and_si128(src, low), sGA = _mm_and_si128(_mm_srli_epi16(src, 8), low);
+        const __m128i alpha = _mm_srli_epi32(sGA, 16);
+        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        auto div255 = [&](__m128i x) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + k));
+        const __m128i dBR = div255(_mm_mullo_epi16(_mm_and_si128(dest, low), keep));
+        const __m128i dGA = div255(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dest, 8), low), keep));
+        const __m128i oBR = _mm_min_epi16(_mm_add_epi16(sBR, dBR), full);
+        const __m128i oGA = _mm_min_epi16(_mm_add_epi16(sGA, dGA), full);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(oBR, _mm_slli_epi16(oGA, 8)));
+    }
+#endif
+    for (; k < pCount; ++k)
+        if (pIn[k] != 0) pRow[k] = BlendOver(pIn[k], pRow[k]);
+}
+
 } // namespace
 
 uint64_t LiveRenderDeviceId() { return gLiveDeviceId; }
+
+uint64_t NextTextureRevision() { return gNextTextureRevision++; }
 
 uint64_t BeginRenderDevice() {
     gLiveDeviceId = gNextDeviceId++;
@@ -93,6 +270,59 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
 
 void DrawTarget::SetDrawShortcuts(bool pOn) { gDrawShortcuts = pOn; }
 
+bool DrawTarget::CanCopyFrame() const {
+    return gDrawShortcuts && mFrame && mFrame->w == mWidth && mFrame->h == mHeight &&
+           mFrame->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void DrawTarget::CopyFrameOut(uint32_t* pOut) {
+    SDL_RenderFlush(mRenderer);
+    const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(pOut + static_cast<size_t>(y) * mWidth,
+                    static_cast<const uint8_t*>(mFrame->pixels) + y * mFrame->pitch, rowBytes);
+}
+
+void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
+    SDL_RenderFlush(mRenderer);
+    const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
+    for (int y = 0; y < mHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch, pIn + static_cast<size_t>(y) * mWidth,
+                    rowBytes);
+}
+
+void DrawTarget::BeginRecording() {
+    mRecording = true;
+    mSignature = 0xcbf29ce484222325ull;
+    Mix(mWidth);
+    Mix(mHeight);
+    Mix(mDeviceId);
+}
+
+uint64_t DrawTarget::EndRecording() {
+    mRecording = false;
+    uint64_t h = mSignature;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+void DrawTarget::Mix(const void* pData, size_t pSize) {
+    const auto* bytes = static_cast<const uint8_t*>(pData);
+    for (size_t i = 0; i < pSize; ++i) {
+        mSignature ^= bytes[i];
+        mSignature *= 0x100000001b3ull;
+    }
+}
+
+void DrawTarget::MixCall(int pKind) {
+    Mix(pKind);
+    Mix(gDrawShortcuts);
+    Mix(mClip.has_value());
+    if (mClip) Mix(*mClip);
+}
+
 DrawTarget::DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight)
     : mRenderer(pRenderer), mDeviceId(pDeviceId), mWidth(pWidth), mHeight(pHeight) {}
 
@@ -107,6 +337,11 @@ void DrawTarget::SetClip(std::optional<PixelRect> pClip) {
 }
 
 void DrawTarget::Clear(Color pColor) {
+    if (mRecording) {
+        MixCall(kCallClear);
+        Mix(pColor);
+        return;
+    }
     SDL_Color c = ToSdl(pColor);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
@@ -116,6 +351,12 @@ void DrawTarget::Clear(Color pColor) {
 
 void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
     if (ClipIsEmpty() || pColor.a <= 0) return;
+    if (mRecording) {
+        MixCall(kCallFill);
+        Mix(pQuad);
+        Mix(pColor);
+        return;
+    }
     if (IsAxisAligned(pQuad)) {
         float x0 = std::round(std::min(pQuad.p[0].x, pQuad.p[3].x)),
               x1 = std::round(std::max(pQuad.p[0].x, pQuad.p[3].x));
@@ -146,6 +387,18 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
 
 void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
     if (!pTexture || ClipIsEmpty() || pColor.a <= 0) return;
+    if (mRecording) {
+        MixCall(kCallQuad);
+        Mix(pQuad);
+        Mix(pTexture.texture);
+        Mix(pTexture.revision);
+        Mix(pTexture.width);
+        Mix(pTexture.height);
+        Mix(static_cast<bool>(pTexture.cpu));
+        Mix(pUv);
+        Mix(pColor);
+        return;
+    }
     if (IsAxisAligned(pQuad)) {
         float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
         bool flipX = right < left, flipY = bottom < top;
@@ -185,9 +438,116 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
             SDL_RenderCopyExF(mRenderer, pTexture.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
+    if (gDrawShortcuts && mFrame && pTexture.cpu && BlendTransformed(pQuad, pTexture, pUv, pColor)) return;
     Vec2 points[4] = {pQuad.p[0], pQuad.p[1], pQuad.p[2], pQuad.p[3]};
     Vec2 uvs[4] = {{pUv.u0, pUv.v1}, {pUv.u0, pUv.v0}, {pUv.u1, pUv.v0}, {pUv.u1, pUv.v1}};
     DrawFan(points, uvs, &pTexture, pColor);
+}
+
+bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+    // Target pixel centre X maps to the quad's coordinates s (left to right) and t (top to bottom), then to texel
+    // coordinates; all three are affine in X, so a row is walked with fixed-point steps.
+    const Vec2 origin = pQuad.p[1], e1 = pQuad.p[2] - pQuad.p[1], e2 = pQuad.p[0] - pQuad.p[1];
+    if (std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).x) > 0.05f ||
+        std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).y) > 0.05f)
+        return false; // not a parallelogram
+    const double det = static_cast<double>(e1.x) * e2.y - static_cast<double>(e1.y) * e2.x;
+    if (std::fabs(det) < 1e-6) return true; // degenerate: nothing to draw
+    const int width = pTexture.cpu.width, height = pTexture.cpu.height, stride = width + 2;
+    const double du = (pUv.u1 - pUv.u0) * width, dv = (pUv.v1 - pUv.v0) * height;
+    // texel x = u0 * W + du * s - 0.5, s = ((X - origin) x e2) / det; likewise y with t.
+    const double sx = e2.y / det, sy = -e2.x / det, tx = -e1.y / det, ty = e1.x / det;
+    const double ux = du * sx, vx = dv * tx;
+    auto texelAt = [&](double pX, double pY, double& pU, double& pV) {
+        double rx = pX - origin.x, ry = pY - origin.y;
+        pU = pUv.u0 * width + du * (rx * sx + ry * sy) - 0.5;
+        pV = pUv.v0 * height + dv * (rx * tx + ry * ty) - 0.5;
+    };
+
+    float minX = pQuad.p[0].x, maxX = minX, minY = pQuad.p[0].y, maxY = minY;
+    for (const Vec2& p : pQuad.p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    PixelRect box{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(maxY)) + 1 - box.y;
+    box = box.Intersect(mClip ? mClip->Intersect(Bounds()) : Bounds()).Intersect({0, 0, mFrame->w, mFrame->h});
+    if (box.Empty()) return true;
+
+    SDL_RenderFlush(mRenderer);
+    TurnedCopy* copy = pTexture.turned;
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    if (copy && copy->valid && copy->key == key) {
+        BlendCopy(*copy);
+        return true;
+    }
+    // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
+    // pixels either way.
+    uint32_t* out = static_cast<uint32_t*>(mFrame->pixels);
+    ptrdiff_t outStride = mFrame->pitch / 4;
+    int outX = 0, outY = 0;
+    if (copy) {
+        copy->key = key;
+        copy->valid = true;
+        copy->pixels.resize(static_cast<size_t>(box.w) * box.h);
+        copy->spans.assign(static_cast<size_t>(box.h) * 2, 0);
+        out = copy->pixels.data();
+        outStride = box.w;
+        outX = box.x, outY = box.y;
+    }
+    SDL_Color c = ToSdl(pColor);
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    const unsigned alphaFactor = c.a + (c.a >> 7); // 0..256
+    const unsigned factor[4] = {(c.b + (c.b >> 7)) * alphaFactor >> 8, (c.g + (c.g >> 7)) * alphaFactor >> 8,
+                                (c.r + (c.r >> 7)) * alphaFactor >> 8, alphaFactor};
+    constexpr double kOne = 65536.0;
+    const auto stepU = static_cast<int32_t>(std::lround(ux * kOne)),
+               stepV = static_cast<int32_t>(std::lround(vx * kOne));
+    const uint32_t* source = pTexture.cpu.pixels;
+    const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        double u0, v0;
+        texelAt(box.x + 0.5, y + 0.5, u0, v0);
+        // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
+        const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
+        const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
+        // Only the pixels whose four texels lie inside the bordered picture.
+        auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
+        auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
+        k0 = std::max(k0, m0), k1 = std::min(k1, m1);
+        const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
+        uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
+        if (k1 <= k0) continue;
+        const int n = k1 - k0;
+        if (copy) {
+            // The copy's row holds the samples; what lies outside its span is never read.
+            copy->spans[2 * (y - box.y)] = k0, copy->spans[2 * (y - box.y) + 1] = k1;
+            if (plain)
+                BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            else
+                BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+        } else if (plain) {
+            BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+        } else {
+            BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+        }
+    }
+    if (copy) BlendCopy(*copy);
+    return true;
+}
+
+void DrawTarget::BlendCopy(const TurnedCopy& pCopy) {
+    const PixelRect& box = pCopy.key.box;
+    for (int y = 0; y < box.h; ++y) {
+        const int first = pCopy.spans[2 * y], end = pCopy.spans[2 * y + 1];
+        if (end <= first) continue;
+        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x +
+            first;
+        BlendPremultipliedRow(row, in, end - first);
+    }
 }
 
 void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
@@ -230,6 +590,15 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,
                          Color pColor) {
     if (pPoints.size() < 3 || ClipIsEmpty() || pColor.a <= 0) return;
+    if (mRecording) {
+        MixCall(kCallFan);
+        Mix(pPoints.data(), pPoints.size_bytes());
+        Mix(pUvs.data(), pUvs.size_bytes());
+        Mix(pTexture ? pTexture->texture : nullptr);
+        Mix(pTexture ? pTexture->revision : 0);
+        Mix(pColor);
+        return;
+    }
     bool textured = pTexture && pTexture->texture && pUvs.size() == pPoints.size();
     SDL_Color c = ToSdl(pColor);
     std::vector<SDL_Vertex> vertices(pPoints.size());
@@ -263,6 +632,12 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
 
 void DrawTarget::DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices) {
     if (pVertices.empty() || pIndices.size() < 3 || ClipIsEmpty()) return;
+    if (mRecording) {
+        MixCall(kCallTriangles);
+        Mix(pVertices.data(), pVertices.size_bytes());
+        Mix(pIndices.data(), pIndices.size_bytes());
+        return;
+    }
     std::vector<SDL_Vertex> vertices(pVertices.size());
     for (size_t i = 0; i < pVertices.size(); ++i) {
         vertices[i].position = {pVertices[i].position.x, pVertices[i].position.y};

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -33,21 +34,19 @@ struct TileOccupancy {
     bool worthSplitting = false;
 };
 
-// A texture and its size in pixels.
-struct TextureView {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
+// The pixels of a texture on the CPU, premultiplied ARGB8888, with a one-pixel transparent border around them
+// (stride = width + 2 values per row): what an in-place transformed copy samples.
+struct PaddedPixels {
+    const uint32_t* pixels = nullptr; // the border's top-left value
+    int width = 0;                    // of the picture, border excluded
     int height = 0;
-    // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
-    bool opaque = false;
-    // When known: a copy at the texture's own size skips wholly transparent tiles and copies opaque ones unblended.
-    TileOccupancy occupancy;
-    explicit operator bool() const { return texture != nullptr; }
+    explicit operator bool() const { return pixels != nullptr; }
 };
 
 // Texture coordinates: u from left to right, v from top to bottom, 0..1.
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool operator==(const UvRect&) const = default;
 };
 
 // A vertex of a coloured triangle mesh, in target pixels.
@@ -59,7 +58,46 @@ struct ColorVertex {
 // Four corners in target pixels, in the order bottom-left, top-left, top-right, bottom-right of the drawn element.
 struct Quad {
     Vec2 p[4];
+    bool operator==(const Quad&) const = default;
 };
+
+// What a rotated picture's copy drew last: its bounding box of premultiplied pixels, and what they were made from.
+// Drawn again while nothing of that changes (a picture turned in steps), it costs a blend instead of a resampling.
+struct TurnedCopy {
+    struct Key {
+        Quad quad;
+        UvRect uv;
+        Color color;
+        uint64_t revision = 0;
+        PixelRect box;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    bool valid = false;
+    std::vector<uint32_t> pixels; // key.box.w x key.box.h
+    std::vector<int> spans;       // per row: first and end column of its visible pixels
+};
+
+// A texture and its size in pixels.
+struct TextureView {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
+    bool opaque = false;
+    // When known: a copy at the texture's own size skips wholly transparent tiles and copies opaque ones unblended.
+    TileOccupancy occupancy;
+    // Changes whenever the texture's pixels may have changed (a new texture, an upload): unique per process.
+    uint64_t revision = 0;
+    // When given, a rotated or sheared copy is blended straight into the frame's pixels from these (bilinear).
+    PaddedPixels cpu;
+    // With cpu pixels: where the transformed copy is kept between frames (none: sampled every time).
+    TurnedCopy* turned = nullptr;
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+// A new texture revision (see TextureView::revision).
+uint64_t NextTextureRevision();
 
 // Textures belong to one renderer. Each opened renderer gets a new id; textures remember the id they were made
 // for, so a texture of a closed renderer is never used or freed again.
@@ -86,6 +124,18 @@ public:
     void SetFrameNumber(uint64_t pFrame) { mFrameNumber = pFrame; }
     // The ARGB8888 surface a software renderer draws into: translucent fills are then blended straight into it.
     void SetFramePixels(SDL_Surface* pFrame) { mFrame = pFrame; }
+    SDL_Surface* FramePixels() const { return mFrame; }
+    // With the drawing shortcuts on and the frame's pixels known: pixels may be copied into and out of the frame.
+    bool CanCopyFrame() const;
+    // Copies the whole frame into pOut (Width() x Height() values) or back from it, after the queued drawing.
+    void CopyFrameOut(uint32_t* pOut);
+    void CopyFrameIn(const uint32_t* pIn);
+
+    // While recording nothing is drawn: every draw call (with its clip) is folded into a signature instead, so two
+    // recordings that would draw the same pixels give the same signature.
+    void BeginRecording();
+    uint64_t EndRecording();
+    bool Recording() const { return mRecording; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
 
@@ -109,6 +159,12 @@ public:
 
 private:
     void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
+    // A texture region on a parallelogram, sampled bilinearly from its CPU pixels and blended in place.
+    bool BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
+    void BlendCopy(const TurnedCopy& pCopy);
+    void Mix(const void* pData, size_t pSize);
+    template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
+    void MixCall(int pKind);
     bool ClipIsEmpty() const { return mClip && mClip->Empty(); }
 
     SDL_Renderer* mRenderer;
@@ -118,6 +174,8 @@ private:
     std::optional<PixelRect> mClip;
     uint64_t mFrameNumber = 0;
     SDL_Surface* mFrame = nullptr;
+    bool mRecording = false;
+    uint64_t mSignature = 0;
 };
 
 } // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawTarget.h"
 #include "engine/render/WorldRenderer.h"
+#include "engine/ui/BackdropCache.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiTree.h"
@@ -32,14 +33,14 @@ void CollectRenderers(SceneObject& pObject, std::vector<WorldRenderer*>& pOut) {
     for (size_t i = 0; i < pObject.ChildCount(); ++i)
         CollectRenderers(*pObject.Child(i), pOut);
 }
-} // namespace
 
-void RenderScene(World& pWorld, DrawTarget& pTarget) {
-    UpdateLayout(pWorld);
+// The frame's drawing, or the part of it that pSplit selects.
+void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
     Camera* camera = Camera::Main();
+    const bool drawBefore = !pSplit || pSplit->drawBefore;
     pTarget.SetClip(std::nullopt);
-    pTarget.Clear(camera ? camera->BackgroundColor() : Color::Black());
-    if (camera) {
+    if (drawBefore) pTarget.Clear(camera ? camera->BackgroundColor() : Color::Black());
+    if (camera && drawBefore) {
         ScratchVector<WorldRenderer*> renderers(RendererPool());
         for (size_t i = 0; i < pWorld.RootCount(); ++i)
             CollectRenderers(*pWorld.Root(i), renderers.Items());
@@ -56,8 +57,34 @@ void RenderScene(World& pWorld, DrawTarget& pTarget) {
     }
     ScratchVector<Canvas*> canvases(CanvasPool());
     RootCanvasesInDrawOrder(pWorld, canvases.Items());
-    for (Canvas* canvas : canvases)
-        DrawCanvas(*canvas, pTarget);
+    for (Canvas* canvas : canvases) {
+        if (pSplit && pSplit->passed && !pSplit->drawAfter) break;
+        DrawCanvas(*canvas, pTarget, pSplit);
+    }
+    pTarget.SetClip(std::nullopt);
+}
+} // namespace
+
+void RenderScene(World& pWorld, DrawTarget& pTarget) {
+    UpdateLayout(pWorld);
+    BackdropCache* backdrop = BackdropCache::Active();
+    if (!backdrop || !pTarget.CanCopyFrame()) {
+        DrawScene(pWorld, pTarget, nullptr);
+        return;
+    }
+    // What lies under the backdrop is summed up without drawing; while that stays the same, the kept copy of it
+    // (dimmed) is put back, and only what lies over it is drawn.
+    SplitPass before{backdrop->Owner(), true, false, false};
+    pTarget.BeginRecording();
+    DrawScene(pWorld, pTarget, &before);
+    const uint64_t signature = pTarget.EndRecording();
+    if (!backdrop->Restore(pTarget, signature)) {
+        before.passed = false;
+        DrawScene(pWorld, pTarget, &before);
+        backdrop->Store(pTarget, signature);
+    }
+    SplitPass after{backdrop->Owner(), false, true, false};
+    DrawScene(pWorld, pTarget, &after);
 }
 
 } // namespace engine

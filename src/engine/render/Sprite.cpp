@@ -127,6 +127,20 @@ std::optional<std::string> ReadFile(const std::filesystem::path& pFile) {
     text << in.rdbuf();
     return text.str();
 }
+// Straight ARGB8888 pixels premultiplied, with a one-pixel transparent border (see PaddedPixels).
+void Premultiply(const SDL_Surface* pSource, std::vector<uint32_t>& pOut) {
+    const int width = pSource->w, height = pSource->h, stride = width + 2;
+    pOut.assign(static_cast<size_t>(stride) * (height + 2), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* in = Row(pSource, y);
+        uint32_t* out = pOut.data() + static_cast<size_t>(y + 1) * stride + 1;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = in[x], a = p >> 24;
+            auto channel = [&](int pShift) { return (((p >> pShift) & 0xFF) * a + 127) / 255 << pShift; };
+            out[x] = a == 0 ? 0 : (a << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+}
 } // namespace
 
 void Sprite::TextureSlot::Release() {
@@ -316,6 +330,7 @@ void Sprite::MarkDirty(int pX, int pY, int pWidth, int pHeight) {
     }
     r.dirty = true;
     r.grayStale = true;
+    r.premultiplied.clear();
 }
 
 void Sprite::WritePixels(int pX, int pY, int pWidth, int pHeight, const uint32_t* pSource, int pSourceStride) {
@@ -433,7 +448,7 @@ size_t Sprite::RasterBytes() const {
         for (const SDL_Surface* s :
              {static_cast<const SDL_Surface*>(r.surface), static_cast<const SDL_Surface*>(r.gray)})
             if (s) total += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
-        return total;
+        return total + r.premultiplied.size() * sizeof(uint32_t);
     };
     size_t total = mPixels ? bytes(*mPixels) : 0;
     for (auto& [key, raster] : mVectorRasters)
@@ -446,7 +461,7 @@ const SDL_Surface* Sprite::RasterFor(float pScale) {
     return r ? r->surface : nullptr;
 }
 
-TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray) {
+TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray, bool pCpuPixels) {
     Raster* r = RasterForScale(pScale, pTarget.FrameNumber());
     if (!r) return {};
     SDL_Surface* source = r->surface;
@@ -473,6 +488,7 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
         slot.texture = texture;
+        slot.revision = NextTextureRevision();
         slot.device = pTarget.DeviceId();
         slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
         if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
@@ -481,12 +497,18 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray)
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
         const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
         SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        slot.revision = NextTextureRevision();
         // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
         if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
         if (!slot.opaque) slot.MeasureTiles(source, r->dirtyX0, r->dirtyY0, r->dirtyX1, r->dirtyY1);
         r->dirty = false;
     }
-    return {slot.texture, source->w, source->h, slot.opaque, slot.Occupancy()};
+    TextureView view{slot.texture, source->w, source->h, slot.opaque, slot.Occupancy(), slot.revision, {}};
+    if (pCpuPixels && !pGray) {
+        if (r->premultiplied.empty()) Premultiply(source, r->premultiplied);
+        view.cpu = {r->premultiplied.data(), source->w, source->h};
+    }
+    return view;
 }
 
 } // namespace engine

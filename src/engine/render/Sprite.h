@@ -83,7 +83,9 @@ public:
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
     // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
-    TextureView Texture(const DrawTarget& pTarget, float pScale, bool pGray = false);
+    // pCpuPixels: the view also carries the raster's premultiplied, bordered pixels (kept until the raster changes)
+    // for drawing it rotated in place.
+    TextureView Texture(const DrawTarget& pTarget, float pScale, bool pGray = false, bool pCpuPixels = false);
 
 private:
     struct TextureSlot {
@@ -91,6 +93,7 @@ private:
         uint64_t device = 0;
         bool opaque = false;
         std::vector<uint8_t> tiles; // TileOccupancy of the uploaded pixels
+        uint64_t revision = 0;      // of the uploaded pixels
         int tileColumns = 0, tileRows = 0;
         void Release();
         void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);
@@ -104,6 +107,7 @@ private:
         bool dirty = false;
         int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
         bool grayStale = true;
+        std::vector<uint32_t> premultiplied; // bordered, see PaddedPixels; empty until asked for or when stale
         uint64_t lastUse = 0;
         ~Raster();
     };

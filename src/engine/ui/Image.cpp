@@ -144,8 +144,12 @@ void Image::Draw(UiDrawContext& pContext) {
         Vec2 size = sprite->Size();
         float needed =
             std::max(map.ScaleX() * r.w / std::max(size.x, 1e-3f), map.ScaleY() * r.h / std::max(size.y, 1e-3f));
-        texture = sprite->Texture(pContext.target, needed, mGray);
+        texture = sprite->Texture(pContext.target, needed, mGray, mInPlaceRotation && mType == Type::Simple);
         if (!texture) return;
+        if (texture.cpu) {
+            if (!mTurnedCopy) mTurnedCopy = std::make_shared<TurnedCopy>();
+            texture.turned = mTurnedCopy.get();
+        }
     }
     auto drawRect = [&](const engine::Rect& local, const UvRect& uv) {
         Quad quad = UiDrawContext::QuadOf(map, local);
@@ -225,6 +229,7 @@ void Image::Reflect(FieldVisitor& pVisitor) {
     pVisitor.Field("preserveAspect", mPreserveAspect);
     pVisitor.Field("fillCenter", mFillCenter);
     pVisitor.Field("gray", mGray);
+    pVisitor.Field("inPlaceRotation", mInPlaceRotation);
     std::vector<float> border;
     if (mHasSliceBorder) border = {mSliceBorder.left, mSliceBorder.bottom, mSliceBorder.right, mSliceBorder.top};
     pVisitor.Field("sliceBorder", border);

@@ -41,6 +41,10 @@ public:
     void SetPreserveAspect(bool pPreserve) { mPreserveAspect = pPreserve; }
     bool FillCenter() const { return mFillCenter; }
     void SetFillCenter(bool pFill) { mFillCenter = pFill; }
+    // Drawn rotated (or sheared) by a bilinear copy blended straight into the frame instead of as textured
+    // triangles: smooth edges and far cheaper on the software renderer, for pictures that turn continuously.
+    bool InPlaceRotation() const { return mInPlaceRotation; }
+    void SetInPlaceRotation(bool pOn) { mInPlaceRotation = pOn; }
     // Drawn in grey levels (luminance), alpha kept.
     bool Gray() const { return mGray; }
     void SetGray(bool pGray) { mGray = pGray; }
@@ -71,6 +75,9 @@ private:
     bool mPreserveAspect = false;
     bool mFillCenter = true;
     bool mGray = false;
+    bool mInPlaceRotation = false;
+    // The rotated copy drawn last (shared by clones: it is only reused for the very same drawing).
+    std::shared_ptr<TurnedCopy> mTurnedCopy;
     bool mHasSliceBorder = false;
     Sprite::Border mSliceBorder;
 };

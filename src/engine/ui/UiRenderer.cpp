@@ -58,8 +58,11 @@ void DrawOutside(Graphic& pGraphic, UiDrawContext& pContext, const PixelRect& pH
     }
 }
 
-void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState) {
+bool Drawing(const SplitPass* pSplit) { return !pSplit || (pSplit->passed ? pSplit->drawAfter : pSplit->drawBefore); }
+
+void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState, SplitPass* pSplit) {
     if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
+    if (pSplit && pSplit->passed && !pSplit->drawAfter) return;
     if (auto* group = pObject.GetComponent<AlphaGroup>(); group && group->Enabled())
         pState.alpha = (group->IgnoreParentGroups() ? 1.0f : pState.alpha) * group->Alpha();
     if (pState.alpha <= 0) return;
@@ -67,7 +70,8 @@ void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState) {
 
     Mask* mask = pObject.GetComponent<Mask>();
     if (mask && !mask->Enabled()) mask = nullptr;
-    for (size_t i = 0; i < pObject.Components().size(); ++i) {
+    const bool drawing = Drawing(pSplit);
+    for (size_t i = 0; drawing && i < pObject.Components().size(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(pObject.Components()[i].get());
         if (!graphic || !graphic->Enabled() || !graphic->IsAlive()) continue;
         if (mask && !mask->ShowMaskGraphic()) continue;
@@ -78,20 +82,21 @@ void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState) {
             graphic->Draw(pContext);
         }
     }
+    if (pSplit && &pObject == pSplit->backdrop) pSplit->passed = true;
     if (mask) {
         PixelRect area = MaskRect(pContext, pObject);
         pState.clip = pState.clip ? pState.clip->Intersect(area) : area.Intersect(pContext.target.Bounds());
     }
     for (size_t i = 0; i < pObject.ChildCount(); ++i)
-        DrawNode(*pObject.Child(i), pContext, pState);
+        DrawNode(*pObject.Child(i), pContext, pState, pSplit);
 }
 } // namespace
 
-void DrawCanvas(Canvas& pCanvas, DrawTarget& pTarget) {
+void DrawCanvas(Canvas& pCanvas, DrawTarget& pTarget, SplitPass* pSplit) {
     SceneObject* root = pCanvas.Owner();
     if (!root) return;
     UiDrawContext context{pTarget, pCanvas, pCanvas.ScaleFactor(), 1};
-    DrawNode(*root, context, NodeState{});
+    DrawNode(*root, context, NodeState{}, pSplit);
     pTarget.SetClip(std::nullopt);
 }
 

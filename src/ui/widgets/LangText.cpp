@@ -6,7 +6,16 @@
 #include "ui/widgets/LangImage.h"
 #include "ui/widgets/LanguageConfig.h"
 
+void LangText::OnEnable() {
+    if (!mApplied) Apply();
+}
+
 void LangText::Start() {
+    if (!mApplied) Apply();
+}
+
+void LangText::Apply() {
+    mApplied = true;
     if (auto* label = Owner()->GetComponent<engine::Text>()) label->SetText(LanguageConfig::GetText(Key));
 }
 

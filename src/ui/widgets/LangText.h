@@ -1,4 +1,5 @@
-// Localises the text label on its object from a key when it starts.
+// Localises the text label on its object from a key when it starts (already when it is first enabled, so that a
+// label shown in the middle of a frame is never drawn without its text).
 #pragma once
 
 #include <string>
@@ -12,5 +13,10 @@ public:
     void Reflect(engine::FieldVisitor& pVisitor) override { pVisitor.Field("Key", Key); }
 
 protected:
+    void OnEnable() override;
     void Start() override;
+
+private:
+    void Apply();
+    bool mApplied = false;
 };

@@ -61,8 +61,10 @@ void ResShower::FlyRes(engine::Vec3 pWorldPos, int pFlyCount, int pCoinCount, in
     for (int i = 0; i < pFlyCount; ++i)
         FlyOneCoin(pWorldPos, static_cast<float>(i) * kStepSeconds);
     PopResChange(pCoinCount);
-    engine::Engine::Get().Routines().Start(CountUp(pFlyCount, pCoinCount), this);
+    mCountUp = engine::Engine::Get().Routines().Start(CountUp(pFlyCount, pCoinCount), this);
 }
+
+bool ResShower::IsCounting() const { return mCountUp != 0 && engine::Engine::Get().Routines().IsRunning(mCountUp); }
 
 void ResShower::FlyOneCoin(engine::Vec3 pWorldPos, float pDelay) {
     engine::RectTransform* icon = mRctCurrencyIcon.Get();

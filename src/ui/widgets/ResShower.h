@@ -58,6 +58,8 @@ public:
     void PunchIcon(engine::RectTransform* pRect);
 
     int CurrentNum() const { return mCurrentNum; }
+    // A count-up started by FlyRes has not reached its final count yet.
+    bool IsCounting() const;
 
     // The world point as a local point of the rectangle; (0, 0) when it cannot be converted.
     static engine::Vec2 GetLocalPosInRect(engine::Vec3 pWorldPos, engine::RectTransform* pRect,
@@ -69,4 +71,5 @@ public:
 
 private:
     engine::Routine CountUp(int pFlyCount, int pCoinCount);
+    engine::RoutineId mCountUp = 0;
 };
