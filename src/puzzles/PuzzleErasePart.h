@@ -19,8 +19,6 @@ public:
     void ToNext() override;
     void OnEraseEnd();
     void GameEnd();
-    // The level id that follows the current level number.
-    static int NextLevelID();
     void MMOPassLevel();
 
     // The win rule: every wrong part erased at most 1 - done ratio, every correct part at least done ratio.
