@@ -38,6 +38,13 @@ public:
     // A missing or unreadable picture logs an error and yields none.
     static std::shared_ptr<Sprite> Load(std::string_view pPath);
     static std::shared_ptr<Sprite> LoadFile(const std::filesystem::path& pFile);
+    // Called as a scene is unloaded: the pictures loaded by path that hold pixels, at most kKeptAcrossScenesBytes
+    // each (the interface's, not the levels'), stay loaded with their rasters and textures until the next scene is
+    // unloaded, so that the next scene finds them ready rather than reading and rasterising them again. Those the
+    // next scene does not use go at the following change.
+    static constexpr size_t kKeptAcrossScenesBytes = size_t(2) << 20;
+    static void KeepSmallPicturesAcrossSceneChange();
+    static size_t KeptAcrossScenes();
     static std::shared_ptr<Sprite> FromSvg(std::string_view pSvgText, std::string pName);
     // A pixel sprite, transparent unless pixels are given (pArgb holds pWidth x pHeight values, rows top first).
     static std::shared_ptr<Sprite> FromPixels(int pWidth, int pHeight, const uint32_t* pArgb = nullptr,

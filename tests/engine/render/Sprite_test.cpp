@@ -189,3 +189,38 @@ TEST_F(SpriteDrawTest, ResizedSvgEndsUpRasterisedAtItsFinalSize) {
     engine.Step();
     EXPECT_TRUE(region() == settled);
 }
+
+// At a scene change the small pictures in use stay loaded, rasters and all, for the next scene; a large picture, one
+// without pixels yet and one the next scene no longer uses go.
+TEST_F(SpriteTest, SmallPicturesInUseAtASceneChangeStayForTheNextScene) {
+    std::weak_ptr<Sprite> small, large, bare;
+    const SDL_Surface* raster = nullptr;
+    {
+        auto badge = Sprite::Load("badge");
+        ASSERT_TRUE(badge);
+        raster = badge->RasterFor(1.0f);
+        auto big = Sprite::Load("viewbox");
+        ASSERT_TRUE(big);
+        ASSERT_TRUE(big->RasterFor(30.0f));
+        ASSERT_GT(big->RasterBytes(), Sprite::kKeptAcrossScenesBytes);
+        auto unrasterised = Sprite::Load("hero");
+        ASSERT_TRUE(unrasterised);
+        small = badge;
+        large = big;
+        bare = unrasterised;
+        Sprite::KeepSmallPicturesAcrossSceneChange(); // the scene holding them is then torn down
+    }
+    EXPECT_TRUE(large.expired());
+    EXPECT_TRUE(bare.expired());
+    auto again = Sprite::Load("badge");
+    ASSERT_EQ(again, small.lock()) << "the same picture";
+    EXPECT_EQ(again->RasterFor(1.0f), raster) << "with its raster";
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 1u);
+
+    Sprite::KeepSmallPicturesAcrossSceneChange(); // still in use: kept again
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 1u);
+    again.reset();
+    Sprite::KeepSmallPicturesAcrossSceneChange(); // no longer in use
+    EXPECT_TRUE(small.expired());
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 0u);
+}
