@@ -128,7 +128,14 @@ void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
 
     level->ShowTip(false);
     level->ShowGuide(false);
-    PreparePictures(NextLevelID(), {"Gob_Idle"});
+    // The next level's first picture, read and rasterised ahead, a few frames on: the winning frame has enough to do.
+    engine::Ref<PuzzleDrawPart> preparing(this);
+    const int next = NextLevelID();
+    TimerManager::Instance()->Schedule(
+        [preparing, next] {
+            if (preparing) preparing->PreparePictures(next, {"Gob_Idle"});
+        },
+        kNextPictureDelaySeconds, 1, true, this);
     AudioManager::Instance()->PlaySound(AudioClipType::Right, 1.0f);
     VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
     engine::Ref<PuzzleDrawPart> self(this);

@@ -30,6 +30,8 @@ public:
 
     // After building, the level's win picture starts rasterising on a worker this long after (before a stroke ends).
     static constexpr float kWinPictureDelaySeconds = 0.25f;
+    // After a win, the next level's first picture starts rasterising this long after.
+    static constexpr float kNextPictureDelaySeconds = 0.1f;
     // Starts rasterising the pictures of level pLevelID's children named pChildren ("Gob_Idle", "Gob_Win") on worker
     // threads, at the size the shown level's picture is drawn at; nothing before that picture was drawn.
     void PreparePictures(int pLevelID, std::initializer_list<std::string_view> pChildren);

@@ -79,6 +79,8 @@ public:
     // An SVG starts rasterising for pScale on a worker thread, so that a later draw at that scale finds it ready
     // (it waits for the worker if it is not done yet). Does nothing for pixel sprites or a scale already made.
     void PrepareAsync(float pScale);
+    // A raster asked for by PrepareAsync is on its way (the next draw takes it in).
+    bool IsPreparing() const { return mPrepared.valid(); }
     // The scale of the last raster asked for (0 before any): a picture of the same kind is drawn alike.
     float LastScale() const { return mLastScale; }
 
