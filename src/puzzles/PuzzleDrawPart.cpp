@@ -94,7 +94,7 @@ void PuzzleDrawPart::BuildLevel() {
         const int id = player->CurrentLevelID();
         TimerManager::Instance()->Schedule(
             [self, id] {
-                if (self) self->PreparePictures(id, {"Gob_Win"});
+                if (self && !self->mIsWin) self->PreparePictures(id, {"Gob_Win"});
             },
             kWinPictureDelaySeconds, 1, true, this);
     }

@@ -215,7 +215,7 @@ void Sprite::KeepSmallPicturesAcrossSceneChange() {
         wasKept.insert(sprite.get());
     for (auto& [key, weak] : cache.sprites) {
         std::shared_ptr<Sprite> sprite = weak.lock();
-        if (!sprite) continue;
+        if (!sprite || !sprite->mKeptAcrossScenes) continue;
         const long holders = sprite.use_count() - 1 - (wasKept.count(sprite.get()) ? 1 : 0);
         const size_t bytes = sprite->RasterBytes();
         if (holders > 0 && bytes > 0 && bytes <= kKeptAcrossScenesBytes)
@@ -376,6 +376,7 @@ Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
 
 void Sprite::JoinPrepared() {
     if (!mPrepared.valid()) return;
+    mPreparedSurvivedRelease = false;
     Prepared prepared = mPrepared.get();
     if (!prepared.error.empty()) Log::Error(prepared.error);
     if (prepared.surface) {
@@ -445,7 +446,12 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
 
 void Sprite::ReleaseRasters() {
     if (!mSvg) return;
-    if (mPrepared.valid()) return; // being prepared for its next use
+    // A raster being prepared for the next use survives one release (the others go); one still not taken in at the
+    // next release was prepared for a use that never came, and goes too.
+    if (mPrepared.valid() && !mPreparedSurvivedRelease)
+        mPreparedSurvivedRelease = true;
+    else
+        JoinPrepared();
     mVectorRasters.clear();
     mLastRasterFrame = 0;
 }

@@ -44,6 +44,8 @@ public:
     // next scene does not use go at the following change.
     static constexpr size_t kKeptAcrossScenesBytes = size_t(2) << 20;
     static void KeepSmallPicturesAcrossSceneChange();
+    // False for a picture whose pixels another owner manages (a cache that releases them at its own times).
+    void SetKeptAcrossScenes(bool pKept) { mKeptAcrossScenes = pKept; }
     static size_t KeptAcrossScenes();
     static std::shared_ptr<Sprite> FromSvg(std::string_view pSvgText, std::string pName);
     // A pixel sprite, transparent unless pixels are given (pArgb holds pWidth x pHeight values, rows top first).
@@ -84,7 +86,8 @@ public:
     // The scale of the last raster asked for (0 before any): a picture of the same kind is drawn alike.
     float LastScale() const { return mLastScale; }
 
-    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs.
+    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs. A
+    // raster being prepared survives one release, not two.
     void ReleaseRasters();
     // Bytes of pixels this sprite holds on the CPU (rasters, grey copies).
     size_t RasterBytes() const;
@@ -133,12 +136,14 @@ private:
     uint64_t mNextRasterUse = 0;
     uint64_t mLastRasterFrame = 0;
     float mLastScale = 0;
+    bool mKeptAcrossScenes = true;
     struct Prepared {
         SDL_Surface* surface = nullptr;
         std::string error;
     };
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;
+    bool mPreparedSurvivedRelease = false;
 };
 
 } // namespace engine

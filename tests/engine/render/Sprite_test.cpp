@@ -83,6 +83,25 @@ TEST_F(SpriteTest, SvgPreparedAheadGivesTheSameRasterAndKeepsItThroughARelease) 
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// A raster prepared for a use that never comes (the picture is not drawn again) goes at the second release.
+TEST_F(SpriteTest, APreparedRasterNeverTakenInGoesAtTheSecondRelease) {
+    auto sprite = Sprite::LoadFile(RenderFixtures() / "badge.svg");
+    ASSERT_TRUE(sprite && sprite->RasterFor(1.0f));
+    sprite->PrepareAsync(0.5f);
+    sprite->ReleaseRasters();
+    EXPECT_TRUE(sprite->IsPreparing()) << "kept through one release";
+    EXPECT_EQ(sprite->RasterBytes(), 0u) << "the other rasters went";
+    sprite->ReleaseRasters();
+    EXPECT_FALSE(sprite->IsPreparing());
+    EXPECT_EQ(sprite->RasterBytes(), 0u);
+    // Prepared again and drawn: the next release-and-prepare starts afresh.
+    sprite->PrepareAsync(0.5f);
+    ASSERT_TRUE(sprite->RasterFor(0.5f));
+    sprite->PrepareAsync(0.25f);
+    sprite->ReleaseRasters();
+    EXPECT_TRUE(sprite->IsPreparing());
+}
+
 TEST_F(SpriteTest, SvgIsPreferredOverPngOfTheSameName) {
     auto sprite = Sprite::Load("same");
     ASSERT_TRUE(sprite);
@@ -223,4 +242,13 @@ TEST_F(SpriteTest, SmallPicturesInUseAtASceneChangeStayForTheNextScene) {
     Sprite::KeepSmallPicturesAcrossSceneChange(); // no longer in use
     EXPECT_TRUE(small.expired());
     EXPECT_EQ(Sprite::KeptAcrossScenes(), 0u);
+}
+
+TEST_F(SpriteTest, APictureWhosePixelsAnotherOwnerManagesIsNotKeptAcrossAScene) {
+    auto managed = Sprite::Load("badge");
+    ASSERT_TRUE(managed && managed->RasterFor(1.0f));
+    managed->SetKeptAcrossScenes(false);
+    Sprite::KeepSmallPicturesAcrossSceneChange();
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 0u);
+    EXPECT_EQ(managed.use_count(), 1) << "a cache releasing it when only it holds it still can";
 }
