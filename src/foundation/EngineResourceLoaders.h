@@ -6,7 +6,12 @@
 #include "foundation/ResourceLoader.h"
 
 template <> struct ResourceLoader<engine::Sprite> {
-    static std::shared_ptr<engine::Sprite> Load(const std::string& pPath) { return engine::Sprite::Load(pPath); }
+    // The cache gives back the pixels of what no scene uses at each level start: a scene change does not keep them.
+    static std::shared_ptr<engine::Sprite> Load(const std::string& pPath) {
+        auto sprite = engine::Sprite::Load(pPath);
+        if (sprite) sprite->SetKeptAcrossScenes(false);
+        return sprite;
+    }
     static void ReleaseUnused(engine::Sprite& pSprite) { pSprite.ReleaseRasters(); }
 };
 

@@ -4,15 +4,26 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+#include <future>
 #endif
 
 void ResourceManager::LoadResource(const std::string& pPath) {
     throw std::logic_error("ResourceManager::LoadResource is not implemented (" + pPath + ")");
 }
 
+#if defined(__GLIBC__)
+namespace {
+// Giving freed pages back costs the kernel milliseconds (unmapping, flushing): a worker does it beside the frame.
+// Small allocations of the main thread meanwhile come from its own cache, not the arena the trim holds.
+std::future<void> gTrim;
+} // namespace
+#endif
+
 void ResourceManager::ReleaseUnused() {
     mResDic.ReleaseUnused();
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    if (gTrim.valid()) gTrim.wait();
+    gTrim = std::async(std::launch::async, [] { malloc_trim(0); });
 #endif
 }

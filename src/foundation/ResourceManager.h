@@ -18,7 +18,7 @@ public:
 
     size_t CachedCount() const { return mResDic.Count(); }
     // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next).
-    // The freed pixels go back to the system rather than staying with the allocator.
+    // The freed pixels go back to the system rather than staying with the allocator (on a worker thread).
     void ReleaseUnused();
 
 private:

@@ -7,6 +7,7 @@
 #include "foundation/EngineResourceLoaders.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
+#include "foundation/TimerManager.h"
 
 void LevelErasePart::Awake() {
     mGobIdle = Owner()->Find("Gob_Idle");
@@ -29,9 +30,17 @@ void LevelErasePart::Init() {
     if (auto* idle = mSprIdle.Get()) idle->SetSprite(picture("idle"));
     if (auto* win = mSprWin.Get()) {
         win->SetSprite(picture("win"));
-        // Shown only once the level is won: rasterised meanwhile.
-        if (engine::Camera* camera = engine::Camera::Main())
-            if (const auto& sprite = win->GetSprite()) sprite->PrepareAsync(win->PixelsPerSpriteUnit(*camera));
+        // Shown only once the level is won: rasterised meanwhile, once the level is on screen, so that its first
+        // frame does not share the processor with it.
+        engine::Ref<LevelErasePart> self(this);
+        TimerManager::Instance()->Schedule(
+            [self] {
+                engine::SpriteRenderer* shown = self ? self->mSprWin.Get() : nullptr;
+                engine::Camera* camera = engine::Camera::Main();
+                if (shown && camera && shown->GetSprite())
+                    shown->GetSprite()->PrepareAsync(shown->PixelsPerSpriteUnit(*camera));
+            },
+            kWinPictureDelaySeconds, 1, true, this);
     }
     if (mErasableParts.empty()) engine::Log::Error("Erase level has no erasable part");
     for (size_t i = 0; i < mErasableParts.size(); ++i) {

@@ -16,6 +16,9 @@ public:
     // Entry i belongs to level number i + 1.
     std::vector<engine::Ref<engine::SceneObject>> mGobGuides;
 
+    // After building, the win picture starts rasterising on a worker this long after (before any stroke can win).
+    static constexpr float kWinPictureDelaySeconds = 0.25f;
+
     const std::vector<engine::Ref<ErasablePicture>>& ErasableParts() const { return mErasableParts; }
 
     // Dresses every erasable part with its picture (PartPictureName) and initialises it, then the pictures and guides.

@@ -4,6 +4,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "foundation/AudioManager.h"
 #include "foundation/FlowPort.h"
+#include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
 #include "foundation/Tools.h"
@@ -114,4 +115,15 @@ void PuzzleBase::Over() {
 
 void PuzzleBase::ToNext() {
     LevelFade::Run([] { FlowPort::Get().LoadGame(); });
+}
+
+int PuzzleBase::NextLevelID() {
+    const GameConfig* config = GameConfig::Instance();
+    if (!config || config->LevelList.empty()) return 0;
+    const size_t count = config->LevelList.size();
+    // The level number advances by one after a win.
+    const long long next = static_cast<long long>(PlayerData::Instance()->CurrentLevel());
+    long long index = next % static_cast<long long>(count);
+    if (index < 0) index += static_cast<long long>(count);
+    return config->LevelList[static_cast<size_t>(index)];
 }

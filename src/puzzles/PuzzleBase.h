@@ -29,6 +29,8 @@ public:
     void TipAdSucceed();
     // Diamond callback of the reward module's level pass and bonus pop-ups: pays and flies the diamonds in.
     static void GetBonus(engine::Vec3 pPos, int pBonus);
+    // The id of the level that follows the current one in the level list; 0 without a list.
+    static int NextLevelID();
     // Completion of the reward module's level pass: level end, then Over 0.5 s later.
     void Win();
     // The interstitial before the result, and the level advance.

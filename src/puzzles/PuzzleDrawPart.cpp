@@ -5,11 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/io/Prefab.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Sprite.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/EngineResourceLoaders.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourceManager.h"
+#include "foundation/TimerManager.h"
 #include "foundation/VibrateManager.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
@@ -24,6 +26,43 @@ void PuzzleDrawPart::Awake() {
         drawer->DelDrawEnd = [self](int pTouched) {
             if (self) self->OnDrawEnd(pTouched);
         };
+    }
+}
+
+namespace {
+// The picture of the Image on the level prefab's child named pChild; empty when there is none.
+std::string PicturePath(const nlohmann::json& pLevel, std::string_view pChild) {
+    auto children = pLevel.find("children");
+    if (children == pLevel.end() || !children->is_array()) return {};
+    for (const nlohmann::json& child : *children) {
+        if (!child.is_object() || child.value("name", std::string()) != pChild) continue;
+        auto components = child.find("components");
+        if (components == child.end() || !components->is_array()) return {};
+        for (const nlohmann::json& component : *components) {
+            if (!component.is_object() || component.value("type", std::string()) != "Image") continue;
+            auto fields = component.find("fields");
+            if (fields == component.end() || !fields->is_object()) return {};
+            auto sprite = fields->find("sprite");
+            return sprite != fields->end() && sprite->is_string() ? sprite->get<std::string>() : std::string();
+        }
+    }
+    return {};
+}
+} // namespace
+
+void PuzzleDrawPart::PreparePictures(int pLevelID, std::initializer_list<std::string_view> pChildren) {
+    LevelDrawPart* level = mLevel.Get();
+    engine::SceneObject* idleObject = level ? level->mGobIdle.Get() : nullptr;
+    engine::Image* idle = idleObject ? idleObject->GetComponent<engine::Image>() : nullptr;
+    const std::shared_ptr<engine::Sprite>& shown = idle ? idle->GetSprite() : nullptr;
+    if (!shown || !(shown->LastScale() > 0)) return;
+    ResourceManager* resources = ResourceManager::Instance();
+    auto asset = resources->LoadRes<engine::PrefabAsset>(Const::Path::GetDrawLevel(pLevelID));
+    if (!asset) return;
+    for (std::string_view child : pChildren) {
+        std::string path = PicturePath(asset->data, child);
+        if (path.empty()) continue;
+        if (auto sprite = resources->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(shown->LastScale());
     }
 }
 
@@ -53,6 +92,14 @@ void PuzzleDrawPart::BuildLevel() {
             engine::Image* icon = mImgPencilIcon.Get();
             drawer->InitDrawer(icon ? icon->Owner()->Parent() : nullptr, level->DrawColor());
         }
+        // Shown only once the level is won: rasterised meanwhile, once the level is on screen.
+        engine::Ref<PuzzleDrawPart> self(this);
+        const int id = player->CurrentLevelID();
+        TimerManager::Instance()->Schedule(
+            [self, id] {
+                if (self && !self->mIsWin) self->PreparePictures(id, {"Gob_Win"});
+            },
+            kWinPictureDelaySeconds, 1, true, this);
     }
 }
 
@@ -98,6 +145,14 @@ void PuzzleDrawPart::OnDrawEnd(int pTouchedCount) {
 
     level->ShowTip(false);
     level->ShowGuide(false);
+    // The next level's first picture, read and rasterised ahead, a few frames on: the winning frame has enough to do.
+    engine::Ref<PuzzleDrawPart> preparing(this);
+    const int next = NextLevelID();
+    TimerManager::Instance()->Schedule(
+        [preparing, next] {
+            if (preparing) preparing->PreparePictures(next, {"Gob_Idle"});
+        },
+        kNextPictureDelaySeconds, 1, true, this);
     AudioManager::Instance()->PlaySound(AudioClipType::Right, 1.0f);
     VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
     engine::Ref<PuzzleDrawPart> self(this);

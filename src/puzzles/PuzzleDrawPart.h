@@ -1,6 +1,9 @@
 // The draw controller: builds the draw level, judges each stroke, plays the win to the result.
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+
 #include "engine/core/Math.h"
 #include "engine/ui/Image.h"
 #include "puzzles/LevelDrawPart.h"
@@ -24,6 +27,14 @@ public:
     // Whether a stroke of length pDrawLength touching pTouched of pCount hit points wins a level whose hint path is
     // pTipLength long. No hit points: no stroke wins.
     static bool IsWinningStroke(int pTouched, int pCount, float pDrawLength, float pTipLength, float pWinRatio);
+
+    // After building, the level's win picture starts rasterising on a worker this long after (before a stroke ends).
+    static constexpr float kWinPictureDelaySeconds = 0.25f;
+    // After a win, the next level's first picture starts rasterising this long after.
+    static constexpr float kNextPictureDelaySeconds = 0.1f;
+    // Starts rasterising the pictures of level pLevelID's children named pChildren ("Gob_Idle", "Gob_Win") on worker
+    // threads, at the size the shown level's picture is drawn at; nothing before that picture was drawn.
+    void PreparePictures(int pLevelID, std::initializer_list<std::string_view> pChildren);
 
     void Reflect(engine::FieldVisitor& pVisitor) override;
 

@@ -168,17 +168,6 @@ void PuzzleErasePart::OnEraseEnd() {
     }
 }
 
-int PuzzleErasePart::NextLevelID() {
-    const GameConfig* config = GameConfig::Instance();
-    if (!config || config->LevelList.empty()) return 0;
-    const size_t count = config->LevelList.size();
-    // The level number advances by one after a win.
-    const long long next = static_cast<long long>(PlayerData::Instance()->CurrentLevel());
-    long long index = next % static_cast<long long>(count);
-    if (index < 0) index += static_cast<long long>(count);
-    return config->LevelList[static_cast<size_t>(index)];
-}
-
 void PuzzleErasePart::GameEnd() {
     engine::Ref<PuzzleErasePart> self(this);
     int level = PlayerData::Instance()->CurrentLevel();

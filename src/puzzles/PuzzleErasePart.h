@@ -24,8 +24,6 @@ public:
     void ToNext() override;
     void OnEraseEnd();
     void GameEnd();
-    // The level id that follows the current level number.
-    static int NextLevelID();
     // The level object level pLevelID plays: its own when the resource exists, else the shared one.
     static std::string LevelObjectPath(int pLevelID);
     void MMOPassLevel();

@@ -2,9 +2,16 @@
 // riddle's language, and a level without hit points.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/io/Prefab.h"
+#include "engine/render/Sprite.h"
+#include "foundation/EngineResourceLoaders.h"
 #include "foundation/GameConfig.h"
+#include "foundation/ResourceManager.h"
 #include "foundation/SettingData.h"
 #include "monetisation/ORVSDKManager.h"
 #include "puzzles/DrawTestSupport.h"
@@ -83,6 +90,32 @@ TEST_F(DrawPuzzleTest, StrokeAlongTheHintPathWinsAndThePlayMovesToTheNextLevel) 
     ASSERT_TRUE(engine.RunUntil([&] { return Puzzle() && Puzzle() != puzzle && Puzzle()->Level(); }, 30));
     EXPECT_TRUE(log.Contains("[ORVSDKNative] LevelStart _level : 2"));
     EXPECT_EQ(Puzzle()->Level()->Owner()->Name(), "LevelDraw_2");
+}
+
+// The win picture is rasterised ahead once the level is on screen, and the next level's first picture after a win,
+// both at the size the shown picture is drawn at.
+TEST_F(DrawPuzzleTest, WinPictureAndTheNextLevelsFirstPictureAreRasterisedAhead) {
+    BootIntoGame();
+    auto ready = [](const std::string& pPath) {
+        auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(pPath);
+        return sprite && (sprite->IsPreparing() || sprite->RasterBytes() > 0);
+    };
+    LevelDrawPart* level = Puzzle()->Level();
+    auto* idle = level->mGobIdle->GetComponent<engine::Image>();
+    ASSERT_TRUE(idle && idle->GetSprite());
+    const float drawnAt = idle->GetSprite()->LastScale();
+    ASSERT_GT(drawnAt, 0);
+    engine.RunFrames(static_cast<int>(PuzzleDrawPart::kWinPictureDelaySeconds * 60) + 2);
+    EXPECT_TRUE(ready("Image/LevelDraw/1/win"));
+    EXPECT_FALSE(ready("Image/LevelDraw/2/idle"));
+    Stroke(HintPath());
+    ASSERT_TRUE(Puzzle()->mIsWin);
+    engine.RunFrames(static_cast<int>(PuzzleDrawPart::kNextPictureDelaySeconds * 60) + 2);
+    EXPECT_TRUE(ready("Image/LevelDraw/2/idle"));
+    auto next = ResourceManager::Instance()->LoadRes<engine::Sprite>("Image/LevelDraw/2/idle");
+    const SDL_Surface* raster = next->RasterFor(drawnAt);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->w, static_cast<int>(std::lround(next->Size().x * drawnAt)));
 }
 
 TEST_F(DrawPuzzleTest, StrokeBesideThePathFailsAndLeavesTheLevelPlayable) {

@@ -105,6 +105,10 @@ void AudioSystem::Close() {
     for (auto& [key, decoded] : mDecoded)
         if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
     mDecoded.clear();
+    for (auto& [key, streamed] : mStreams)
+        if (streamed.music) Mix_FreeMusic(streamed.music);
+    mStreams.clear();
+    mStreamVoice = 0;
     if (mDeviceOpen) {
         Mix_CloseAudio();
         mDeviceOpen = false;
@@ -139,6 +143,30 @@ Mix_Chunk* AudioSystem::ChunkFor(const AudioClipPtr& pClip) {
     return chunk;
 }
 
+Mix_Music* AudioSystem::StreamFor(const AudioClipPtr& pClip) {
+    if (auto it = mStreams.find(pClip.get()); it != mStreams.end()) return it->second.music;
+    const auto& bytes = pClip->Bytes();
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!music) Log::Warning("Audio clip " + pClip->Name() + " cannot be streamed: " + Mix_GetError());
+    mStreams.emplace(pClip.get(), StreamedClip{pClip, music});
+    return music;
+}
+
+bool AudioSystem::StartStream(VoiceInfo& pVoice) {
+    if (mStreamVoice != 0 || pVoice.oneShot || pVoice.clip->Length() < kStreamFromSeconds) return false;
+    Mix_Music* music = StreamFor(pVoice.clip);
+    if (!music) return false;
+    Mix_VolumeMusic(ToMixerVolume(pVoice.volume));
+    if (Mix_PlayMusic(music, pVoice.loop ? -1 : 0) < 0) {
+        Log::Warning("Audio clip " + pVoice.clip->Name() + " cannot be streamed: " + Mix_GetError());
+        return false;
+    }
+    if (mPaused) Mix_PauseMusic();
+    pVoice.streamed = true;
+    mStreamVoice = pVoice.id;
+    return true;
+}
+
 int AudioSystem::AcquireChannel() {
     for (size_t i = 0; i < mChannelVoice.size(); ++i)
         if (mChannelVoice[i] == 0) return static_cast<int>(i);
@@ -166,7 +194,7 @@ int AudioSystem::Play(const AudioSource* pSource, const AudioClipPtr& pClip, flo
     voice.oneShot = pOneShot;
     voice.channel = channel;
     mChannelVoice[channel] = voice.id;
-    if (mDeviceOpen) {
+    if (mDeviceOpen && !StartStream(voice)) {
         if (Mix_Chunk* chunk = ChunkFor(pClip)) {
             Mix_Volume(channel, ToMixerVolume(voice.volume));
             if (Mix_PlayChannel(channel, chunk, pLoop ? -1 : 0) < 0)
@@ -184,9 +212,14 @@ void AudioSystem::EndVoice(int pVoice, bool pHaltChannel) {
     auto it = mVoices.find(pVoice);
     if (it == mVoices.end()) return;
     int channel = it->second.channel;
+    bool streamed = it->second.streamed;
+    if (streamed && mStreamVoice == pVoice) {
+        mStreamVoice = 0;
+        if (mDeviceOpen) Mix_HaltMusic();
+    }
     if (channel >= 0 && channel < ChannelCount() && mChannelVoice[channel] == pVoice) {
         mChannelVoice[channel] = 0;
-        if (mDeviceOpen && pHaltChannel) Mix_HaltChannel(channel);
+        if (mDeviceOpen && pHaltChannel && !streamed) Mix_HaltChannel(channel);
     }
     mVoices.erase(it);
 }
@@ -197,7 +230,11 @@ void AudioSystem::SetVolume(int pVoice, float pVolume) {
     auto it = mVoices.find(pVoice);
     if (it == mVoices.end()) return;
     it->second.volume = std::clamp(pVolume, 0.0f, 1.0f);
-    if (mDeviceOpen) Mix_Volume(it->second.channel, ToMixerVolume(it->second.volume));
+    if (!mDeviceOpen) return;
+    if (it->second.streamed)
+        Mix_VolumeMusic(ToMixerVolume(it->second.volume));
+    else
+        Mix_Volume(it->second.channel, ToMixerVolume(it->second.volume));
 }
 
 const AudioSystem::VoiceInfo* AudioSystem::Voice(int pVoice) const {
@@ -216,6 +253,8 @@ std::vector<AudioSystem::VoiceInfo> AudioSystem::Voices() const {
 
 std::optional<AudioSystem::MixerChannelState> AudioSystem::MixerChannel(int pChannel) const {
     if (!mDeviceOpen || pChannel < 0 || pChannel >= ChannelCount()) return std::nullopt;
+    if (mStreamVoice != 0 && mChannelVoice[pChannel] == mStreamVoice)
+        return MixerChannelState{Mix_PlayingMusic() != 0, Mix_PausedMusic() != 0, Mix_VolumeMusic(-1)};
     return MixerChannelState{Mix_Playing(pChannel) != 0, Mix_Paused(pChannel) != 0, Mix_Volume(pChannel, -1)};
 }
 

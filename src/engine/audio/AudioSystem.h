@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
@@ -22,10 +23,14 @@ class AudioSource;
 // volume and pause is still tracked, so the game and the tests behave the same.
 // Playback time is the engine's unscaled frame time; a voice that is not looped ends when it
 // has run its clip's length, and the mixer channel is then halted so the two never disagree.
+// A source's own clip (not a one-shot) of at least kStreamFromSeconds goes to the mixer's music stream, which
+// decodes as it plays, while that stream is free; everything else is decoded whole once and mixed on a channel.
+// A streamed voice still holds a channel number, and MixerChannel reports the stream's state for it.
 class AudioSystem final : public EngineSystem {
 public:
     static constexpr int kInitialChannels = 16;
     static constexpr int kMaxChannels = 256;
+    static constexpr double kStreamFromSeconds = 3.0;
 
     struct VoiceInfo {
         int id = 0;
@@ -34,6 +39,7 @@ public:
         float volume = 1; // 0..1, as sent to the channel
         bool loop = false;
         bool oneShot = false;
+        bool streamed = false; // on the mixer's music stream
         int channel = -1;
         double position = 0; // seconds into the clip
     };
@@ -80,6 +86,9 @@ private:
     int AcquireChannel();
     void EndVoice(int pVoice, bool pHaltChannel);
     Mix_Chunk* ChunkFor(const AudioClipPtr& pClip);
+    Mix_Music* StreamFor(const AudioClipPtr& pClip);
+    // Starts pVoice on the music stream; false when the stream cannot take it (the caller uses a channel).
+    bool StartStream(VoiceInfo& pVoice);
 
     struct DecodedClip {
         AudioClipPtr clip; // keeps the key alive
@@ -94,6 +103,12 @@ private:
     std::unordered_map<int, VoiceInfo> mVoices;
     std::vector<int> mChannelVoice; // voice id per channel, 0 when free
     std::unordered_map<const AudioClip*, DecodedClip> mDecoded;
+    struct StreamedClip {
+        AudioClipPtr clip; // keeps the key and the bytes the stream reads alive
+        Mix_Music* music = nullptr;
+    };
+    std::unordered_map<const AudioClip*, StreamedClip> mStreams;
+    int mStreamVoice = 0; // the voice on the music stream, 0 when it is free
 };
 
 } // namespace engine

@@ -5,7 +5,7 @@
 
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/Log.h"
-#include "engine/io/SaveFileStore.h"
+#include "engine/io/DeferredWrites.h"
 
 namespace engine {
 
@@ -43,29 +43,8 @@ void Engine::CallAtEndOfFrame(std::function<void()> pAction) {
     if (pAction) mEndOfFrame.push_back(std::move(pAction));
 }
 
-namespace {
-// The saves of one frame are written once, at its end; a frame that throws still ends the deferral.
-class FrameSaves {
-public:
-    FrameSaves() { SaveFileStore::DeferWrites(true); }
-    ~FrameSaves() {
-        if (mEnded) return;
-        try {
-            SaveFileStore::DeferWrites(false);
-        } catch (const std::exception& e) { Log::Error(std::string("Save file cannot be written: ") + e.what()); }
-    }
-    void End() {
-        mEnded = true;
-        SaveFileStore::DeferWrites(false);
-    }
-
-private:
-    bool mEnded = false;
-};
-} // namespace
-
 void Engine::Step() {
-    FrameSaves saves;
+    DeferredWrites saves; // the saves and settings changes of one frame are written once, at its end
     double delta = mClock->AdvanceFrame(mFrame.targetFrameRate);
     mFrame.unscaledDeltaTime = static_cast<float>(delta);
     mFrame.deltaTime = static_cast<float>(delta * mFrame.timeScale);

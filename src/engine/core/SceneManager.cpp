@@ -20,6 +20,8 @@ void SceneManager::LoadSceneNow(const std::string& pName) {
     auto it = mBuilders.find(pName);
     if (it == mBuilders.end()) throw std::invalid_argument("unknown scene: " + pName);
     mPending.reset();
+    for (auto& listener : mUnloadingListeners)
+        listener();
     mWorld.DestroySceneObjects();
     mActive = pName;
     ++mLoadCount;

@@ -28,6 +28,8 @@ public:
     bool LoadPending() const { return mPending.has_value(); }
     int LoadCount() const { return mLoadCount; }
     void AddLoadedListener(LoadedListener pListener) { mListeners.push_back(std::move(pListener)); }
+    // Called at each load before the old scene's objects are destroyed.
+    void AddUnloadingListener(std::function<void()> pListener) { mUnloadingListeners.push_back(std::move(pListener)); }
 
     // Frame phase: performs a requested load.
     void ProcessPendingLoad();
@@ -39,6 +41,7 @@ private:
     std::string mActive;
     int mLoadCount = 0;
     std::vector<LoadedListener> mListeners;
+    std::vector<std::function<void()>> mUnloadingListeners;
 };
 
 } // namespace engine

@@ -64,6 +64,9 @@ public:
     uint8_t PictureAlpha(int pX, int pY) const { return static_cast<uint8_t>(PicturePixel(pX, pY) >> mAlphaShift); }
     uint8_t MaskAt(int pX, int pY) const { return mMask[Index(pX, pY)]; }
     const uint8_t* MaskData() const { return mMask.data(); }
+    // The copied picture, Width() x Height() words, rows top first; the alpha byte at PictureAlphaShift().
+    const uint32_t* PictureData() const { return mPicture.data(); }
+    int PictureAlphaShift() const { return mAlphaShift; }
 
     // The brush shape; an empty brush logs an error and is refused. Its footprint on the picture is either
     // the brush's pixel size times a scale, or a diameter: the larger side of the footprint, in picture pixels.

@@ -66,15 +66,23 @@ void EraseProgress::Recount() {
     mCountedTotal = mErasedCount = 0;
     if (!mMask || mMask->Empty()) return;
     const int width = mMask->Width(), height = mMask->Height();
-    // Alpha reaches the cut-off when alpha / 255 >= cut-off.
-    uint8_t countsForAlpha[256];
-    for (int alpha = 0; alpha < 256; ++alpha)
-        countsForAlpha[alpha] = !mHasAlpha || static_cast<float>(alpha) / 255.0f >= mCutOff;
-    mCounted.resize(static_cast<size_t>(width) * height);
-    size_t index = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, ++index)
-            mCountedTotal += mCounted[index] = countsForAlpha[mMask->PictureAlpha(x, y)];
+    // Alpha reaches the cut-off when alpha / 255 >= cut-off: from the least such alpha on (256: none does).
+    int leastCounted = 0;
+    if (mHasAlpha)
+        while (leastCounted < 256 && !(static_cast<float>(leastCounted) / 255.0f >= mCutOff))
+            ++leastCounted;
+    const size_t count = static_cast<size_t>(width) * height;
+    mCounted.resize(count);
+    const uint32_t* picture = mMask->PictureData();
+    const int shift = mMask->PictureAlphaShift();
+    uint8_t* counted = mCounted.data();
+    int64_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t c = static_cast<int>((picture[i] >> shift) & 0xFF) >= leastCounted;
+        counted[i] = c;
+        total += c;
+    }
+    mCountedTotal = static_cast<int>(total);
     CountErased();
 }
 

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QB_MASKSPANS_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace engine::maskspans {
 
@@ -25,6 +29,33 @@ inline int64_t SumLanes(__m128i pSums) {
     int64_t lanes[2];
     std::memcpy(lanes, &pSums, sizeof lanes);
     return lanes[0] + lanes[1];
+}
+#endif
+
+#if defined(QB_MASKSPANS_AVX2)
+bool HasAvx2() {
+    static const bool sHas = __builtin_cpu_supports("avx2");
+    return sHas;
+}
+
+// The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
+__attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, const uint8_t* pMask, uint8_t* pOut,
+                                                   int pCount, int pAlphaShift) {
+    const __m128i shift = _mm_cvtsi32_si128(pAlphaShift);
+    const __m256i byte = _mm256_set1_epi32(0xFF), half = _mm256_set1_epi32(128);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(~(0xFFu << pAlphaShift)));
+    int i = 0;
+    for (; i + 8 <= pCount; i += 8) {
+        __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pPicture + i));
+        __m256i mask = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pMask + i)));
+        __m256i alpha = _mm256_and_si256(_mm256_srl_epi32(picture, shift), byte);
+        // Both factors fit 8 bits and their product 16, so the 16-bit multiply gives the 32-bit product.
+        __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(alpha, mask), half);
+        __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+        __m256i word = _mm256_or_si256(_mm256_and_si256(picture, keep), _mm256_sll_epi32(scaled, shift));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + static_cast<size_t>(i) * 4), word);
+    }
+    return i;
 }
 #endif
 
@@ -127,6 +158,9 @@ void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int 
     uint8_t* out = static_cast<uint8_t*>(pOut);
     const uint32_t alphaBits = 0xFFu << pAlphaShift;
     int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) i = MaskedCopyAvx2(pPicture, pMask, out, pCount, pAlphaShift);
+#endif
 #if defined(__SSE2__)
     const __m128i shift = _mm_cvtsi32_si128(pAlphaShift), zero = _mm_setzero_si128();
     const __m128i byte = _mm_set1_epi32(0xFF), half = _mm_set1_epi32(128);

@@ -1,5 +1,6 @@
 // Row-span kernels of the erase mask: brush blending, change search, erased-count deltas, masked copies.
-// SSE2 where the target has it (every x86-64), plain loops elsewhere; both give identical results.
+// SSE2 where the target has it (every x86-64; the masked copy uses AVX2 where the processor has it), plain loops
+// elsewhere; all give identical results.
 #pragma once
 
 #include <cstdint>

@@ -31,6 +31,9 @@ bool FitsInt(const nlohmann::json& pValue) {
 }
 
 Settings gSettings;
+int gDeferDepth = 0;
+bool gPendingWrite = false;
+std::filesystem::path gPendingFile;
 
 void ReadInto(Settings& pSettings, const std::filesystem::path& pFile) {
     AtomicFile::RemoveLeftovers(pFile);
@@ -84,8 +87,11 @@ void ReadInto(Settings& pSettings, const std::filesystem::path& pFile) {
     }
 }
 
+void WritePending();
+
 Settings& Current() {
     if (gSettings.generation != DataDirectory::Generation()) {
+        WritePending(); // held back for the folder read before
         Settings fresh;
         fresh.generation = DataDirectory::Generation();
         ReadInto(fresh, SettingsStore::FilePath());
@@ -106,13 +112,27 @@ std::string Serialise(const Settings& pSettings) {
 }
 
 // Writes the whole store; a failure is logged, and the next change writes the whole store again.
-void Write(std::string_view pBytes) {
+void Write(const std::filesystem::path& pFile, std::string_view pBytes) {
     try {
-        AtomicFile::Write(SettingsStore::FilePath(), pBytes);
+        AtomicFile::Write(pFile, pBytes);
     } catch (const std::exception& e) {
-        Log::Error("Settings file " + SettingsStore::FilePath().string() + " cannot be written (" + e.what() +
+        Log::Error("Settings file " + pFile.string() + " cannot be written (" + e.what() +
                    "); the change is kept in memory and written at the next change");
     }
+}
+
+// While writes are deferred, a change only marks the store for one write when the deferral ends.
+bool HoldBack() {
+    if (gDeferDepth == 0) return false;
+    gPendingWrite = true;
+    gPendingFile = SettingsStore::FilePath();
+    return true;
+}
+
+void WritePending() {
+    if (!gPendingWrite) return;
+    gPendingWrite = false;
+    Write(gPendingFile, Serialise(gSettings));
 }
 
 // Applies a change to a copy and keeps it once it serialises, then writes it. A value that cannot be
@@ -128,7 +148,7 @@ template <class Change> void Commit(std::string_view pKey, Change pChange) {
         return;
     }
     gSettings = std::move(next);
-    Write(bytes);
+    if (!HoldBack()) Write(SettingsStore::FilePath(), bytes);
 }
 } // namespace
 
@@ -173,8 +193,24 @@ void SettingsStore::DeleteKey(std::string_view pKey) {
 
 std::filesystem::path SettingsStore::FilePath() { return DataDirectory::Get() / "settings.json"; }
 
-void SettingsStore::Save() { Write(Serialise(Current())); }
+void SettingsStore::Save() {
+    const Settings& settings = Current();
+    if (!HoldBack()) Write(FilePath(), Serialise(settings));
+}
 
-void SettingsStore::Reload() { gSettings.generation = -1; }
+void SettingsStore::Reload() {
+    WritePending();
+    gSettings.generation = -1;
+}
+
+void SettingsStore::DeferWrites(bool pDefer) {
+    if (pDefer) {
+        ++gDeferDepth;
+        return;
+    }
+    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending();
+}
+
+bool SettingsStore::HasDeferredWrite() { return gPendingWrite; }
 
 } // namespace engine

@@ -8,7 +8,8 @@
 namespace engine {
 
 // One store per data directory, read on first use and again after the data directory changes.
-// Every change is written to disk crash-safely before the call returns. A file that cannot be
+// Every change is written to disk crash-safely before the call returns, or, while writes are deferred (the engine
+// defers them for each frame), once when the outermost deferral ends. A file that cannot be
 // parsed (as the save file: JSON, range, depth, size, file kind) is moved aside (kept) and the store starts empty;
 // members other than "ints" and "strings" are kept and written back; single unreadable entries are dropped
 // after a copy of the file was kept aside. Both are logged as errors. A write that fails (full disk,
@@ -25,8 +26,12 @@ public:
     static void DeleteKey(std::string_view pKey);
     // Writes the store now (changes are already written; this rewrites the file whole).
     static void Save();
-    // Forgets what was read; the next call reads the file again.
+    // Forgets what was read; the next call reads the file again (a write held back is made first).
     static void Reload();
+    // While deferred, changes and Save are answered at once but the file is written once, when the outermost
+    // deferral ends: the settings changes of one frame cost one write.
+    static void DeferWrites(bool pDefer);
+    static bool HasDeferredWrite();
     static std::filesystem::path FilePath();
 };
 

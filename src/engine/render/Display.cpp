@@ -15,6 +15,7 @@
 #include "engine/render/DrawTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/UiTree.h"
 
 namespace engine {
@@ -74,6 +75,8 @@ Display::Display(Engine& pEngine, DisplayOptions pOptions) : mEngine(pEngine), m
     gCurrent = this;
     mEngine.AddSystem(this);
     mRegistered = true;
+    // The interface pictures of a scene are mostly those of the next one: they are not read and rasterised again.
+    mEngine.Scenes().AddUnloadingListener([] { Sprite::KeepSmallPicturesAcrossSceneChange(); });
 }
 
 Display::~Display() {

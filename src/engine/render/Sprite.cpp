@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
@@ -109,12 +110,14 @@ bool RasteriseSvgInto(RsvgHandle* pHandle, SDL_Surface* pOut, const std::string&
 struct LoadCache {
     int generation = -1;
     std::unordered_map<std::string, std::weak_ptr<Sprite>> sprites;
+    std::vector<std::shared_ptr<Sprite>> keptAcrossScenes;
 };
 
 LoadCache& Cache() {
     static LoadCache cache;
     if (cache.generation != Resources::Generation()) {
         cache.sprites.clear();
+        cache.keptAcrossScenes.clear();
         cache.generation = Resources::Generation();
     }
     return cache;
@@ -215,6 +218,26 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view pPath) {
     }
     return sprite;
 }
+
+void Sprite::KeepSmallPicturesAcrossSceneChange() {
+    LoadCache& cache = Cache();
+    // The set kept at the last change goes once this one is taken: a picture only it holds is not kept again.
+    std::vector<std::shared_ptr<Sprite>> previous;
+    previous.swap(cache.keptAcrossScenes);
+    std::unordered_set<const Sprite*> wasKept;
+    for (const auto& sprite : previous)
+        wasKept.insert(sprite.get());
+    for (auto& [key, weak] : cache.sprites) {
+        std::shared_ptr<Sprite> sprite = weak.lock();
+        if (!sprite || !sprite->mKeptAcrossScenes) continue;
+        const long holders = sprite.use_count() - 1 - (wasKept.count(sprite.get()) ? 1 : 0);
+        const size_t bytes = sprite->RasterBytes();
+        if (holders > 0 && bytes > 0 && bytes <= kKeptAcrossScenesBytes)
+            cache.keptAcrossScenes.push_back(std::move(sprite));
+    }
+}
+
+size_t Sprite::KeptAcrossScenes() { return Cache().keptAcrossScenes.size(); }
 
 std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& pFile) {
     std::string name = pFile.string();
@@ -368,6 +391,7 @@ Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
 
 void Sprite::JoinPrepared() {
     if (!mPrepared.valid()) return;
+    mPreparedSurvivedRelease = false;
     Prepared prepared = mPrepared.get();
     if (!prepared.error.empty()) Log::Error(prepared.error);
     if (prepared.surface) {
@@ -437,7 +461,12 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
 
 void Sprite::ReleaseRasters() {
     if (!mSvg) return;
-    if (mPrepared.valid()) return; // being prepared for its next use
+    // A raster being prepared for the next use survives one release (the others go); one still not taken in at the
+    // next release was prepared for a use that never came, and goes too.
+    if (mPrepared.valid() && !mPreparedSurvivedRelease)
+        mPreparedSurvivedRelease = true;
+    else
+        JoinPrepared();
     mVectorRasters.clear();
     mLastRasterFrame = 0;
 }

@@ -38,6 +38,15 @@ public:
     // A missing or unreadable picture logs an error and yields none.
     static std::shared_ptr<Sprite> Load(std::string_view pPath);
     static std::shared_ptr<Sprite> LoadFile(const std::filesystem::path& pFile);
+    // Called as a scene is unloaded: the pictures loaded by path that hold pixels, at most kKeptAcrossScenesBytes
+    // each (the interface's, not the levels'), stay loaded with their rasters and textures until the next scene is
+    // unloaded, so that the next scene finds them ready rather than reading and rasterising them again. Those the
+    // next scene does not use go at the following change.
+    static constexpr size_t kKeptAcrossScenesBytes = size_t(2) << 20;
+    static void KeepSmallPicturesAcrossSceneChange();
+    // False for a picture whose pixels another owner manages (a cache that releases them at its own times).
+    void SetKeptAcrossScenes(bool pKept) { mKeptAcrossScenes = pKept; }
+    static size_t KeptAcrossScenes();
     static std::shared_ptr<Sprite> FromSvg(std::string_view pSvgText, std::string pName);
     // A pixel sprite, transparent unless pixels are given (pArgb holds pWidth x pHeight values, rows top first).
     static std::shared_ptr<Sprite> FromPixels(int pWidth, int pHeight, const uint32_t* pArgb = nullptr,
@@ -72,10 +81,13 @@ public:
     // An SVG starts rasterising for pScale on a worker thread, so that a later draw at that scale finds it ready
     // (it waits for the worker if it is not done yet). Does nothing for pixel sprites or a scale already made.
     void PrepareAsync(float pScale);
+    // A raster asked for by PrepareAsync is on its way (the next draw takes it in).
+    bool IsPreparing() const { return mPrepared.valid(); }
     // The scale of the last raster asked for (0 before any): a picture of the same kind is drawn alike.
     float LastScale() const { return mLastScale; }
 
-    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs.
+    // An SVG drops its rasters and their textures (made again when it is drawn next); pixel sprites keep theirs. A
+    // raster being prepared survives one release, not two.
     void ReleaseRasters();
     // Bytes of pixels this sprite holds on the CPU (rasters, grey copies).
     size_t RasterBytes() const;
@@ -128,12 +140,14 @@ private:
     uint64_t mNextRasterUse = 0;
     uint64_t mLastRasterFrame = 0;
     float mLastScale = 0;
+    bool mKeptAcrossScenes = true;
     struct Prepared {
         SDL_Surface* surface = nullptr;
         std::string error;
     };
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;
+    bool mPreparedSurvivedRelease = false;
 };
 
 } // namespace engine

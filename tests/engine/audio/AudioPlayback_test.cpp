@@ -41,6 +41,7 @@ TEST_F(AudioPlaybackTest, DummyDeviceOpensAndMixerFollowsTheLogicalState) {
     music->Play();
     EXPECT_FALSE(log.ContainsError("cannot be decoded"));
     ASSERT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(Audio().Voices().at(0).streamed) << "the music is decoded as it plays";
     int channel = Audio().Voices().at(0).channel;
     auto mixer = Audio().MixerChannel(channel);
     ASSERT_TRUE(mixer);
@@ -57,6 +58,41 @@ TEST_F(AudioPlaybackTest, DummyDeviceOpensAndMixerFollowsTheLogicalState) {
     music->Stop();
     EXPECT_FALSE(music->IsPlaying());
     EXPECT_FALSE(Audio().MixerChannel(channel)->playing);
+}
+
+TEST_F(AudioPlaybackTest, OneLongClipAtATimeIsStreamedAndTheRestMixOnChannels) {
+    AudioClipPtr longClip = audiotest::Tone(AudioSystem::kStreamFromSeconds + 1, "long");
+    AudioSource* first = MakeSource(longClip, true);
+    AudioSource* second = MakeSource(audiotest::Tone(AudioSystem::kStreamFromSeconds + 1, "long2"), true);
+    AudioSource* shortLoop = MakeSource(audiotest::Tone(0.5), true);
+    first->Play();
+    second->Play();
+    shortLoop->Play();
+    first->PlayOneShot(longClip);
+    auto voices = Audio().Voices();
+    ASSERT_EQ(voices.size(), 4u);
+    EXPECT_TRUE(voices[0].streamed);
+    EXPECT_FALSE(voices[1].streamed) << "the stream is taken";
+    EXPECT_FALSE(voices[2].streamed) << "a short clip";
+    EXPECT_FALSE(voices[3].streamed) << "a one-shot";
+    EXPECT_EQ(BusyChannels().size(), 4u);
+    for (auto& v : voices)
+        EXPECT_TRUE(Audio().MixerChannel(v.channel)->playing) << v.clip->Name();
+
+    first->SetVolume(0.25f);
+    EXPECT_EQ(Audio().MixerChannel(voices[0].channel)->volume, 32);
+    EXPECT_EQ(Audio().MixerChannel(voices[1].channel)->volume, 128) << "the stream's volume is its own";
+
+    engine.RunFrames(int((AudioSystem::kStreamFromSeconds + 1.5) * 60));
+    EXPECT_TRUE(first->IsPlayingClip()) << "a streamed loop wraps like any other";
+    EXPECT_NEAR(first->Time(), std::fmod((AudioSystem::kStreamFromSeconds + 1.5), AudioSystem::kStreamFromSeconds + 1),
+                1e-3);
+
+    first->Stop();
+    EXPECT_FALSE(Audio().MixerChannel(voices[0].channel)->playing);
+    second->Play();
+    EXPECT_TRUE(Audio().Voices().back().streamed) << "a freed stream is taken by the next long clip";
+    EXPECT_TRUE(Audio().MixerChannel(Audio().Voices().back().channel)->playing);
 }
 
 TEST_F(AudioPlaybackTest, ClipPlaysForItsLengthAndLoopsWrapForever) {

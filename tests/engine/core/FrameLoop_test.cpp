@@ -102,3 +102,18 @@ TEST_F(FrameLoopTest, SceneLoadRequestedFromATaskWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(engine.Scenes().ActiveScene(), "S");
     EXPECT_FALSE(builtWhileTaskRan);
 }
+
+TEST_F(FrameLoopTest, UnloadingListenersRunWhileTheOldSceneStillStands) {
+    engine.Scenes().Register("Next", [] {});
+    Ref<SceneObject> old = SceneObject::Create("Old");
+    int calls = 0;
+    bool oldAliveWhenCalled = false;
+    engine.Scenes().AddUnloadingListener([&] {
+        ++calls;
+        oldAliveWhenCalled = static_cast<bool>(old);
+    });
+    engine.Scenes().LoadSceneNow("Next");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(oldAliveWhenCalled);
+    EXPECT_FALSE(old);
+}

@@ -86,7 +86,7 @@ TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
 TEST(MaskSpansTest, MaskedCopyScalesOnlyTheAlphaByteWithExactRounding) {
     std::mt19937 random(9);
     for (int shift : {0, 24}) {
-        for (int count : {0, 1, 3, 4, 5, 9, 37}) {
+        for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 37}) {
             SCOPED_TRACE("shift " + std::to_string(shift) + " count " + std::to_string(count));
             std::vector<uint32_t> picture(count);
             for (auto& word : picture)

@@ -1,6 +1,8 @@
 // Settings store: typed values on disk at once, one store per data directory, damaged files kept aside.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/SettingsStore.h"
 #include "support/DataDirFixture.h"
@@ -79,4 +81,46 @@ TEST_F(SettingsStoreTest, UnreadableEntriesAreDroppedAfterTheFileWasCopiedAside)
     auto copies = FilesStartingWith(DataDir(), "settings.json.bad-");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadFileText(copies[0]), stored);
+}
+
+// The settings changes of one frame cost one write at its end; outside a frame a change is written at once, and a
+// write held back is made before another folder is read.
+TEST_F(SettingsStoreTest, ChangesOfOneFrameAreWrittenOnceAtItsEnd) {
+    int writes = 0;
+    engine::AtomicFile::Writer previous =
+        engine::AtomicFile::SetWriter([&](const std::filesystem::path& pTarget, std::string_view pBytes) {
+            ++writes;
+            engine::AtomicFile::WriteToDisk(pTarget, pBytes);
+        });
+    {
+        engine::Engine engine;
+        bool onDiskDuringFrame = true;
+        engine.AddFrameHook([&] {
+            SettingsStore::SetInt("a", 1);
+            SettingsStore::Save();
+            SettingsStore::SetString("b", "two");
+            SettingsStore::DeleteKey("missing");
+            EXPECT_EQ(SettingsStore::GetInt("a"), 1) << "the store answers the change at once";
+            onDiskDuringFrame = std::filesystem::exists(SettingsPath());
+        });
+        engine.Step();
+        EXPECT_FALSE(onDiskDuringFrame);
+        EXPECT_EQ(writes, 1);
+        EXPECT_FALSE(SettingsStore::HasDeferredWrite());
+        auto file = nlohmann::json::parse(ReadFileText(SettingsPath()));
+        EXPECT_EQ(file["ints"]["a"], 1);
+        EXPECT_EQ(file["strings"]["b"], "two");
+    }
+    SettingsStore::SetInt("a", 3);
+    EXPECT_EQ(writes, 2) << "outside a frame: written at once";
+
+    SettingsStore::DeferWrites(true);
+    SettingsStore::SetInt("a", 4);
+    auto first = SettingsPath();
+    UseFreshDataDir();
+    EXPECT_FALSE(SettingsStore::HasKey("a")) << "the other folder is read";
+    EXPECT_EQ(nlohmann::json::parse(ReadFileText(first))["ints"]["a"], 4) << "written to its own folder first";
+    SettingsStore::DeferWrites(false);
+    EXPECT_EQ(writes, 3);
+    engine::AtomicFile::SetWriter(std::move(previous));
 }

@@ -83,6 +83,25 @@ TEST_F(SpriteTest, SvgPreparedAheadGivesTheSameRasterAndKeepsItThroughARelease) 
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// A raster prepared for a use that never comes (the picture is not drawn again) goes at the second release.
+TEST_F(SpriteTest, APreparedRasterNeverTakenInGoesAtTheSecondRelease) {
+    auto sprite = Sprite::LoadFile(RenderFixtures() / "badge.svg");
+    ASSERT_TRUE(sprite && sprite->RasterFor(1.0f));
+    sprite->PrepareAsync(0.5f);
+    sprite->ReleaseRasters();
+    EXPECT_TRUE(sprite->IsPreparing()) << "kept through one release";
+    EXPECT_EQ(sprite->RasterBytes(), 0u) << "the other rasters went";
+    sprite->ReleaseRasters();
+    EXPECT_FALSE(sprite->IsPreparing());
+    EXPECT_EQ(sprite->RasterBytes(), 0u);
+    // Prepared again and drawn: the next release-and-prepare starts afresh.
+    sprite->PrepareAsync(0.5f);
+    ASSERT_TRUE(sprite->RasterFor(0.5f));
+    sprite->PrepareAsync(0.25f);
+    sprite->ReleaseRasters();
+    EXPECT_TRUE(sprite->IsPreparing());
+}
+
 TEST_F(SpriteTest, SvgIsPreferredOverPngOfTheSameName) {
     auto sprite = Sprite::Load("same");
     ASSERT_TRUE(sprite);
@@ -188,4 +207,48 @@ TEST_F(SpriteDrawTest, ResizedSvgEndsUpRasterisedAtItsFinalSize) {
     still->GetComponent<Image>()->SetSpritePath("badge");
     engine.Step();
     EXPECT_TRUE(region() == settled);
+}
+
+// At a scene change the small pictures in use stay loaded, rasters and all, for the next scene; a large picture, one
+// without pixels yet and one the next scene no longer uses go.
+TEST_F(SpriteTest, SmallPicturesInUseAtASceneChangeStayForTheNextScene) {
+    std::weak_ptr<Sprite> small, large, bare;
+    const SDL_Surface* raster = nullptr;
+    {
+        auto badge = Sprite::Load("badge");
+        ASSERT_TRUE(badge);
+        raster = badge->RasterFor(1.0f);
+        auto big = Sprite::Load("viewbox");
+        ASSERT_TRUE(big);
+        ASSERT_TRUE(big->RasterFor(30.0f));
+        ASSERT_GT(big->RasterBytes(), Sprite::kKeptAcrossScenesBytes);
+        auto unrasterised = Sprite::Load("hero");
+        ASSERT_TRUE(unrasterised);
+        small = badge;
+        large = big;
+        bare = unrasterised;
+        Sprite::KeepSmallPicturesAcrossSceneChange(); // the scene holding them is then torn down
+    }
+    EXPECT_TRUE(large.expired());
+    EXPECT_TRUE(bare.expired());
+    auto again = Sprite::Load("badge");
+    ASSERT_EQ(again, small.lock()) << "the same picture";
+    EXPECT_EQ(again->RasterFor(1.0f), raster) << "with its raster";
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 1u);
+
+    Sprite::KeepSmallPicturesAcrossSceneChange(); // still in use: kept again
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 1u);
+    again.reset();
+    Sprite::KeepSmallPicturesAcrossSceneChange(); // no longer in use
+    EXPECT_TRUE(small.expired());
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 0u);
+}
+
+TEST_F(SpriteTest, APictureWhosePixelsAnotherOwnerManagesIsNotKeptAcrossAScene) {
+    auto managed = Sprite::Load("badge");
+    ASSERT_TRUE(managed && managed->RasterFor(1.0f));
+    managed->SetKeptAcrossScenes(false);
+    Sprite::KeepSmallPicturesAcrossSceneChange();
+    EXPECT_EQ(Sprite::KeptAcrossScenes(), 0u);
+    EXPECT_EQ(managed.use_count(), 1) << "a cache releasing it when only it holds it still can";
 }
