@@ -1,6 +1,10 @@
 #include "engine/render/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <tuple>
@@ -10,9 +14,50 @@
 namespace engine {
 
 namespace {
+// The font file mapped into memory once: every size reads its tables and glyphs from there instead of seeking and
+// reading the file through its own handle.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() { Unmap(); }
+
+    // False when the file cannot be mapped (the caller then opens it by name).
+    bool Map(const std::filesystem::path& pFile) {
+        Unmap();
+        int fd = open(pFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                mData = data;
+                mSize = static_cast<size_t>(info.st_size);
+            }
+        }
+        close(fd);
+        return mData != nullptr;
+    }
+    void Unmap() {
+        if (mData) munmap(mData, mSize);
+        mData = nullptr;
+        mSize = 0;
+    }
+    bool IsMapped() const { return mData != nullptr; }
+    // A read-only stream over the mapping, freed by the font that takes it.
+    SDL_RWops* Stream() const { return SDL_RWFromConstMem(mData, static_cast<int>(mSize)); }
+
+private:
+    void* mData = nullptr;
+    size_t mSize = 0;
+};
+
 struct FontCache {
     std::filesystem::path file = Fonts::kDefaultFontFile;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
+    MappedFile mapped;
+    bool mapTried = false;
     bool initialised = false;
     bool failureLogged = false;
 
@@ -20,6 +65,18 @@ struct FontCache {
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         fonts.clear();
+        // The fonts read from the mapping: it goes only after them.
+        mapped.Unmap();
+        mapTried = false;
+    }
+    TTF_Font* Open(int pPixelSize) {
+        if (!mapTried) {
+            mapTried = true;
+            mapped.Map(file);
+        }
+        if (mapped.IsMapped())
+            if (SDL_RWops* stream = mapped.Stream()) return TTF_OpenFontIndexRW(stream, 1, pPixelSize, 0);
+        return TTF_OpenFontIndex(file.c_str(), pPixelSize, 0);
     }
     ~FontCache() {
         CloseAll();
@@ -56,7 +113,7 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
         }
         cache.initialised = true;
     }
-    TTF_Font* font = TTF_OpenFontIndex(cache.file.c_str(), pPixelSize, 0);
+    TTF_Font* font = cache.Open(pPixelSize);
     if (!font) {
         if (!cache.failureLogged) Log::Error("Font cannot be opened: " + cache.file.string() + ": " + TTF_GetError());
         cache.failureLogged = true;
