@@ -1,7 +1,10 @@
 // Texts: glyph coverage, line breaking, drawing Latin and Chinese in colour, alignment, preferred sizes.
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <climits>
+#include <filesystem>
 
 #include "engine/render/Fonts.h"
 #include "engine/ui/Text.h"
@@ -111,6 +114,38 @@ TEST(FontsTest, TheFontCoversLatinAndChinese) {
     for (char32_t c : {U'A', U'z', U'é', U'你', U'好', U'。', U'，', U'ア'})
         EXPECT_TRUE(Fonts::HasGlyph(c)) << int(c);
     EXPECT_FALSE(Fonts::HasGlyph(0x1F600));
+}
+
+// The cache reads the file from its own mapping: the fonts measure as fonts opened by name do, a missing file is
+// logged once and gives no font, and the file set back afterwards is read again.
+TEST(FontsTest, FontsMeasureAsOpenedByNameAndAMissingFileIsLoggedOnce) {
+    const std::filesystem::path file = Fonts::FontFile();
+    const std::string sample = "Level 12 你好";
+    for (int size : {24, 57}) {
+        TTF_Font* cached = Fonts::Get(size, size == 57);
+        TTF_Font* byName = TTF_OpenFont(file.c_str(), size);
+        ASSERT_TRUE(cached && byName);
+        if (size == 57) TTF_SetFontStyle(byName, TTF_STYLE_BOLD);
+        TTF_SetFontHinting(byName, TTF_HINTING_LIGHT);
+        int cachedWidth = 0, byNameWidth = 0, h = 0;
+        TTF_SizeUTF8(cached, sample.c_str(), &cachedWidth, &h);
+        TTF_SizeUTF8(byName, sample.c_str(), &byNameWidth, &h);
+        EXPECT_EQ(cachedWidth, byNameWidth) << size;
+        TTF_CloseFont(byName);
+    }
+    {
+        LogCapture log;
+        Fonts::SetFontFile(std::filesystem::path(::testing::TempDir()) / "no-such-font.ttc");
+        EXPECT_EQ(Fonts::Get(30), nullptr);
+        EXPECT_EQ(Fonts::Get(31), nullptr);
+        size_t errors = 0;
+        for (auto& [level, line] : log.Lines())
+            if (line.find("Font cannot be opened") != std::string::npos) ++errors;
+        EXPECT_EQ(errors, 1u);
+    }
+    Fonts::SetFontFile(file);
+    EXPECT_NE(Fonts::Get(30), nullptr);
+    EXPECT_TRUE(Fonts::HasGlyph(U'你'));
 }
 
 class TextDrawTest : public UiSceneTest {
