@@ -25,6 +25,10 @@ inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<
 inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 // 0xFF where the byte is at most pMax (unsigned), else 0.
 inline __m128i AtMost(__m128i pValues, __m128i pMax) { return _mm_cmpeq_epi8(_mm_min_epu8(pValues, pMax), pValues); }
+// Loaded from kTailLanes + n (n in 1..15): the last n of 16 lanes 0xFF, the others 0.
+alignas(16) constexpr uint8_t kTailLanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline int64_t SumLanes(__m128i pSums) {
     int64_t lanes[2];
     std::memcpy(lanes, &pSums, sizeof lanes);
@@ -67,6 +71,12 @@ void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
     const __m128i ones = _mm_set1_epi8(-1);
     for (; i + 16 <= pCount; i += 16)
         Store(pMask + i, _mm_min_epu8(Load(pMask + i), _mm_xor_si128(Load(pStrength + i), ones)));
+    // Taking the minimum again changes nothing, so the tail redoes the last 16 bytes.
+    if (i < pCount && pCount >= 16) {
+        i = pCount - 16;
+        Store(pMask + i, _mm_min_epu8(Load(pMask + i), _mm_xor_si128(Load(pStrength + i), ones)));
+        return;
+    }
 #endif
     for (; i < pCount; ++i) {
         uint8_t limit = static_cast<uint8_t>(255 - pStrength[i]);
@@ -79,6 +89,11 @@ void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
 #if defined(__SSE2__)
     for (; i + 16 <= pCount; i += 16)
         Store(pMask + i, _mm_max_epu8(Load(pMask + i), Load(pStrength + i)));
+    if (i < pCount && pCount >= 16) { // as in EraseSpan: the maximum again changes nothing
+        i = pCount - 16;
+        Store(pMask + i, _mm_max_epu8(Load(pMask + i), Load(pStrength + i)));
+        return;
+    }
 #endif
     for (; i < pCount; ++i)
         if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
@@ -91,6 +106,12 @@ int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
         unsigned differ =
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i), Load(pB + i)))) & 0xFFFF;
         if (differ) return i + __builtin_ctz(differ);
+    }
+    if (i < pCount && pCount >= 16) { // the last 16 bytes, overlapping bytes already found equal
+        i = pCount - 16;
+        unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i), Load(pB + i)))) & 0xFFFF;
+        return differ ? i + __builtin_ctz(differ) : -1;
     }
 #endif
     for (; i < pCount; ++i)
@@ -105,6 +126,10 @@ int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
         unsigned differ =
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i - 16), Load(pB + i - 16)))) & 0xFFFF;
         if (differ) return i - 16 + (31 - __builtin_clz(differ));
+    }
+    if (i > 0 && pCount >= 16) { // the first 16 bytes, overlapping bytes already found equal
+        unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA), Load(pB)))) & 0xFFFF;
+        return differ ? 31 - __builtin_clz(differ) : -1;
     }
 #endif
     for (--i; i >= 0; --i)
@@ -126,6 +151,17 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
         gainedSums =
             _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
         lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+    }
+    if (i < pCount && pCount >= 16) {
+        // The last 16 bytes with the lanes counted above masked off.
+        const int rest = pCount - i;
+        i = pCount - 16;
+        __m128i before = AtMost(Load(pBefore + i), max), after = AtMost(Load(pAfter + i), max);
+        __m128i counted = _mm_and_si128(Load(pCounted + i), Load(kTailLanes + rest));
+        gainedSums =
+            _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
+        lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+        i = pCount;
     }
     gained = SumLanes(gainedSums);
     lost = SumLanes(lostSums);
