@@ -42,6 +42,21 @@ bool HasAvx2() {
     return sHas;
 }
 
+// Erase (min with the inverted strength) or restore (max) 32 bytes at a time, for spans of at least 32;
+// the tail redoes the last 32 bytes, which min and max leave as they are.
+template <bool kErase>
+__attribute__((target("avx2"))) void BlendSpanAvx2(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (int i = 0; i < pCount; i += 32) {
+        const int at = i + 32 <= pCount ? i : pCount - 32;
+        __m256i* mask = reinterpret_cast<__m256i*>(pMask + at);
+        __m256i strength = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pStrength + at));
+        __m256i value = _mm256_loadu_si256(mask);
+        value = kErase ? _mm256_min_epu8(value, _mm256_xor_si256(strength, ones)) : _mm256_max_epu8(value, strength);
+        _mm256_storeu_si256(mask, value);
+    }
+}
+
 // The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
 __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, const uint8_t* pMask, uint8_t* pOut,
                                                    int pCount, int pAlphaShift) {
@@ -66,6 +81,9 @@ __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, con
 } // namespace
 
 void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) return BlendSpanAvx2<true>(pMask, pStrength, pCount);
+#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i ones = _mm_set1_epi8(-1);
@@ -85,6 +103,9 @@ void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
 }
 
 void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) return BlendSpanAvx2<false>(pMask, pStrength, pCount);
+#endif
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= pCount; i += 16)
