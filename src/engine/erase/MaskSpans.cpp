@@ -57,6 +57,32 @@ __attribute__((target("avx2"))) void BlendSpanAvx2(uint8_t* pMask, const uint8_t
     }
 }
 
+// ErasedDelta's count over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int ErasedDeltaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
+                                                    const uint8_t* pCounted, int pCount, uint8_t pThreshold,
+                                                    int64_t& pGained, int64_t& pLost) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    __m256i gainedSums = zero, lostSums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pCounted + i));
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
+    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
+    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
 // The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
 __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, const uint8_t* pMask, uint8_t* pOut,
                                                    int pCount, int pAlphaShift) {
@@ -163,6 +189,9 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
     if (pThreshold == 0) return 0; // nothing is below 0
     int64_t gained = 0, lost = 0;
     int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) i = ErasedDeltaAvx2(pBefore, pAfter, pCounted, pCount, pThreshold, gained, lost);
+#endif
 #if defined(__SSE2__)
     const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
     __m128i gainedSums = zero, lostSums = zero;
@@ -184,8 +213,8 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
         lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
         i = pCount;
     }
-    gained = SumLanes(gainedSums);
-    lost = SumLanes(lostSums);
+    gained += SumLanes(gainedSums);
+    lost += SumLanes(lostSums);
 #endif
     for (; i < pCount; ++i) {
         bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;
