@@ -65,8 +65,13 @@ Vec2 MaskEraser::WorldToPixel(Vec3 pWorld) const {
 
 void MaskEraser::Upload() {
     if (!mMasked) return;
-    PixelRect rect = mMask.TakeDirtyPixels(mUpload);
-    if (rect.w > 0 && rect.h > 0) mMasked->WritePixels(rect.x, rect.y, rect.w, rect.h, mUpload.data(), rect.w);
+    // Straight into the sprite's own pixels (32-bit rows are packed), so no frame-sized staging buffer.
+    PixelRect dirty = mMask.TakeDirtyRect().Intersect(mMask.Bounds());
+    if (dirty.Empty()) return;
+    const int width = mMask.Width();
+    uint32_t* pixels = mMasked->Pixels();
+    PixelRect rect = mMask.CopyMaskedPixels(dirty, pixels + static_cast<size_t>(dirty.y) * width + dirty.x, width * 4);
+    if (!rect.Empty()) mMasked->MarkDirty(rect.x, rect.y, rect.w, rect.h);
 }
 
 void MaskEraser::OnDisable() {

@@ -72,7 +72,6 @@ private:
     EraseMask mMask;
     PictureFrame mFrame;
     std::shared_ptr<Sprite> mMasked;
-    std::vector<uint32_t> mUpload;
 };
 
 // Reports how much of a MaskEraser's picture is erased: over the pixels whose alpha reaches the cut-off

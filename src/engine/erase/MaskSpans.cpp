@@ -25,6 +25,10 @@ inline __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<
 inline void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 // 0xFF where the byte is at most pMax (unsigned), else 0.
 inline __m128i AtMost(__m128i pValues, __m128i pMax) { return _mm_cmpeq_epi8(_mm_min_epu8(pValues, pMax), pValues); }
+// Loaded from kTailLanes + n (n in 1..15): the last n of 16 lanes 0xFF, the others 0.
+alignas(16) constexpr uint8_t kTailLanes[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline int64_t SumLanes(__m128i pSums) {
     int64_t lanes[2];
     std::memcpy(lanes, &pSums, sizeof lanes);
@@ -36,6 +40,47 @@ inline int64_t SumLanes(__m128i pSums) {
 bool HasAvx2() {
     static const bool sHas = __builtin_cpu_supports("avx2");
     return sHas;
+}
+
+// Erase (min with the inverted strength) or restore (max) 32 bytes at a time, for spans of at least 32;
+// the tail redoes the last 32 bytes, which min and max leave as they are.
+template <bool kErase>
+__attribute__((target("avx2"))) void BlendSpanAvx2(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    for (int i = 0; i < pCount; i += 32) {
+        const int at = i + 32 <= pCount ? i : pCount - 32;
+        __m256i* mask = reinterpret_cast<__m256i*>(pMask + at);
+        __m256i strength = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pStrength + at));
+        __m256i value = _mm256_loadu_si256(mask);
+        value = kErase ? _mm256_min_epu8(value, _mm256_xor_si256(strength, ones)) : _mm256_max_epu8(value, strength);
+        _mm256_storeu_si256(mask, value);
+    }
+}
+
+// ErasedDelta's count over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int ErasedDeltaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
+                                                    const uint8_t* pCounted, int pCount, uint8_t pThreshold,
+                                                    int64_t& pGained, int64_t& pLost) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    __m256i gainedSums = zero, lostSums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pCounted + i));
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
+    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
+    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
 }
 
 // The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
@@ -62,11 +107,20 @@ __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, con
 } // namespace
 
 void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) return BlendSpanAvx2<true>(pMask, pStrength, pCount);
+#endif
     int i = 0;
 #if defined(__SSE2__)
     const __m128i ones = _mm_set1_epi8(-1);
     for (; i + 16 <= pCount; i += 16)
         Store(pMask + i, _mm_min_epu8(Load(pMask + i), _mm_xor_si128(Load(pStrength + i), ones)));
+    // Taking the minimum again changes nothing, so the tail redoes the last 16 bytes.
+    if (i < pCount && pCount >= 16) {
+        i = pCount - 16;
+        Store(pMask + i, _mm_min_epu8(Load(pMask + i), _mm_xor_si128(Load(pStrength + i), ones)));
+        return;
+    }
 #endif
     for (; i < pCount; ++i) {
         uint8_t limit = static_cast<uint8_t>(255 - pStrength[i]);
@@ -75,10 +129,18 @@ void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
 }
 
 void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) return BlendSpanAvx2<false>(pMask, pStrength, pCount);
+#endif
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= pCount; i += 16)
         Store(pMask + i, _mm_max_epu8(Load(pMask + i), Load(pStrength + i)));
+    if (i < pCount && pCount >= 16) { // as in EraseSpan: the maximum again changes nothing
+        i = pCount - 16;
+        Store(pMask + i, _mm_max_epu8(Load(pMask + i), Load(pStrength + i)));
+        return;
+    }
 #endif
     for (; i < pCount; ++i)
         if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
@@ -91,6 +153,12 @@ int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
         unsigned differ =
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i), Load(pB + i)))) & 0xFFFF;
         if (differ) return i + __builtin_ctz(differ);
+    }
+    if (i < pCount && pCount >= 16) { // the last 16 bytes, overlapping bytes already found equal
+        i = pCount - 16;
+        unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i), Load(pB + i)))) & 0xFFFF;
+        return differ ? i + __builtin_ctz(differ) : -1;
     }
 #endif
     for (; i < pCount; ++i)
@@ -106,6 +174,10 @@ int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA + i - 16), Load(pB + i - 16)))) & 0xFFFF;
         if (differ) return i - 16 + (31 - __builtin_clz(differ));
     }
+    if (i > 0 && pCount >= 16) { // the first 16 bytes, overlapping bytes already found equal
+        unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(pA), Load(pB)))) & 0xFFFF;
+        return differ ? 31 - __builtin_clz(differ) : -1;
+    }
 #endif
     for (--i; i >= 0; --i)
         if (pA[i] != pB[i]) return i;
@@ -117,6 +189,9 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
     if (pThreshold == 0) return 0; // nothing is below 0
     int64_t gained = 0, lost = 0;
     int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2()) i = ErasedDeltaAvx2(pBefore, pAfter, pCounted, pCount, pThreshold, gained, lost);
+#endif
 #if defined(__SSE2__)
     const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
     __m128i gainedSums = zero, lostSums = zero;
@@ -127,8 +202,19 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
             _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
         lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
     }
-    gained = SumLanes(gainedSums);
-    lost = SumLanes(lostSums);
+    if (i < pCount && pCount >= 16) {
+        // The last 16 bytes with the lanes counted above masked off.
+        const int rest = pCount - i;
+        i = pCount - 16;
+        __m128i before = AtMost(Load(pBefore + i), max), after = AtMost(Load(pAfter + i), max);
+        __m128i counted = _mm_and_si128(Load(pCounted + i), Load(kTailLanes + rest));
+        gainedSums =
+            _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
+        lostSums = _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+        i = pCount;
+    }
+    gained += SumLanes(gainedSums);
+    lost += SumLanes(lostSums);
 #endif
     for (; i < pCount; ++i) {
         bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;

@@ -66,7 +66,7 @@ TEST(MaskSpansTest, BlendsAndChangeSearchMatchPlainLoops) {
 
 TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
     std::mt19937 random(5);
-    for (int count : {0, 1, 15, 16, 17, 31, 33, 64, 100}) {
+    for (int count : {0, 1, 15, 16, 17, 31, 33, 47, 48, 50, 64, 79, 100}) {
         for (int threshold : {0, 1, 128, 255}) {
             SCOPED_TRACE("count " + std::to_string(count) + " threshold " + std::to_string(threshold));
             auto before = EdgyBytes(random, count), after = EdgyBytes(random, count);
