@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -127,6 +128,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Draw(UiDrawContext& pContext) {
+    const int drawsAhead = std::exchange(mTurnAheadDraws, 0);
     SceneObject* owner = Owner();
     auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
     if (!rect) return;
@@ -149,6 +151,10 @@ void Image::Draw(UiDrawContext& pContext) {
         if (texture.cpu) {
             if (!mTurnedCopy) mTurnedCopy = std::make_shared<TurnedCopy>();
             texture.turned = mTurnedCopy.get();
+            if (drawsAhead > 0) {
+                if (!mTurnedAhead) mTurnedAhead = std::make_shared<TurnedCopy>();
+                texture.ahead = mTurnedAhead.get();
+            }
         }
     }
     auto drawRect = [&](const engine::Rect& local, const UvRect& uv) {
@@ -187,6 +193,16 @@ void Image::Draw(UiDrawContext& pContext) {
 
     if (mType != Type::Filled || mFillAmount >= 1) {
         drawRect(r, {});
+        if (texture.ahead && mType == Type::Simple) {
+            // The next turn's quad, as the next draw will compute it.
+            float& angle = owner->transform().localEulerAngles.z;
+            const float now = angle;
+            angle = mTurnAheadZ;
+            const Quad next = UiDrawContext::QuadOf(pContext.LocalToTarget(*owner), r);
+            angle = now;
+            if (!(next == UiDrawContext::QuadOf(map, r)))
+                pContext.target.SampleTurnedAhead(next, texture, {}, color, drawsAhead);
+        }
         return;
     }
 
