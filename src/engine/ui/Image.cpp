@@ -7,6 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawContext.h"
 
@@ -121,6 +122,19 @@ void Image::SetSprite(std::shared_ptr<Sprite> pSprite) {
 void Image::SetSpritePath(std::string_view pPath) {
     mSpritePath = std::string(pPath);
     GetSprite();
+}
+
+void Image::PrepareAhead() {
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
+    const auto& sprite = GetSprite();
+    if (!rect || !canvas || !sprite) return;
+    engine::Rect r = rect->GetRect();
+    Vec2 size = sprite->Size();
+    if (r.w <= 0 || r.h <= 0 || size.x <= 0 || size.y <= 0) return;
+    if (mPreserveAspect && mType != Type::Sliced) r = FitAspect(r, size, rect->Pivot());
+    sprite->PrepareAsync(canvas->ScaleFactor() * std::max(r.w / size.x, r.h / size.y));
 }
 
 void Image::SetNativeSize() {

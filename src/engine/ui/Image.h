@@ -63,6 +63,10 @@ public:
         mHasSliceBorder = true;
     }
 
+    // Rasterises a vector sprite on a worker at the size its canvas will draw it (when it is not yet), so that the
+    // first frame showing it does not. A size that turns out otherwise when drawn is rasterised then, as ever.
+    void PrepareAhead();
+
     // Resizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
 
