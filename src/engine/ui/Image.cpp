@@ -125,16 +125,19 @@ void Image::SetSpritePath(std::string_view pPath) {
 }
 
 void Image::PrepareAhead() {
+    if (const auto& sprite = GetSprite()) PrepareAhead(*sprite);
+}
+
+void Image::PrepareAhead(Sprite& pSprite) {
     SceneObject* owner = Owner();
     auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
     Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
-    const auto& sprite = GetSprite();
-    if (!rect || !canvas || !sprite) return;
+    if (!rect || !canvas) return;
     engine::Rect r = rect->GetRect();
-    Vec2 size = sprite->Size();
+    Vec2 size = pSprite.Size();
     if (r.w <= 0 || r.h <= 0 || size.x <= 0 || size.y <= 0) return;
     if (mPreserveAspect && mType != Type::Sliced) r = FitAspect(r, size, rect->Pivot());
-    sprite->PrepareAsync(canvas->ScaleFactor() * std::max(r.w / size.x, r.h / size.y));
+    pSprite.PrepareAsync(canvas->ScaleFactor() * std::max(r.w / size.x, r.h / size.y));
 }
 
 void Image::SetNativeSize() {

@@ -66,6 +66,8 @@ public:
     // Rasterises a vector sprite on a worker at the size its canvas will draw it (when it is not yet), so that the
     // first frame showing it does not. A size that turns out otherwise when drawn is rasterised then, as ever.
     void PrepareAhead();
+    // The same for another sprite this image is about to show.
+    void PrepareAhead(Sprite& pSprite);
 
     // Resizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
