@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/AlphaGroup.h"
+#include "engine/ui/Image.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -84,6 +85,16 @@ void PanelGame::OnOpen() {
     if (auto* buttons = mMMOBtns.Get()) buttons->Init();
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
+    // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame.
+    TimerManager::Instance()->Schedule(
+        [self] {
+            engine::SceneObject* win = self ? self->mGobWin.Get() : nullptr;
+            for (size_t i = 0; win && i < win->ChildCount(); ++i)
+                if (auto* image = win->Child(i)->GetComponent<engine::Image>();
+                    image && win->Child(i)->Name() == "Confetti")
+                    image->PrepareAhead();
+        },
+        kWinPictureDelaySeconds, 1, true, this);
 }
 
 void PanelGame::OnClose() { IAPTool::Instance()->OnPurchaseDone.Unsubscribe(mPurchaseToken); }

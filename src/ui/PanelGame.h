@@ -18,6 +18,8 @@ class PanelGame : public BasePanel {
 public:
     // Wait before the native ad, and how long it shows alone before the result.
     static constexpr float kNativeDelaySeconds = 0.5f;
+    // After a level opens, its win's confetti is rasterised ahead.
+    static constexpr float kWinPictureDelaySeconds = 0.25f;
     static constexpr float kNativeShowSeconds = 1.0f;
     // The settings button's opacity while the won level blocks it.
     static constexpr float kBlockedSettingsAlpha = 0.45f;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/Image.h"
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -53,7 +54,16 @@ void ResultPart::Awake() {
 void ResultPart::Update() {
     if (auto* rays = mTsfRays.Get()) {
         mRaysAngle = std::fmod(mRaysAngle + kRaysDegreesPerSecond * engine::Time::DeltaTime(), 360.0f);
-        rays->transform().localEulerAngles.z = -std::floor(mRaysAngle / kRaysStepDegrees) * kRaysStepDegrees;
+        float steps = std::floor(mRaysAngle / kRaysStepDegrees);
+        rays->transform().localEulerAngles.z = -steps * kRaysStepDegrees;
+        // The next step's turned copy is sampled bit by bit over the frames up to it instead of all in its frame.
+        float dt = engine::Time::DeltaTime();
+        if (auto* image = rays->GetComponent<engine::Image>(); image && dt > 0) {
+            float next = steps + 1;
+            float seconds = (next * kRaysStepDegrees - mRaysAngle) / kRaysDegreesPerSecond;
+            if (next * kRaysStepDegrees >= 360) next = 0;
+            image->SampleTurnAhead(-next * kRaysStepDegrees, std::max(1, static_cast<int>(seconds / dt)));
+        }
     }
     if (mEntranceLeft > 0) {
         mEntranceLeft = std::max(0.0f, mEntranceLeft - engine::Time::DeltaTime());

@@ -1,9 +1,11 @@
 // One frame of the game screen (update and drawing on a headless display) with the desktop SDK's banner
-// and a full-screen rewarded ad up, against the same frame without them.
+// and a full-screen rewarded ad up, against the same frame without them; and the frame an interstitial opens in.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "GameCanvasScene.h"
 #include "app/SdkBridges.h"
@@ -14,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/Sprite.h"
 #include "sdk/desktop/DesktopSdk.h"
 #include "support/DataDirFixture.h"
 #include "ui/PanelGame.h"
@@ -56,4 +59,33 @@ BENCHMARK(BM_GameScreenFrameWithSdkAds)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The frame an interstitial opens in, on the game screen at 1080x1920. Argument 0: shown before any frame ran
+// since the ad loaded, so its card art is rasterised in that frame; 1: shown once the ad has loaded and the art
+// was rasterised ahead on a worker.
+void BM_InterstitialShowFrame(benchmark::State& pState) {
+    bench::GameCanvasScene scene(1080, 1920, "default");
+    DesktopSdkSettings settings;
+    settings.interstitial.loadSeconds = 0;
+    for (auto _ : pState) {
+        pState.PauseTiming();
+        auto sdk = std::make_unique<DesktopSdk>(settings, DesktopRemoteConfig{}, DesktopSdkOptions{});
+        sdk->Root();
+        auto art = Sprite::Load("Image/Ads/HouseAdErase");
+        art->ReleaseRasters();
+        art->ReleaseRasters();
+        if (pState.range(0) == 1) {
+            scene.engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        pState.ResumeTiming();
+        sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+        scene.engine.Step();
+        pState.PauseTiming();
+        sdk.reset();
+        scene.engine.Step();
+        pState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InterstitialShowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

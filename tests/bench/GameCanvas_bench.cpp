@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
+#include "engine/render/DrawTarget.h"
 #include "support/DataDirFixture.h"
 #include "ui/PanelGame.h"
 #include "ui/PanelTopBar.h"
@@ -39,7 +42,9 @@ BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 // The same canvas with the level result open over the game screen (its dimmed backdrop, the rays turning, the
 // roller spinning): goal within 2x the game screen's frame. Argument 0: everything drawn by SDL as a whole, the
 // backdrop included, the rays as textured triangles (the baseline); 1: the backdrop put back while it stands still,
-// in-place fills, tile-run copies and turned copies; 2: as 1 with the rays held at their angle.
+// in-place fills, tile-run copies and turned copies, each step of the rays sampled over the frames before it; 2: as
+// 1 with the rays held at their angle; 3: as 1 with each step of the rays sampled in the frame that shows it. The
+// "slowest ms" counter is the dearest single frame.
 void BM_ResultScreenFrame(benchmark::State& pState) {
     GameCanvasScene scene;
     PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
@@ -51,14 +56,23 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     scene.engine.RunFrames(30);
     if (pState.range(0) == 2) result->mTsfRays.Reset();
     DrawTarget::SetDrawShortcuts(pState.range(0) >= 1);
-    for (auto _ : pState)
+    DrawTarget::SetSampleAhead(pState.range(0) != 3);
+    double slowest = 0;
+    for (auto _ : pState) {
+        auto start = std::chrono::steady_clock::now();
         scene.engine.Step();
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     DrawTarget::SetDrawShortcuts(true);
+    DrawTarget::SetSampleAhead(true);
+    pState.counters["slowest ms"] = slowest;
 }
 BENCHMARK(BM_ResultScreenFrame)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/io/DeviceServices.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -143,6 +144,24 @@ TEST_F(DesktopSdkTest, InterstitialClosesOnlyAfterItsDelayAndRestoresTheGameAsIt
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
     EXPECT_TRUE(engine::AudioListener::IsPaused());
+}
+
+TEST_F(DesktopSdkTest, TheNextInterstitialsCardArtIsRasterisedOnceTheAdHasLoaded) {
+    DesktopSdkSettings settings = QuickSettings();
+    settings.interstitial.loadSeconds = 1;
+    auto sdk = MakeSdk(settings);
+    auto art = engine::Sprite::Load("Image/Ads/HouseAdErase"); // the first house ad
+    ASSERT_TRUE(art);
+    RunSeconds(0.5f);
+    EXPECT_FALSE(art->IsPreparing());
+    EXPECT_EQ(art->RasterBytes(), 0u) << "not before the ad has loaded";
+    RunSeconds(0.6f);
+    EXPECT_TRUE(art->IsPreparing() || art->RasterBytes() > 0);
+    sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+    display->RenderFrame();
+    EXPECT_FALSE(art->IsPreparing());
+    // The card shows it 860 pixels square: the prepared raster is the one drawn, no second one is made.
+    EXPECT_EQ(art->RasterBytes(), 860u * 860u * 4u);
 }
 
 TEST_F(DesktopSdkTest, ShowsFailWhenNotLoadedNotFilledOrAnotherAdIsUp) {

@@ -10,6 +10,7 @@
 
 #include "engine/io/Device.h"
 #include "engine/ui/BackdropCache.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/PlayerData.h"
@@ -152,6 +153,27 @@ TEST_F(ResultScreenTest, RaysTurnOverABackdropThatIsPutBackBitForBit) {
     EXPECT_GT(Differing(changed, kept, 150, 450), 100);
     Backdrop()->SetEnabled(false);
     EXPECT_EQ(Differing(changed, Draw(), 0, 1920), 0);
+}
+
+TEST_F(ResultScreenTest, TheWinsConfettiIsRasterisedAheadAndThatRasterIsTheOneDrawn) {
+    PlayerData::Instance()->SetCurrentLevel(2);
+    topBar = manager->OpenUI<PanelTopBar>();
+    game = manager->OpenUI<PanelGame>();
+    engine::SceneObject* confetti = nullptr;
+    for (size_t i = 0; i < game->mGobWin->ChildCount(); ++i)
+        if (game->mGobWin->Child(i)->Name() == "Confetti") confetti = game->mGobWin->Child(i);
+    ASSERT_TRUE(confetti);
+    auto sprite = confetti->GetComponent<engine::Image>()->GetSprite();
+    ASSERT_TRUE(sprite);
+    Draw();
+    EXPECT_EQ(sprite->RasterBytes(), 0u);
+    EXPECT_FALSE(sprite->IsPreparing());
+    RunSeconds(0.5);
+    EXPECT_TRUE(sprite->IsPreparing() || sprite->RasterBytes() > 0) << "asked for once the level is on screen";
+    game->ShowWin(true);
+    Draw();
+    EXPECT_FALSE(sprite->IsPreparing());
+    EXPECT_EQ(sprite->RasterBytes(), 1080u * 1080u * 4u) << "the prepared raster is drawn, no second one made";
 }
 
 TEST_F(ResultScreenTest, ToastCountUpAndCoinsKeepTheWayForwardClear) {

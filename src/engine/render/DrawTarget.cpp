@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 uint64_t gNextDeviceId = 1;
 bool gDrawShortcuts = true;
+bool gSampleAhead = true;
 uint64_t gLiveDeviceId = 0;
 uint64_t gNextTextureRevision = 1;
 
@@ -270,6 +271,8 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
 
 void DrawTarget::SetDrawShortcuts(bool pOn) { gDrawShortcuts = pOn; }
 
+void DrawTarget::SetSampleAhead(bool pOn) { gSampleAhead = pOn; }
+
 bool DrawTarget::CanCopyFrame() const {
     return gDrawShortcuts && mFrame && mFrame->w == mWidth && mFrame->h == mHeight &&
            mFrame->format->format == SDL_PIXELFORMAT_ARGB8888;
@@ -444,59 +447,37 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
     DrawFan(points, uvs, &pTexture, pColor);
 }
 
-bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+namespace {
+// Samples rows [pFrom, pTo) of a turned copy's box (counted from its top) from the picture's CPU pixels: into the
+// copy's pixels when given (its spans noted), else blended straight into the frame pixels pOut.
+void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, TurnedCopy* pCopy, uint32_t* pOut,
+                      ptrdiff_t pOutStride, int pFrom, int pTo) {
     // Target pixel centre X maps to the quad's coordinates s (left to right) and t (top to bottom), then to texel
     // coordinates; all three are affine in X, so a row is walked with fixed-point steps.
-    const Vec2 origin = pQuad.p[1], e1 = pQuad.p[2] - pQuad.p[1], e2 = pQuad.p[0] - pQuad.p[1];
-    if (std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).x) > 0.05f ||
-        std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).y) > 0.05f)
-        return false; // not a parallelogram
+    const Quad& quad = pKey.quad;
+    const UvRect& uv = pKey.uv;
+    const PixelRect& box = pKey.box;
+    const Vec2 origin = quad.p[1], e1 = quad.p[2] - quad.p[1], e2 = quad.p[0] - quad.p[1];
     const double det = static_cast<double>(e1.x) * e2.y - static_cast<double>(e1.y) * e2.x;
-    if (std::fabs(det) < 1e-6) return true; // degenerate: nothing to draw
-    const int width = pTexture.cpu.width, height = pTexture.cpu.height, stride = width + 2;
-    const double du = (pUv.u1 - pUv.u0) * width, dv = (pUv.v1 - pUv.v0) * height;
+    const int width = pCpu.width, height = pCpu.height, stride = width + 2;
+    const double du = (uv.u1 - uv.u0) * width, dv = (uv.v1 - uv.v0) * height;
     // texel x = u0 * W + du * s - 0.5, s = ((X - origin) x e2) / det; likewise y with t.
     const double sx = e2.y / det, sy = -e2.x / det, tx = -e1.y / det, ty = e1.x / det;
     const double ux = du * sx, vx = dv * tx;
     auto texelAt = [&](double pX, double pY, double& pU, double& pV) {
         double rx = pX - origin.x, ry = pY - origin.y;
-        pU = pUv.u0 * width + du * (rx * sx + ry * sy) - 0.5;
-        pV = pUv.v0 * height + dv * (rx * tx + ry * ty) - 0.5;
+        pU = uv.u0 * width + du * (rx * sx + ry * sy) - 0.5;
+        pV = uv.v0 * height + dv * (rx * tx + ry * ty) - 0.5;
     };
-
-    float minX = pQuad.p[0].x, maxX = minX, minY = pQuad.p[0].y, maxY = minY;
-    for (const Vec2& p : pQuad.p) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    PixelRect box{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
-    box.w = static_cast<int>(std::ceil(maxX)) + 1 - box.x;
-    box.h = static_cast<int>(std::ceil(maxY)) + 1 - box.y;
-    box = box.Intersect(mClip ? mClip->Intersect(Bounds()) : Bounds()).Intersect({0, 0, mFrame->w, mFrame->h});
-    if (box.Empty()) return true;
-
-    SDL_RenderFlush(mRenderer);
-    TurnedCopy* copy = pTexture.turned;
-    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
-    if (copy && copy->valid && copy->key == key) {
-        BlendCopy(*copy);
-        return true;
-    }
-    // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
-    // pixels either way.
-    uint32_t* out = static_cast<uint32_t*>(mFrame->pixels);
-    ptrdiff_t outStride = mFrame->pitch / 4;
+    uint32_t* out = pOut;
+    ptrdiff_t outStride = pOutStride;
     int outX = 0, outY = 0;
-    if (copy) {
-        copy->key = key;
-        copy->valid = true;
-        copy->pixels.resize(static_cast<size_t>(box.w) * box.h);
-        copy->spans.assign(static_cast<size_t>(box.h) * 2, 0);
-        out = copy->pixels.data();
+    if (pCopy) {
+        out = pCopy->pixels.data();
         outStride = box.w;
         outX = box.x, outY = box.y;
     }
-    SDL_Color c = ToSdl(pColor);
+    SDL_Color c = ToSdl(pKey.color);
     const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
     const unsigned alphaFactor = c.a + (c.a >> 7); // 0..256
     const unsigned factor[4] = {(c.b + (c.b >> 7)) * alphaFactor >> 8, (c.g + (c.g >> 7)) * alphaFactor >> 8,
@@ -504,9 +485,9 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     constexpr double kOne = 65536.0;
     const auto stepU = static_cast<int32_t>(std::lround(ux * kOne)),
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
-    const uint32_t* source = pTexture.cpu.pixels;
+    const uint32_t* source = pCpu.pixels;
     const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
-    for (int y = box.y; y < box.y + box.h; ++y) {
+    for (int y = box.y + pFrom; y < box.y + pTo; ++y) {
         double u0, v0;
         texelAt(box.x + 0.5, y + 0.5, u0, v0);
         // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
@@ -518,11 +499,12 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
         k0 = std::max(k0, m0), k1 = std::min(k1, m1);
         const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
         uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
+        if (pCopy) pCopy->spans[2 * (y - box.y)] = 0, pCopy->spans[2 * (y - box.y) + 1] = 0;
         if (k1 <= k0) continue;
         const int n = k1 - k0;
-        if (copy) {
+        if (pCopy) {
             // The copy's row holds the samples; what lies outside its span is never read.
-            copy->spans[2 * (y - box.y)] = k0, copy->spans[2 * (y - box.y) + 1] = k1;
+            pCopy->spans[2 * (y - box.y)] = k0, pCopy->spans[2 * (y - box.y) + 1] = k1;
             if (plain)
                 BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
             else
@@ -533,8 +515,85 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
             BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
         }
     }
-    if (copy) BlendCopy(*copy);
+    if (pCopy) pCopy->rowsSampled = std::max(pCopy->rowsSampled, pTo);
+}
+
+// Makes pCopy hold the copy described by pKey, with none of its rows sampled yet.
+void StartTurnedCopy(TurnedCopy& pCopy, const TurnedCopy::Key& pKey) {
+    pCopy.key = pKey;
+    pCopy.valid = true;
+    pCopy.rowsSampled = 0;
+    pCopy.pixels.resize(static_cast<size_t>(pKey.box.w) * pKey.box.h);
+    pCopy.spans.assign(static_cast<size_t>(pKey.box.h) * 2, 0);
+}
+} // namespace
+
+DrawTarget::TurnFit DrawTarget::FitTurned(const Quad& pQuad, PixelRect& pBox) const {
+    const Vec2 e1 = pQuad.p[2] - pQuad.p[1], e2 = pQuad.p[0] - pQuad.p[1];
+    if (std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).x) > 0.05f ||
+        std::fabs((pQuad.p[0] + pQuad.p[2] - pQuad.p[1] - pQuad.p[3]).y) > 0.05f)
+        return TurnFit::NotParallelogram;
+    const double det = static_cast<double>(e1.x) * e2.y - static_cast<double>(e1.y) * e2.x;
+    if (std::fabs(det) < 1e-6) return TurnFit::Nothing;
+    float minX = pQuad.p[0].x, maxX = minX, minY = pQuad.p[0].y, maxY = minY;
+    for (const Vec2& p : pQuad.p) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    PixelRect box{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1, 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) + 1 - box.x;
+    box.h = static_cast<int>(std::ceil(maxY)) + 1 - box.y;
+    pBox = box.Intersect(mClip ? mClip->Intersect(Bounds()) : Bounds()).Intersect({0, 0, mFrame->w, mFrame->h});
+    return pBox.Empty() ? TurnFit::Nothing : TurnFit::Drawable;
+}
+
+bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+    PixelRect box;
+    TurnFit fit = FitTurned(pQuad, box);
+    if (fit == TurnFit::NotParallelogram) return false;
+    if (fit == TurnFit::Nothing) return true;
+
+    SDL_RenderFlush(mRenderer);
+    TurnedCopy* copy = pTexture.turned;
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    if (copy && copy->valid && copy->key == key) {
+        BlendCopy(*copy);
+        return true;
+    }
+    if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == key) {
+        // Sampled ahead over the frames before: only the rows not yet done are sampled now.
+        SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+        std::swap(*copy, *ahead);
+        ahead->valid = false;
+        BlendCopy(*copy);
+        return true;
+    }
+    // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
+    // pixels either way.
+    if (copy) {
+        StartTurnedCopy(*copy, key);
+        SampleTurnedRows(key, pTexture.cpu, copy, nullptr, 0, 0, box.h);
+        BlendCopy(*copy);
+        return true;
+    }
+    SampleTurnedRows(key, pTexture.cpu, nullptr, static_cast<uint32_t*>(mFrame->pixels), mFrame->pitch / 4, 0, box.h);
     return true;
+}
+
+void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor,
+                                   int pDrawsLeft) {
+    TurnedCopy* ahead = pTexture.ahead;
+    if (mRecording || !gDrawShortcuts || !gSampleAhead || !mFrame || !pTexture.cpu || !ahead || ClipIsEmpty() ||
+        pColor.a <= 0)
+        return;
+    PixelRect box;
+    if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    if (!ahead->valid || !(ahead->key == key)) StartTurnedCopy(*ahead, key);
+    const int left = box.h - ahead->rowsSampled;
+    if (left <= 0) return;
+    const int rows = (left + std::max(1, pDrawsLeft) - 1) / std::max(1, pDrawsLeft);
+    SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, ahead->rowsSampled + rows);
 }
 
 void DrawTarget::BlendCopy(const TurnedCopy& pCopy) {

@@ -76,6 +76,7 @@ struct TurnedCopy {
     bool valid = false;
     std::vector<uint32_t> pixels; // key.box.w x key.box.h
     std::vector<int> spans;       // per row: first and end column of its visible pixels
+    int rowsSampled = 0;          // rows of key.box sampled so far (a copy sampled ahead may be part done)
 };
 
 // A texture and its size in pixels.
@@ -93,6 +94,8 @@ struct TextureView {
     PaddedPixels cpu;
     // With cpu pixels: where the transformed copy is kept between frames (none: sampled every time).
     TurnedCopy* turned = nullptr;
+    // With turned: where the copy of the next drawing is sampled ahead, part by part (see SampleTurnedAhead).
+    TurnedCopy* ahead = nullptr;
     explicit operator bool() const { return texture != nullptr; }
 };
 
@@ -115,6 +118,8 @@ public:
     // In-place translucent fills and tile-run copies (on by default); off, everything is drawn by SDL as a whole,
     // so that benchmarks can set the two side by side.
     static void SetDrawShortcuts(bool pOn);
+    // Off: SampleTurnedAhead does nothing, each turned copy is sampled in the frame that draws it (benchmarks).
+    static void SetSampleAhead(bool pOn);
     DrawTarget(SDL_Renderer* pRenderer, uint64_t pDeviceId, int pWidth, int pHeight);
 
     SDL_Renderer* Renderer() const { return mRenderer; }
@@ -156,8 +161,16 @@ public:
     void DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture, Color pColor);
     // Untextured triangles (three indices each) with a colour per vertex, alpha blended.
     void DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices);
+    // Samples part of the turned copy that DrawQuad with these arguments would draw into pTexture.ahead, about
+    // 1 / pDrawsLeft of what is left of it: a picture turned in steps spreads each step's resampling over the
+    // frames before it. Drawing nothing itself, it only works where DrawQuad would blend a turned copy.
+    void SampleTurnedAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor,
+                           int pDrawsLeft);
 
 private:
+    enum class TurnFit { NotParallelogram, Nothing, Drawable };
+    // Whether a quad can be drawn as a turned copy, and the frame pixels it covers.
+    TurnFit FitTurned(const Quad& pQuad, PixelRect& pBox) const;
     void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
     // A texture region on a parallelogram, sampled bilinearly from its CPU pixels and blended in place.
     bool BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);

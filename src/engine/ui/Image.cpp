@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawContext.h"
 
@@ -122,11 +124,28 @@ void Image::SetSpritePath(std::string_view pPath) {
     GetSprite();
 }
 
+void Image::PrepareAhead() {
+    if (const auto& sprite = GetSprite()) PrepareAhead(*sprite);
+}
+
+void Image::PrepareAhead(Sprite& pSprite) {
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
+    if (!rect || !canvas) return;
+    engine::Rect r = rect->GetRect();
+    Vec2 size = pSprite.Size();
+    if (r.w <= 0 || r.h <= 0 || size.x <= 0 || size.y <= 0) return;
+    if (mPreserveAspect && mType != Type::Sliced) r = FitAspect(r, size, rect->Pivot());
+    pSprite.PrepareAsync(canvas->ScaleFactor() * std::max(r.w / size.x, r.h / size.y));
+}
+
 void Image::SetNativeSize() {
     if (const auto& sprite = GetSprite()) Rect()->SetSize(sprite->Size());
 }
 
 void Image::Draw(UiDrawContext& pContext) {
+    const int drawsAhead = std::exchange(mTurnAheadDraws, 0);
     SceneObject* owner = Owner();
     auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
     if (!rect) return;
@@ -149,6 +168,10 @@ void Image::Draw(UiDrawContext& pContext) {
         if (texture.cpu) {
             if (!mTurnedCopy) mTurnedCopy = std::make_shared<TurnedCopy>();
             texture.turned = mTurnedCopy.get();
+            if (drawsAhead > 0) {
+                if (!mTurnedAhead) mTurnedAhead = std::make_shared<TurnedCopy>();
+                texture.ahead = mTurnedAhead.get();
+            }
         }
     }
     auto drawRect = [&](const engine::Rect& local, const UvRect& uv) {
@@ -187,6 +210,16 @@ void Image::Draw(UiDrawContext& pContext) {
 
     if (mType != Type::Filled || mFillAmount >= 1) {
         drawRect(r, {});
+        if (texture.ahead && mType == Type::Simple) {
+            // The next turn's quad, as the next draw will compute it.
+            float& angle = owner->transform().localEulerAngles.z;
+            const float now = angle;
+            angle = mTurnAheadZ;
+            const Quad next = UiDrawContext::QuadOf(pContext.LocalToTarget(*owner), r);
+            angle = now;
+            if (!(next == UiDrawContext::QuadOf(map, r)))
+                pContext.target.SampleTurnedAhead(next, texture, {}, color, drawsAhead);
+        }
         return;
     }
 

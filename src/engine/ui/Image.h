@@ -45,6 +45,12 @@ public:
     // triangles: smooth edges and far cheaper on the software renderer, for pictures that turn continuously.
     bool InPlaceRotation() const { return mInPlaceRotation; }
     void SetInPlaceRotation(bool pOn) { mInPlaceRotation = pOn; }
+    // With in-place rotation: the owner will next be drawn turned to pEulerZ degrees (its localEulerAngles.z),
+    // everything else as now, in pDrawsLeft draws; the next draw samples its share of that turned copy ahead.
+    void SampleTurnAhead(float pEulerZ, int pDrawsLeft) {
+        mTurnAheadZ = pEulerZ;
+        mTurnAheadDraws = pDrawsLeft;
+    }
     // Drawn in grey levels (luminance), alpha kept.
     bool Gray() const { return mGray; }
     void SetGray(bool pGray) { mGray = pGray; }
@@ -56,6 +62,12 @@ public:
         mSliceBorder = pBorder;
         mHasSliceBorder = true;
     }
+
+    // Rasterises a vector sprite on a worker at the size its canvas will draw it (when it is not yet), so that the
+    // first frame showing it does not. A size that turns out otherwise when drawn is rasterised then, as ever.
+    void PrepareAhead();
+    // The same for another sprite this image is about to show.
+    void PrepareAhead(Sprite& pSprite);
 
     // Resizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
@@ -78,6 +90,10 @@ private:
     bool mInPlaceRotation = false;
     // The rotated copy drawn last (shared by clones: it is only reused for the very same drawing).
     std::shared_ptr<TurnedCopy> mTurnedCopy;
+    // The copy of the next turn, sampled ahead (see SampleTurnAhead); asked for by the draw it is given to.
+    std::shared_ptr<TurnedCopy> mTurnedAhead;
+    float mTurnAheadZ = 0;
+    int mTurnAheadDraws = 0;
     bool mHasSliceBorder = false;
     Sprite::Border mSliceBorder;
 };

@@ -170,6 +170,18 @@ void DesktopSdk::ShowRewarded(const std::string& pPosition, std::function<void(b
     BeginOverlay(Overlay::Rewarded, pPosition);
 }
 
+void DesktopSdk::PrepareNextArt() {
+    if (mOverlay != Overlay::None) return;
+    double now = engine::Engine::TryGet() ? engine::Time::UnscaledSinceStart() : 0;
+    if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
+    const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
+    if (mNextArt && mNextArt->Name() == ad.art) return;
+    auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"));
+    if (!art) return;
+    mNextArt = engine::Sprite::Load(ad.art);
+    if (mNextArt) art->PrepareAhead(*mNextArt);
+}
+
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     mOverlay = pKind;
     mOverlayElapsed = 0;
@@ -351,6 +363,7 @@ bool DesktopSdk::OpenUrl(const std::string& pUrl) {
 
 void DesktopSdk::Tick() {
     float dt = engine::Time::UnscaledDeltaTime();
+    PrepareNextArt();
     if (mOverlay != Overlay::None) {
         mOverlayElapsed += dt;
         RefreshOverlay();

@@ -18,6 +18,7 @@ namespace engine {
 class Camera;
 class RectTransform;
 class SceneObject;
+class Sprite;
 } // namespace engine
 
 // What the program passes from its command line.
@@ -121,6 +122,8 @@ private:
     };
     void StartLoad(Placement& pPlacement);
     bool IsReady(Placement& pPlacement);
+    // Rasterises, on a worker, the card art the next interstitial shows once that ad has loaded.
+    void PrepareNextArt();
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
@@ -142,6 +145,8 @@ private:
     float mOverlayShownAtScaled = 0;
     int mShownSeconds = -1;
     int mAdsShown = 0;
+    // The next card art, held while it is prepared ahead so that it is the picture the card then loads.
+    std::shared_ptr<engine::Sprite> mNextArt;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;
     float mSavedTimeScale = 1;

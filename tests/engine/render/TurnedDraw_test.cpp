@@ -107,6 +107,49 @@ TEST(TurnedDrawTest, TheKeptCopyDrawsWhatSamplingDrawsAndIsRemadeWhenThePictureC
     EXPECT_NE(kept.Pixels(), direct.Pixels());
 }
 
+TEST(TurnedDrawTest, ACopySampledAheadInPartsDrawsWhatSamplingAtOnceDraws) {
+    std::shared_ptr<Sprite> picture = Pattern();
+    auto turnedBy = [](float pAngle) {
+        const float c = std::cos(pAngle), s = std::sin(pAngle);
+        auto corner = [&](float pX, float pY) { return Vec2{8 + c * pX - s * pY, 8 + s * pX + c * pY}; };
+        return Quad{{corner(-4, 2), corner(-4, -2), corner(4, -2), corner(4, 2)}};
+    };
+    const Quad now = turnedBy(0.3f), next = turnedBy(0.4f), other = turnedBy(0.5f);
+    const Color tint{1, 0.5f, 1, 0.6f};
+    SmallFrame direct;
+    direct.target.DrawQuad(next, picture->Texture(direct.target, 1, false, true), {}, tint);
+
+    // Ahead sampling draws nothing; however many parts were sampled before, the next drawing is the same.
+    for (int parts : {0, 1, 2, 100}) {
+        SmallFrame kept;
+        TurnedCopy copy, ahead;
+        TextureView texture = picture->Texture(kept.target, 1, false, true);
+        texture.turned = &copy;
+        texture.ahead = &ahead;
+        kept.target.DrawQuad(now, texture, {}, tint);
+        const std::vector<uint32_t> drawn = kept.Pixels();
+        for (int i = 0; i < parts; ++i)
+            kept.target.SampleTurnedAhead(next, texture, {}, tint, 3 - std::min(i, 2));
+        EXPECT_EQ(kept.Pixels(), drawn) << parts;
+        EXPECT_EQ(ahead.valid, parts > 0);
+        if (parts >= 3) { EXPECT_EQ(ahead.rowsSampled, ahead.key.box.h); }
+        kept.target.Clear(Color::Black());
+        kept.target.DrawQuad(next, texture, {}, tint);
+        EXPECT_EQ(kept.Pixels(), direct.Pixels()) << parts;
+        EXPECT_FALSE(ahead.valid) << "taken over by the drawing";
+    }
+
+    // Sampled ahead for another turn than the one drawn: not used.
+    SmallFrame kept;
+    TurnedCopy copy, ahead;
+    TextureView texture = picture->Texture(kept.target, 1, false, true);
+    texture.turned = &copy;
+    texture.ahead = &ahead;
+    kept.target.SampleTurnedAhead(other, texture, {}, tint, 1);
+    kept.target.DrawQuad(next, texture, {}, tint);
+    EXPECT_EQ(kept.Pixels(), direct.Pixels());
+}
+
 TEST(TurnedDrawTest, TheSignatureFollowsEveryInputOfTheDrawingAndDrawsNothing) {
     SmallFrame frame;
     std::shared_ptr<Sprite> picture = Pattern();
