@@ -109,13 +109,32 @@ inline void BlendSampledPixel(uint32_t& pOut, int32_t pU, int32_t pV, const uint
     pOut = kStore ? sample : BlendOver(sample, pOut);
 }
 
+#if defined(__SSE2__)
+// Four premultiplied pixels, given as their blue-red and green-alpha 16-bit halves, over four frame pixels (BlendOver
+// for each).
+inline __m128i BlendOverFour(__m128i pSrcBR, __m128i pSrcGA, __m128i pDest) {
+    const __m128i low = _mm_set1_epi32(0x00FF00FF), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    // 255 - alpha in both halves of each lane.
+    const __m128i alpha = _mm_srli_epi32(pSrcGA, 16);
+    const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+    auto div255 = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i dBR = div255(_mm_mullo_epi16(_mm_and_si128(pDest, low), keep));
+    const __m128i dGA = div255(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(pDest, 8), low), keep));
+    const __m128i oBR = _mm_min_epi16(_mm_add_epi16(pSrcBR, dBR), full);
+    const __m128i oGA = _mm_min_epi16(_mm_add_epi16(pSrcGA, dGA), full);
+    return _mm_or_si128(oBR, _mm_slli_epi16(oGA, 8));
+}
+#endif
+
 template <bool kPlain, bool kStore>
 void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU, int32_t pStepV,
                      const uint32_t* pSource, int pStride, const unsigned pFactor[4]) {
     int k = 0;
 #if defined(__SSE2__)
     // Four pixels at a time, two channels per 32-bit lane (blue and red, green and alpha) in 16-bit halves.
-    const __m128i low = _mm_set1_epi32(0x00FF00FF), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
     const __m128i factorBR = _mm_set1_epi32(static_cast<int>(pFactor[0] | (pFactor[2] << 16)));
     const __m128i factorGA = _mm_set1_epi32(static_cast<int>(pFactor[1] | (pFactor[3] << 16)));
     auto lerp = [](__m128i pA, __m128i pB, __m128i pF) {
@@ -161,18 +180,7 @@ void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(sBR, _mm_slli_epi16(sGA, 8)));
             continue;
         }
-        // 255 - alpha in both halves of each lane.
-        const __m128i alpha = _mm_srli_epi32(sGA, 16);
-        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        auto div255 = [&](__m128i x) {
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-        };
-        const __m128i dest = load(pRow + k);
-        const __m128i dBR = div255(_mm_mullo_epi16(_mm_and_si128(dest, low), keep));
-        const __m128i dGA = div255(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dest, 8), low), keep));
-        const __m128i oBR = _mm_min_epi16(_mm_add_epi16(sBR, dBR), full);
-        const __m128i oGA = _mm_min_epi16(_mm_add_epi16(sGA, dGA), full);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(oBR, _mm_slli_epi16(oGA, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), BlendOverFour(sBR, sGA, load(pRow + k)));
     }
 #endif
     for (; k < pCount; ++k)
@@ -182,23 +190,14 @@ void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t
 void BlendPremultipliedRow(uint32_t* pRow, const uint32_t* pIn, int pCount) {
     int k = 0;
 #if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi32(0x00FF00FF), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
     const __m128i zero = _mm_setzero_si128();
     for (; k + 4 <= pCount; k += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pIn + k));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
         const __m128i sBR = _mm_and_si128(src, low), sGA = _mm_and_si128(_mm_srli_epi16(src, 8), low);
-        const __m128i alpha = _mm_srli_epi32(sGA, 16);
-        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        auto div255 = [&](__m128i x) {
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-        };
         const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + k));
-        const __m128i dBR = div255(_mm_mullo_epi16(_mm_and_si128(dest, low), keep));
-        const __m128i dGA = div255(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(dest, 8), low), keep));
-        const __m128i oBR = _mm_min_epi16(_mm_add_epi16(sBR, dBR), full);
-        const __m128i oGA = _mm_min_epi16(_mm_add_epi16(sGA, dGA), full);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), _mm_or_si128(oBR, _mm_slli_epi16(oGA, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), BlendOverFour(sBR, sGA, dest));
     }
 #endif
     for (; k < pCount; ++k)
