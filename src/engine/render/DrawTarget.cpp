@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PixelBlend.h"
 
 namespace engine {
 
@@ -87,6 +88,17 @@ Uint8 ToByte(float pValue) { return static_cast<Uint8>(std::lround(Clamp01(pValu
 SDL_Color ToSdl(Color pColor) { return {ToByte(pColor.r), ToByte(pColor.g), ToByte(pColor.b), ToByte(pColor.a)}; }
 
 bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
+
+// What SDL cuts a blit into the frame to: the clip within the target and the frame.
+PixelRect FrameClip(const std::optional<PixelRect>& pClip, const PixelRect& pBounds, const SDL_Surface* pFrame) {
+    return (pClip ? pClip->Intersect(pBounds) : pBounds).Intersect({0, 0, pFrame->w, pFrame->h});
+}
+
+// The texture's pixels are known and pSource lies inside them: an unscaled copy can be blended in place.
+bool CanBlitInPlace(const TextureView& pTexture, const SDL_Rect& pSource) {
+    return pTexture.pixels && pSource.x >= 0 && pSource.y >= 0 && pSource.x + pSource.w <= pTexture.width &&
+           pSource.y + pSource.h <= pTexture.height;
+}
 
 bool IsAxisAligned(const Quad& q) {
     return Near(q.p[0].x, q.p[1].x) && Near(q.p[2].x, q.p[3].x) && Near(q.p[0].y, q.p[3].y) && Near(q.p[1].y, q.p[2].y);
@@ -434,6 +446,15 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
             CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c.a == 255);
             return;
         }
+        if (gDrawShortcuts && mFrame && flip == 0 && dst.w == src.w && dst.h == src.h &&
+            CanBlitInPlace(pTexture, src)) {
+            // Queued drawing reaches the pixels first; then the copy is blended in place, as SDL would.
+            SDL_RenderFlush(mRenderer);
+            const BlitMode mode{c.r, c.g, c.b, c.a, !(pTexture.opaque && c.a == 255)};
+            BlitUnscaled(mFrame, FrameClip(mClip, Bounds(), mFrame), pTexture.pixels, pTexture.pitch,
+                         {src.x, src.y, src.w, src.h}, static_cast<int>(dst.x), static_cast<int>(dst.y), mode);
+            return;
+        }
         if (flip == 0)
             SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);
         else
@@ -620,6 +641,16 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         uint8_t k = pRow[pColumn];
         return k == TileOccupancy::kOpaque && !pFullAlpha ? TileOccupancy::kMixed : k;
     };
+    // With the texture's pixels known each run is blended in place, with the modulation DrawQuad gave the texture.
+    const bool inPlace = mFrame && CanBlitInPlace(pTexture, {pSource.x, pSource.y, pSource.w, pSource.h});
+    BlitMode blit;
+    PixelRect clip;
+    if (inPlace) {
+        SDL_GetTextureColorMod(pTexture.texture, &blit.red, &blit.green, &blit.blue);
+        SDL_GetTextureAlphaMod(pTexture.texture, &blit.alpha);
+        clip = FrameClip(mClip, Bounds(), mFrame);
+        SDL_RenderFlush(mRenderer);
+    }
     SDL_BlendMode current = SDL_BLENDMODE_BLEND;
     for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
         const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
@@ -630,7 +661,12 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
             int end = column + 1;
             while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
                 ++end;
-            if (runKind != TileOccupancy::kEmpty) {
+            if (runKind != TileOccupancy::kEmpty && inPlace) {
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                blit.blend = runKind != TileOccupancy::kOpaque;
+                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
+                             static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, blit);
+            } else if (runKind != TileOccupancy::kEmpty) {
                 SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
                 if (mode != current) SDL_SetTextureBlendMode(pTexture.texture, current = mode);
                 const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);

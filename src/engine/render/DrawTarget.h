@@ -96,6 +96,10 @@ struct TextureView {
     TurnedCopy* turned = nullptr;
     // With turned: where the copy of the next drawing is sampled ahead, part by part (see SampleTurnedAhead).
     TurnedCopy* ahead = nullptr;
+    // When known: the pixels the texture holds (ARGB8888, straight alpha, pitch bytes a row); an unscaled copy is
+    // then blended straight into the frame's pixels from these.
+    const uint32_t* pixels = nullptr;
+    int pitch = 0;
     explicit operator bool() const { return texture != nullptr; }
 };
 

@@ -533,6 +533,8 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         r->dirty = false;
     }
     TextureView view{slot.texture, source->w, source->h, slot.opaque, slot.Occupancy(), slot.revision, {}};
+    view.pixels = static_cast<const uint32_t*>(source->pixels);
+    view.pitch = source->pitch;
     if (pCpuPixels && !pGray) {
         if (r->premultiplied.empty()) Premultiply(source, r->premultiplied);
         view.cpu = {r->premultiplied.data(), source->w, source->h};
