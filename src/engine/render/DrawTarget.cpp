@@ -23,6 +23,7 @@ bool gDrawShortcuts = true;
 bool gSampleAhead = true;
 uint64_t gLiveDeviceId = 0;
 uint64_t gNextTextureRevision = 1;
+StretchedCopies gStretchedCopies;
 
 enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles };
 
@@ -446,14 +447,31 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
             CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c.a == 255);
             return;
         }
-        if (gDrawShortcuts && mFrame && flip == 0 && dst.w == src.w && dst.h == src.h &&
-            CanBlitInPlace(pTexture, src)) {
-            // Queued drawing reaches the pixels first; then the copy is blended in place, as SDL would.
-            SDL_RenderFlush(mRenderer);
+        if (gDrawShortcuts && mFrame && flip == 0 && CanBlitInPlace(pTexture, src)) {
             const BlitMode mode{c.r, c.g, c.b, c.a, !(pTexture.opaque && c.a == 255)};
-            BlitUnscaled(mFrame, FrameClip(mClip, Bounds(), mFrame), pTexture.pixels, pTexture.pitch,
-                         {src.x, src.y, src.w, src.h}, static_cast<int>(dst.x), static_cast<int>(dst.y), mode);
-            return;
+            const PixelRect clip = FrameClip(mClip, Bounds(), mFrame);
+            const PixelRect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                               static_cast<int>(dst.h)};
+            if (to.w == src.w && to.h == src.h) {
+                // Queued drawing reaches the pixels first; then the copy is blended in place, as SDL would.
+                SDL_RenderFlush(mRenderer);
+                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {src.x, src.y, src.w, src.h}, to.x, to.y,
+                             mode);
+                return;
+            }
+            // SDL stretches a scaled copy into a picture of the drawn size and copies that as an unscaled one; cut by
+            // the clip, it cuts the stretch too, which is left to SDL.
+            SDL_ScaleMode scaling = SDL_ScaleModeNearest;
+            SDL_GetTextureScaleMode(pTexture.texture, &scaling);
+            if (scaling == SDL_ScaleModeLinear && to.Intersect(clip) == to) {
+                if (const uint32_t* stretched =
+                        gStretchedCopies.Get(pTexture.pixels, pTexture.pitch, pTexture.revision,
+                                             {src.x, src.y, src.w, src.h}, to.w, to.h, mFrameNumber)) {
+                    SDL_RenderFlush(mRenderer);
+                    BlitUnscaled(mFrame, clip, stretched, to.w * 4, {0, 0, to.w, to.h}, to.x, to.y, mode);
+                    return;
+                }
+            }
         }
         if (flip == 0)
             SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);

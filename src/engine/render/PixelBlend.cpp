@@ -333,3 +333,52 @@ void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* p
 }
 
 } // namespace engine
+
+namespace engine {
+
+const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64_t pRevision, const PixelRect& pSource,
+                                     int pWidth, int pHeight, uint64_t pFrame) {
+    const size_t bytes = static_cast<size_t>(pWidth) * static_cast<size_t>(pHeight) * sizeof(uint32_t);
+    if (pWidth <= 0 || pHeight <= 0 || bytes > kMaxBytes) return nullptr;
+    ++mUses;
+    for (Entry& e : mEntries)
+        if (e.revision == pRevision && e.source == pSource && e.width == pWidth && e.height == pHeight) {
+            e.lastFrame = pFrame, e.lastUse = mUses;
+            return e.pixels.data();
+        }
+    // Copies idle for a while go, then the least recently drawn until the new one fits.
+    auto drop = [&](size_t pIndex) {
+        mBytes -= mEntries[pIndex].pixels.size() * sizeof(uint32_t);
+        mEntries.erase(mEntries.begin() + static_cast<ptrdiff_t>(pIndex));
+    };
+    for (size_t i = mEntries.size(); i-- > 0;)
+        if (mEntries[i].lastFrame + kIdleFrames < pFrame) drop(i);
+    while (!mEntries.empty() && mBytes + bytes > kMaxBytes) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < mEntries.size(); ++i)
+            if (mEntries[i].lastUse < mEntries[oldest].lastUse) oldest = i;
+        drop(oldest);
+    }
+    Entry entry{pRevision, pSource, pWidth, pHeight, pFrame, mUses, std::vector<uint32_t>(bytes / sizeof(uint32_t))};
+    // SDL's own stretch, over the texture's pixels and the new copy (no pixels are copied to make the surfaces).
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
+                                                           pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(entry.pixels.data(), pWidth, pHeight, 32,
+                                           pWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect region{pSource.x, pSource.y, pSource.w, pSource.h};
+    const bool made = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (!made) return nullptr;
+    mBytes += bytes;
+    mEntries.push_back(std::move(entry));
+    return mEntries.back().pixels.data();
+}
+
+void StretchedCopies::Clear() {
+    mEntries.clear();
+    mBytes = 0;
+}
+
+} // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/DrawTarget.h"
 
@@ -32,5 +33,37 @@ void BlitRow(uint32_t* pDest, const uint32_t* pSource, int pCount, const BlitMod
 // pFrame, cut to pClip (which lies inside the frame) as SDL cuts a blit. pSource must lie inside the texture.
 void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* pPixels, int pPitch,
                   const PixelRect& pSource, int pX, int pY, const BlitMode& pMode);
+
+} // namespace engine
+
+namespace engine {
+
+// Texture regions stretched to the size they are drawn at, as SDL stretches them for a scaled copy (bilinear, into a
+// picture of the drawn size that is then copied unscaled), kept while they are drawn frame after frame: a nine-slice
+// panel's stretched parts cost one copy a frame instead of a resampling. Bounded in bytes; a copy not drawn for
+// kIdleFrames frames goes.
+class StretchedCopies {
+public:
+    static constexpr size_t kMaxBytes = size_t(12) << 20;
+    static constexpr uint64_t kIdleFrames = 30;
+    // pSource of the texture's pixels (pPixels, pPitch bytes a row, pRevision as in TextureView) stretched to
+    // pWidth x pHeight (pWidth values a row); null when it cannot be made. Valid until the next call.
+    const uint32_t* Get(const uint32_t* pPixels, int pPitch, uint64_t pRevision, const PixelRect& pSource, int pWidth,
+                        int pHeight, uint64_t pFrame);
+    size_t Bytes() const { return mBytes; }
+    void Clear();
+
+private:
+    struct Entry {
+        uint64_t revision = 0;
+        PixelRect source;
+        int width = 0, height = 0;
+        uint64_t lastFrame = 0, lastUse = 0;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Entry> mEntries;
+    size_t mBytes = 0;
+    uint64_t mUses = 0;
+};
 
 } // namespace engine

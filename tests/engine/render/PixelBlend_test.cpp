@@ -1,4 +1,4 @@
-// Unscaled copies blended in place match SDL's software renderer byte for byte, with every kernel, mode and cut.
+// Copies blended in place match SDL's software renderer byte for byte, with every kernel, mode, cut and stretch.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -185,11 +185,12 @@ std::shared_ptr<Sprite> TiledPicture(int pWidth, int pHeight) {
 }
 } // namespace
 
-TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTarget) {
+TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTargetUnscaledAndStretched) {
     constexpr int kWidth = 300, kHeight = 260;
     const std::vector<uint32_t> start = Random(kWidth * kHeight, 5);
+    // pSize: drawn size in pixels (none: the region's own size).
     auto draw = [&](bool pShortcuts, const std::shared_ptr<Sprite>& pPicture, Color pColor,
-                    std::optional<PixelRect> pClip, UvRect pUv, Vec2 pAt) {
+                    std::optional<PixelRect> pClip, UvRect pUv, Vec2 pAt, std::optional<Vec2> pSize) {
         SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         for (int y = 0; y < kHeight; ++y)
             std::memcpy(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch, start.data() + y * kWidth, kWidth * 4);
@@ -200,7 +201,8 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTarget) {
             DrawTarget::SetDrawShortcuts(pShortcuts);
             target.SetClip(pClip);
             TextureView view = pPicture->Texture(target, 1);
-            const float w = (pUv.u1 - pUv.u0) * view.width, h = (pUv.v1 - pUv.v0) * view.height;
+            const float w = pSize ? pSize->x : (pUv.u1 - pUv.u0) * view.width;
+            const float h = pSize ? pSize->y : (pUv.v1 - pUv.v0) * view.height;
             target.DrawQuad({{{pAt.x, pAt.y + h}, {pAt.x, pAt.y}, {pAt.x + w, pAt.y}, {pAt.x + w, pAt.y + h}}}, view,
                             pUv, pColor);
             SDL_RenderFlush(renderer);
@@ -219,6 +221,7 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTarget) {
         std::optional<PixelRect> clip;
         UvRect uv;
         Vec2 at;
+        std::optional<Vec2> size;
     } cases[] = {
         {&tiled, Color::White(), {}, {}, {3, 7}},
         {&tiled, {1, 1, 1, 0.5f}, {}, {}, {-11, 90}},
@@ -227,11 +230,20 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTarget) {
         {&opaque, Color::White(), {}, {}, {290, 250}},                        // opaque, cut by the frame
         {&opaque, {0.3f, 0.6f, 0.9f, 1}, {}, {}, {1, 1}},
         {&opaque, {1, 1, 1, 0.25f}, {{0, 0, 20, 20}}, {}, {9, 9}},
+        // Scaled: stretched as SDL stretches, up and down, odd sizes, every mode; cut by a clip (left to SDL).
+        {&tiled, Color::White(), {}, {}, {4, 6}, Vec2{291, 253}},
+        {&tiled, {1, 1, 1, 0.6f}, {}, {0.1f, 0.2f, 0.7f, 0.9f}, {20, 2}, Vec2{47, 201}},
+        {&tiled, {0.8f, 0.4f, 0.2f, 1}, {}, {}, {0, 0}, Vec2{13, 9}},
+        {&opaque, Color::White(), {}, {}, {3, 3}, Vec2{111, 70}},
+        {&opaque, {0.5f, 0.9f, 0.1f, 1}, {}, {}, {3, 3}, Vec2{12, 5}},
+        {&tiled, Color::White(), {{10, 10, 100, 100}}, {}, {4, 6}, Vec2{291, 253}},
+        {&tiled, Color::White(), {}, {}, {200, 200}, Vec2{291, 253}}, // off the frame
     };
     for (const auto& c : cases) {
-        SDL_Surface* expected = draw(false, *c.picture, c.color, c.clip, c.uv, c.at);
-        SDL_Surface* actual = draw(true, *c.picture, c.color, c.clip, c.uv, c.at);
-        EXPECT_EQ(RowsDiffering(expected, actual), 0) << "picture at " << c.at.x << "," << c.at.y;
+        SDL_Surface* expected = draw(false, *c.picture, c.color, c.clip, c.uv, c.at, c.size);
+        SDL_Surface* actual = draw(true, *c.picture, c.color, c.clip, c.uv, c.at, c.size);
+        EXPECT_EQ(RowsDiffering(expected, actual), 0)
+            << "picture at " << c.at.x << "," << c.at.y << (c.size ? " scaled" : "");
         SDL_FreeSurface(expected);
         SDL_FreeSurface(actual);
     }
