@@ -344,11 +344,12 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
     for (Entry& e : mEntries)
         if (e.revision == pRevision && e.source == pSource && e.width == pWidth && e.height == pHeight) {
             e.lastFrame = pFrame, e.lastUse = mUses;
-            return e.pixels.data();
+            return e.pixels.get();
         }
     // Copies idle for a while go, then the least recently drawn until the new one fits.
     auto drop = [&](size_t pIndex) {
-        mBytes -= mEntries[pIndex].pixels.size() * sizeof(uint32_t);
+        const Entry& e = mEntries[pIndex];
+        mBytes -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * sizeof(uint32_t);
         mEntries.erase(mEntries.begin() + static_cast<ptrdiff_t>(pIndex));
     };
     for (size_t i = mEntries.size(); i-- > 0;)
@@ -359,13 +360,18 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
             if (mEntries[i].lastUse < mEntries[oldest].lastUse) oldest = i;
         drop(oldest);
     }
-    Entry entry{pRevision, pSource, pWidth, pHeight, pFrame, mUses, std::vector<uint32_t>(bytes / sizeof(uint32_t))};
+    Entry entry{pRevision,
+                pSource,
+                pWidth,
+                pHeight,
+                pFrame,
+                mUses,
+                std::unique_ptr<uint32_t[]>(new uint32_t[bytes / sizeof(uint32_t)])};
     // SDL's own stretch, over the texture's pixels and the new copy (no pixels are copied to make the surfaces).
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
                                                            pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to =
-        SDL_CreateRGBSurfaceWithFormatFrom(entry.pixels.data(), pWidth, pHeight, 32,
-                                           pWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
+        entry.pixels.get(), pWidth, pHeight, 32, pWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
     SDL_Rect region{pSource.x, pSource.y, pSource.w, pSource.h};
     const bool made = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
     SDL_FreeSurface(from);
@@ -373,7 +379,7 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
     if (!made) return nullptr;
     mBytes += bytes;
     mEntries.push_back(std::move(entry));
-    return mEntries.back().pixels.data();
+    return mEntries.back().pixels.get();
 }
 
 void StretchedCopies::Clear() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/render/DrawTarget.h"
@@ -59,7 +60,7 @@ private:
         PixelRect source;
         int width = 0, height = 0;
         uint64_t lastFrame = 0, lastUse = 0;
-        std::vector<uint32_t> pixels;
+        std::unique_ptr<uint32_t[]> pixels; // width x height, every value written by the stretch
     };
     std::vector<Entry> mEntries;
     size_t mBytes = 0;

@@ -248,3 +248,25 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTargetUnscaledAndStretche
         SDL_FreeSurface(actual);
     }
 }
+
+TEST(PixelBlendTest, StretchedCopiesAreKeptWhileDrawnAndBoundedInBytes) {
+    const std::vector<uint32_t> source = EveryAlpha();
+    StretchedCopies copies;
+    const uint32_t* first = copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 2), first);
+    EXPECT_EQ(copies.Bytes(), 300u * 200u * 4u);
+    // Another revision, region or size is another copy.
+    copies.Get(source.data(), kSize * 4, 2, {0, 0, 100, 100}, 300, 200, 2);
+    copies.Get(source.data(), kSize * 4, 1, {1, 0, 100, 100}, 300, 200, 2);
+    EXPECT_EQ(copies.Bytes(), 3u * 300u * 200u * 4u);
+    // Copies not drawn for a while go when another is made.
+    copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 2 + StretchedCopies::kIdleFrames);
+    copies.Get(source.data(), kSize * 4, 3, {0, 0, 10, 10}, 10, 10, 3 + StretchedCopies::kIdleFrames);
+    EXPECT_EQ(copies.Bytes(), 300u * 200u * 4u + 10u * 10u * 4u);
+    // A stream of new sizes (a scale tween) never holds more than the bound.
+    for (int i = 0; i < 8; ++i) {
+        copies.Get(source.data(), kSize * 4, 1, {0, 0, 256, 256}, 1000 + i, 1000, 100);
+        EXPECT_LE(copies.Bytes(), StretchedCopies::kMaxBytes);
+    }
+}
