@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -340,16 +341,26 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
                                      int pWidth, int pHeight, uint64_t pFrame) {
     const size_t bytes = static_cast<size_t>(pWidth) * static_cast<size_t>(pHeight) * sizeof(uint32_t);
     if (pWidth <= 0 || pHeight <= 0 || bytes > kMaxBytes) return nullptr;
+    const Key key{pRevision, pSource, pWidth, pHeight};
     ++mUses;
     for (Entry& e : mEntries)
-        if (e.revision == pRevision && e.source == pSource && e.width == pWidth && e.height == pHeight) {
+        if (e.key == key) {
             e.lastFrame = pFrame, e.lastUse = mUses;
             return e.pixels.get();
         }
+    std::erase_if(mSeen, [&](const auto& pSeen) { return pSeen.second + 1 < pFrame; });
+    auto seen = std::find_if(mSeen.begin(), mSeen.end(), [&](const auto& pSeen) { return pSeen.first == key; });
+    if (seen == mSeen.end()) {
+        constexpr size_t kMaxSeen = 64;
+        if (mSeen.size() >= kMaxSeen) mSeen.erase(mSeen.begin());
+        mSeen.emplace_back(key, pFrame);
+        return nullptr;
+    }
+    mSeen.erase(seen);
     // Copies idle for a while go, then the least recently drawn until the new one fits.
     auto drop = [&](size_t pIndex) {
-        const Entry& e = mEntries[pIndex];
-        mBytes -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * sizeof(uint32_t);
+        const Key& k = mEntries[pIndex].key;
+        mBytes -= static_cast<size_t>(k.width) * static_cast<size_t>(k.height) * sizeof(uint32_t);
         mEntries.erase(mEntries.begin() + static_cast<ptrdiff_t>(pIndex));
     };
     for (size_t i = mEntries.size(); i-- > 0;)
@@ -360,13 +371,7 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
             if (mEntries[i].lastUse < mEntries[oldest].lastUse) oldest = i;
         drop(oldest);
     }
-    Entry entry{pRevision,
-                pSource,
-                pWidth,
-                pHeight,
-                pFrame,
-                mUses,
-                std::unique_ptr<uint32_t[]>(new uint32_t[bytes / sizeof(uint32_t)])};
+    Entry entry{key, pFrame, mUses, std::unique_ptr<uint32_t[]>(new uint32_t[bytes / sizeof(uint32_t)])};
     // SDL's own stretch, over the texture's pixels and the new copy (no pixels are copied to make the surfaces).
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
                                                            pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);
@@ -384,6 +389,7 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
 
 void StretchedCopies::Clear() {
     mEntries.clear();
+    mSeen.clear();
     mBytes = 0;
 }
 

@@ -41,28 +41,35 @@ namespace engine {
 
 // Texture regions stretched to the size they are drawn at, as SDL stretches them for a scaled copy (bilinear, into a
 // picture of the drawn size that is then copied unscaled), kept while they are drawn frame after frame: a nine-slice
-// panel's stretched parts cost one copy a frame instead of a resampling. Bounded in bytes; a copy not drawn for
-// kIdleFrames frames goes.
+// panel's stretched parts cost one copy a frame instead of a resampling. A size is kept from its second frame on (a
+// scale tween draws each size once: those stay SDL's); bounded in bytes, and a copy not drawn for kIdleFrames
+// frames goes.
 class StretchedCopies {
 public:
     static constexpr size_t kMaxBytes = size_t(12) << 20;
     static constexpr uint64_t kIdleFrames = 30;
     // pSource of the texture's pixels (pPixels, pPitch bytes a row, pRevision as in TextureView) stretched to
-    // pWidth x pHeight (pWidth values a row); null when it cannot be made. Valid until the next call.
+    // pWidth x pHeight (pWidth values a row), valid until the next call; null when it is not kept (yet).
     const uint32_t* Get(const uint32_t* pPixels, int pPitch, uint64_t pRevision, const PixelRect& pSource, int pWidth,
                         int pHeight, uint64_t pFrame);
     size_t Bytes() const { return mBytes; }
     void Clear();
 
 private:
-    struct Entry {
+    struct Key {
         uint64_t revision = 0;
         PixelRect source;
         int width = 0, height = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
         uint64_t lastFrame = 0, lastUse = 0;
         std::unique_ptr<uint32_t[]> pixels; // width x height, every value written by the stretch
     };
     std::vector<Entry> mEntries;
+    // Asked for once, in this frame or the one before, and not kept yet.
+    std::vector<std::pair<Key, uint64_t>> mSeen;
     size_t mBytes = 0;
     uint64_t mUses = 0;
 };

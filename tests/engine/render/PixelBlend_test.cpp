@@ -203,8 +203,10 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTargetUnscaledAndStretche
             TextureView view = pPicture->Texture(target, 1);
             const float w = pSize ? pSize->x : (pUv.u1 - pUv.u0) * view.width;
             const float h = pSize ? pSize->y : (pUv.v1 - pUv.v0) * view.height;
-            target.DrawQuad({{{pAt.x, pAt.y + h}, {pAt.x, pAt.y}, {pAt.x + w, pAt.y}, {pAt.x + w, pAt.y + h}}}, view,
-                            pUv, pColor);
+            // Twice: a stretched copy is kept from its second drawing on.
+            for (int i = 0; i < 2; ++i)
+                target.DrawQuad({{{pAt.x, pAt.y + h}, {pAt.x, pAt.y}, {pAt.x + w, pAt.y}, {pAt.x + w, pAt.y + h}}},
+                                view, pUv, pColor);
             SDL_RenderFlush(renderer);
             DrawTarget::SetDrawShortcuts(true);
             EndRenderDevice(target.DeviceId());
@@ -249,24 +251,33 @@ TEST(PixelBlendTest, DrawQuadsInPlaceMatchSdlThroughTheTargetUnscaledAndStretche
     }
 }
 
-TEST(PixelBlendTest, StretchedCopiesAreKeptWhileDrawnAndBoundedInBytes) {
+TEST(PixelBlendTest, StretchedCopiesAreKeptFromTheirSecondFrameWhileDrawnAndBoundedInBytes) {
     const std::vector<uint32_t> source = EveryAlpha();
     StretchedCopies copies;
-    const uint32_t* first = copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 1);
+    auto get = [&](uint64_t pRevision, PixelRect pFrom, int pWidth, int pHeight, uint64_t pFrame) {
+        return copies.Get(source.data(), kSize * 4, pRevision, pFrom, pWidth, pHeight, pFrame);
+    };
+    // Asked for once it is left to SDL; asked for again in the next frame it is kept.
+    EXPECT_EQ(get(1, {0, 0, 100, 100}, 300, 200, 1), nullptr);
+    const uint32_t* first = get(1, {0, 0, 100, 100}, 300, 200, 2);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 2), first);
+    EXPECT_EQ(get(1, {0, 0, 100, 100}, 300, 200, 3), first);
     EXPECT_EQ(copies.Bytes(), 300u * 200u * 4u);
-    // Another revision, region or size is another copy.
-    copies.Get(source.data(), kSize * 4, 2, {0, 0, 100, 100}, 300, 200, 2);
-    copies.Get(source.data(), kSize * 4, 1, {1, 0, 100, 100}, 300, 200, 2);
-    EXPECT_EQ(copies.Bytes(), 3u * 300u * 200u * 4u);
+    // Another revision, region or size is another copy; one not asked for again in the next frame never is one.
+    EXPECT_EQ(get(2, {0, 0, 100, 100}, 300, 200, 3), nullptr);
+    EXPECT_NE(get(2, {0, 0, 100, 100}, 300, 200, 4), nullptr);
+    EXPECT_EQ(get(1, {1, 0, 100, 100}, 300, 200, 4), nullptr);
+    EXPECT_EQ(get(1, {1, 0, 100, 100}, 300, 200, 6), nullptr);
+    EXPECT_EQ(copies.Bytes(), 2u * 300u * 200u * 4u);
     // Copies not drawn for a while go when another is made.
-    copies.Get(source.data(), kSize * 4, 1, {0, 0, 100, 100}, 300, 200, 2 + StretchedCopies::kIdleFrames);
-    copies.Get(source.data(), kSize * 4, 3, {0, 0, 10, 10}, 10, 10, 3 + StretchedCopies::kIdleFrames);
+    EXPECT_EQ(get(1, {0, 0, 100, 100}, 300, 200, 4 + StretchedCopies::kIdleFrames), first);
+    get(3, {0, 0, 10, 10}, 10, 10, 5 + StretchedCopies::kIdleFrames);
+    get(3, {0, 0, 10, 10}, 10, 10, 5 + StretchedCopies::kIdleFrames);
     EXPECT_EQ(copies.Bytes(), 300u * 200u * 4u + 10u * 10u * 4u);
-    // A stream of new sizes (a scale tween) never holds more than the bound.
+    // Sizes each kept never hold more than the bound.
     for (int i = 0; i < 8; ++i) {
-        copies.Get(source.data(), kSize * 4, 1, {0, 0, 256, 256}, 1000 + i, 1000, 100);
+        get(1, {0, 0, 256, 256}, 1000 + i, 1000, 100);
+        EXPECT_NE(get(1, {0, 0, 256, 256}, 1000 + i, 1000, 100), nullptr);
         EXPECT_LE(copies.Bytes(), StretchedCopies::kMaxBytes);
     }
 }
