@@ -79,6 +79,9 @@ void InPlace(benchmark::State& pState, int pMode, bool pScaled, BlendKernels pKe
     StretchedCopies stretched;
     const PixelRect clip{0, 0, kFrameWidth, kFrameHeight};
     uint64_t frame = 0;
+    // A stretched copy is kept from its second frame on: the loop measures the frames after.
+    for (int i = 0; i < 2 && pScaled; ++i)
+        stretched.Get(s.picture.data(), kPicture * 4, 1, {37, 37, 1006, 1006}, 832, 1352, ++frame);
     for (auto _ : pState) {
         if (pScaled) {
             const uint32_t* copy =
