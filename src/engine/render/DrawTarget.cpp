@@ -384,6 +384,7 @@ template <typename F> bool DrawTarget::DrawInDamage(const PixelRect& pBox, F&& p
     if (mDamage.empty() || mInDamage) return false;
     const std::optional<PixelRect> clip = mClip;
     mInDamage = true;
+    mOuterClip = clip;
     for (const PixelRect& part : mDamage) {
         if (pBox.Intersect(part).Empty()) continue;
         SetClip(clip ? clip->Intersect(part) : part);
@@ -417,6 +418,13 @@ DrawTarget::Placement DrawTarget::PlaceQuad(const Quad& pQuad, const TextureView
     Placement placement;
     if (!IsAxisAligned(pQuad)) {
         placement.box = PointsBox(pQuad.p, 4, sizeof(Vec2));
+        // A kept turned copy is blended from the same pixels whatever part of it is drawn.
+        if (gDrawShortcuts && mFrame && pTexture.cpu && pTexture.turned) {
+            PixelRect box;
+            const TurnFit fit = FitTurned(pQuad, box);
+            if (fit != TurnFit::NotParallelogram) placement.box = fit == TurnFit::Drawable ? box : PixelRect{};
+            placement.clippable = fit != TurnFit::NotParallelogram;
+        }
         return placement;
     }
     float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
@@ -443,6 +451,7 @@ DrawTarget::Placement DrawTarget::PlaceQuad(const Quad& pQuad, const TextureView
     const int dx = pixel(x0), dy = pixel(y0), dw = pixel(w), dh = pixel(h);
     placement.box = PixelRect{dx, dy, dw, dh}.Intersect(ClipArea());
     placement.unscaled = !flipX && !flipY && dw == sw && dh == sh;
+    placement.clippable = placement.unscaled;
     placement.offsetX = dx - sx;
     placement.offsetY = dy - sy;
     return placement;
@@ -542,7 +551,8 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         Mix(pColor);
         const uint64_t layout = mCall;
         Mix(pTexture.revision);
-        EndCall(placement.box, placement.unscaled, &layout, &pTexture, &placement);
+        EndCall(placement.box, placement.clippable, &layout, &pTexture, &placement);
+        if (mSampleAheadWhenRecording) TakeSampledAhead(pQuad, pTexture, pUv, pColor);
         return;
     }
     if (!mDamage.empty() && !mInDamage &&
@@ -695,15 +705,21 @@ DrawTarget::TurnFit DrawTarget::FitTurned(const Quad& pQuad, PixelRect& pBox) co
 
 bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
     PixelRect box;
+    // Drawn in parts, a kept copy is the one the whole drawing makes (its box under the clip before narrowing),
+    // blended only inside the narrowed clip.
+    const std::optional<PixelRect> drawnClip = mClip;
+    if (mInDamage && pTexture.turned) mClip = mOuterClip;
     TurnFit fit = FitTurned(pQuad, box);
+    mClip = drawnClip;
     if (fit == TurnFit::NotParallelogram) return false;
     if (fit == TurnFit::Nothing) return true;
+    const PixelRect blended = box.Intersect(ClipArea());
 
     SDL_RenderFlush(mRenderer);
     TurnedCopy* copy = pTexture.turned;
     const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
     if (copy && copy->valid && copy->key == key) {
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == key) {
@@ -711,7 +727,7 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
         SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
         std::swap(*copy, *ahead);
         ahead->valid = false;
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
@@ -719,11 +735,23 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     if (copy) {
         StartTurnedCopy(*copy, key);
         SampleTurnedRows(key, pTexture.cpu, copy, nullptr, 0, 0, box.h);
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     SampleTurnedRows(key, pTexture.cpu, nullptr, static_cast<uint32_t*>(mFrame->pixels), mFrame->pitch / 4, 0, box.h);
     return true;
+}
+
+void DrawTarget::TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+    TurnedCopy *copy = pTexture.turned, *ahead = pTexture.ahead;
+    if (!gDrawShortcuts || !mFrame || !pTexture.cpu || !copy || !ahead || !ahead->valid || IsAxisAligned(pQuad)) return;
+    PixelRect box;
+    if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    if ((copy->valid && copy->key == key) || !(ahead->key == key)) return;
+    SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+    std::swap(*copy, *ahead);
+    ahead->valid = false;
 }
 
 void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor,
@@ -742,10 +770,12 @@ void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTextur
     SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, ahead->rowsSampled + rows);
 }
 
-void DrawTarget::BlendCopy(const TurnedCopy& pCopy) {
+void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart) {
     const PixelRect& box = pCopy.key.box;
-    for (int y = 0; y < box.h; ++y) {
-        const int first = pCopy.spans[2 * y], end = pCopy.spans[2 * y + 1];
+    const PixelRect part = pPart.Intersect(box);
+    for (int y = part.y - box.y; y < part.y + part.h - box.y; ++y) {
+        const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
+        const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
         if (end <= first) continue;
         const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
         uint32_t* row =

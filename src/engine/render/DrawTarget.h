@@ -196,10 +196,12 @@ public:
                            int pDrawsLeft);
 
 private:
-    // Where an axis-aligned textured quad lands: its target box (clip applied), whether it is an unscaled copy
-    // and, if so, target minus texture coordinates.
+    // Where a textured quad lands: its target box (clip applied), whether drawing part of it draws the same
+    // pixels there (see DrawCallRecord::clippable), whether it is an unscaled copy and, if so, target minus
+    // texture coordinates.
     struct Placement {
         PixelRect box;
+        bool clippable = false;
         bool unscaled = false;
         int offsetX = 0, offsetY = 0;
     };
@@ -218,7 +220,11 @@ private:
     void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
     // A texture region on a parallelogram, sampled bilinearly from its CPU pixels and blended in place.
     bool BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
-    void BlendCopy(const TurnedCopy& pCopy);
+    // Recording with sampling ahead: a copy sampled ahead for this drawing becomes its kept copy before the next
+    // turn is sampled ahead over it.
+    void TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
+    // The part of a kept turned copy inside pPart.
+    void BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart);
     void Mix(const void* pData, size_t pSize);
     template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
     void MixCall(int pKind);
@@ -234,6 +240,7 @@ private:
     bool mRecording = false;
     bool mSampleAheadWhenRecording = false;
     bool mInDamage = false;
+    std::optional<PixelRect> mOuterClip; // inside DrawInDamage: the clip before narrowing
     uint64_t mSignature = 0;
     uint64_t mCall = 0;
     std::vector<DrawCallRecord>* mCalls = nullptr;

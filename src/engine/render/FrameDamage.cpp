@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -47,7 +48,7 @@ void Settle(std::vector<PixelRect>& pRects, size_t pMax) {
 // Pairs of equal layout in both lists, in order (a longest common subsequence of the part between the common
 // start and end); pMatch[i] is the index in pAfter matched with pBefore[i], or -1.
 void MatchCalls(std::span<const DrawCallRecord> pBefore, std::span<const DrawCallRecord> pAfter,
-                std::vector<ptrdiff_t>& pMatch) {
+                std::vector<ptrdiff_t>& pMatch, std::vector<uint16_t>& pTable) {
     pMatch.assign(pBefore.size(), -1);
     size_t head = 0;
     while (head < pBefore.size() && head < pAfter.size() && pBefore[head].layout == pAfter[head].layout) {
@@ -64,8 +65,8 @@ void MatchCalls(std::span<const DrawCallRecord> pBefore, std::span<const DrawCal
     // Beyond this the middle counts as all changed (a frame that different is mostly drawn whole anyway).
     constexpr size_t kMaxCells = size_t(1) << 18;
     if (n == 0 || m == 0 || (n + 1) * (m + 1) > kMaxCells) return;
-    std::vector<uint16_t> table((n + 1) * (m + 1), 0);
-    auto cell = [&](size_t i, size_t j) -> uint16_t& { return table[i * (m + 1) + j]; };
+    pTable.assign((n + 1) * (m + 1), 0);
+    auto cell = [&](size_t i, size_t j) -> uint16_t& { return pTable[i * (m + 1) + j]; };
     for (size_t i = n; i-- > 0;)
         for (size_t j = m; j-- > 0;)
             cell(i, j) = pBefore[head + i].layout == pAfter[head + j].layout
@@ -87,10 +88,20 @@ void MatchCalls(std::span<const DrawCallRecord> pBefore, std::span<const DrawCal
 DamagePlan FrameDamage::Compare(std::span<const DrawCallRecord> pBefore, std::span<const DrawCallRecord> pAfter,
                                 const PixelRect& pBounds) {
     DamagePlan plan;
-    std::vector<ptrdiff_t> match;
-    MatchCalls(pBefore, pAfter, match);
-    std::vector<bool> matched(pAfter.size(), false);
-    std::vector<PixelRect> rects;
+    Compare(pBefore, pAfter, pBounds, plan);
+    return plan;
+}
+
+void FrameDamage::Compare(std::span<const DrawCallRecord> pBefore, std::span<const DrawCallRecord> pAfter,
+                          const PixelRect& pBounds, DamagePlan& pPlan) {
+    // Kept between frames: a frame allocates nothing once they have grown.
+    static thread_local std::vector<ptrdiff_t> match;
+    static thread_local std::vector<uint16_t> table;
+    static thread_local std::vector<uint8_t> matched;
+    std::vector<PixelRect>& rects = pPlan.rects;
+    rects.clear();
+    MatchCalls(pBefore, pAfter, match, table);
+    matched.assign(pAfter.size(), 0);
     auto add = [&](const PixelRect& r) {
         const PixelRect inside = r.Intersect(pBounds);
         if (inside.Empty()) return;
@@ -106,7 +117,7 @@ DamagePlan FrameDamage::Compare(std::span<const DrawCallRecord> pBefore, std::sp
             continue;
         }
         const DrawCallRecord& after = pAfter[static_cast<size_t>(match[i])];
-        matched[static_cast<size_t>(match[i])] = true;
+        matched[static_cast<size_t>(match[i])] = 1;
         if (after.signature == before.signature) continue;
         // The same call over a texture whose pixels changed: only where they changed, when that is known.
         if (after.clippable && after.changedSince != 0 && after.changedSince == before.revision)
@@ -134,14 +145,13 @@ DamagePlan FrameDamage::Compare(std::span<const DrawCallRecord> pBefore, std::sp
     for (const PixelRect& r : rects)
         damaged += Area(r);
     if (rects.empty()) {
-        plan.kind = DamagePlan::Kind::Nothing;
+        pPlan.kind = DamagePlan::Kind::Nothing;
     } else if (static_cast<double>(damaged) > kWholeShare * static_cast<double>(Area(pBounds))) {
-        plan.kind = DamagePlan::Kind::Whole;
+        pPlan.kind = DamagePlan::Kind::Whole;
+        rects.clear();
     } else {
-        plan.kind = DamagePlan::Kind::Rects;
-        plan.rects = std::move(rects);
+        pPlan.kind = DamagePlan::Kind::Rects;
     }
-    return plan;
 }
 
 std::vector<DrawCallRecord>& FrameDamage::Recording() {
@@ -155,7 +165,7 @@ const DamagePlan& FrameDamage::Plan(int pWidth, int pHeight, uint64_t pDevice) {
         mPlan.rects.clear();
         mWidth = pWidth, mHeight = pHeight, mDevice = pDevice;
     } else {
-        mPlan = Compare(mLast, mNext, {0, 0, pWidth, pHeight});
+        Compare(mLast, mNext, {0, 0, pWidth, pHeight}, mPlan);
     }
     return mPlan;
 }

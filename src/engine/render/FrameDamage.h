@@ -29,6 +29,8 @@ public:
     // The plan that takes a frame drawn with pBefore to one drawn with pAfter, in pBounds.
     static DamagePlan Compare(std::span<const DrawCallRecord> pBefore, std::span<const DrawCallRecord> pAfter,
                               const PixelRect& pBounds);
+    static void Compare(std::span<const DrawCallRecord> pBefore, std::span<const DrawCallRecord> pAfter,
+                        const PixelRect& pBounds, DamagePlan& pPlan);
 
     // The list to record the next frame into (emptied).
     std::vector<DrawCallRecord>& Recording();
