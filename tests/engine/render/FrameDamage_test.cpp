@@ -180,6 +180,27 @@ TEST_F(DamagedFramesTest, APicturesChangedPixelsAndAColourChangeAreDrawnAgainAnd
     EXPECT_GT(display->DamageChecked().frames, 5u);
 }
 
+TEST_F(DamagedFramesTest, AChangeOverATurnedPictureDrawsOnlyItsOwnBoxOfTheKeptTurnedCopy) {
+    std::vector<uint32_t> pixels(300 * 300);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (i % 7 == 0 ? 0x80000000u : 0xFF000000u) | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFF);
+    SceneObject* picture = Box("picture", nullptr, {0, 0}, {300, 300});
+    auto* image = picture->GetComponent<Image>();
+    image->SetSprite(Sprite::FromPixels(300, 300, pixels.data(), "turned"));
+    image->SetInPlaceRotation(true);
+    picture->transform().localEulerAngles.z = 17;
+    SceneObject* box = Box("box", nullptr, {20, 10}, {40, 40}, {1, 0, 0, 0.5f});
+    Frame();
+    EXPECT_EQ(Frame(), 0u);
+    for (Color colour : {Color{0, 1, 0, 0.5f}, Color{0, 0, 1, 0.75f}}) {
+        box->GetComponent<Image>()->SetColor(colour);
+        EXPECT_EQ(Frame(), 40u * 40u);
+    }
+    // Turned on: the picture's whole box.
+    picture->transform().localEulerAngles.z = 18;
+    EXPECT_GT(Frame(), 300u * 300u);
+}
+
 TEST_F(DamagedFramesTest, ScreenshotResizeAndAShowingOverlayMakeTheNextFrameWhole) {
     Box("box", nullptr, {0, 0}, {100, 100}, {1, 0, 0, 1});
     Frame();
