@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "WholeFrames.h"
 #include "app/GameHarness.h"
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
@@ -21,7 +22,7 @@ using namespace engine;
 
 namespace {
 
-void BM_EraseStrokeFrame(benchmark::State& pState) {
+void EraseStrokeFrames(benchmark::State& pState, bool pTileCopies) {
     Log::SetQuiet(true);
     HarnessOptions options;
     options.assets = QB_SOURCE_ASSETS_DIR;
@@ -47,7 +48,7 @@ void BM_EraseStrokeFrame(benchmark::State& pState) {
     int step = 0;
     InjectedInput::PointerDown(at(step));
     engine.Step();
-    DrawTarget::SetDrawShortcuts(pState.range(0) == 1);
+    DrawTarget::SetDrawShortcuts(pTileCopies);
     for (auto _ : pState) {
         if (++step % 12 == 0) {
             pState.PauseTiming();
@@ -62,11 +63,19 @@ void BM_EraseStrokeFrame(benchmark::State& pState) {
     DrawTarget::SetDrawShortcuts(true);
     Log::SetQuiet(false);
 }
+void BM_EraseStrokeFrame(benchmark::State& pState) { EraseStrokeFrames(pState, pState.range(0) == 1); }
 BENCHMARK(BM_EraseStrokeFrame)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// As BM_EraseStrokeFrame/1 with damage tracking: the stamps' area of the cover is drawn again, and what else moved.
+void BM_EraseStrokeFrameTracked(benchmark::State& pState) {
+    bench::DamageTrackingOn tracking;
+    EraseStrokeFrames(pState, true);
+}
+BENCHMARK(BM_EraseStrokeFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

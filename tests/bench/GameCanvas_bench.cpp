@@ -12,6 +12,7 @@
 
 #include "CountingAllocator.h"
 #include "GameCanvasScene.h"
+#include "WholeFrames.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -39,13 +40,22 @@ void BM_GameCanvasFrame(benchmark::State& pState) {
 }
 BENCHMARK(BM_GameCanvasFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frames with damage tracking: recorded, compared with the frame before and drawn where they differ.
+void BM_GameCanvasFrameTracked(benchmark::State& pState) {
+    bench::DamageTrackingOn tracking;
+    GameCanvasScene scene;
+    for (auto _ : pState)
+        scene.engine.Step();
+}
+BENCHMARK(BM_GameCanvasFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The same canvas with the level result open over the game screen (its dimmed backdrop, the rays turning, the
 // roller spinning): goal within 2x the game screen's frame. Argument 0: everything drawn by SDL as a whole, the
 // backdrop included, the rays as textured triangles (the baseline); 1: the backdrop put back while it stands still,
 // in-place fills, tile-run copies and turned copies, each step of the rays sampled over the frames before it; 2: as
 // 1 with the rays held at their angle; 3: as 1 with each step of the rays sampled in the frame that shows it. The
 // "slowest ms" counter is the dearest single frame.
-void BM_ResultScreenFrame(benchmark::State& pState) {
+void ResultScreenFrames(benchmark::State& pState, int pMode) {
     GameCanvasScene scene;
     PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
     game->ShowWin(true);
@@ -54,9 +64,9 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     result->Init(50, true, {0, 0, 0}, nullptr);
     // Past the block's entrance: the rays turn and the needle swings from here on.
     scene.engine.RunFrames(30);
-    if (pState.range(0) == 2) result->mTsfRays.Reset();
-    DrawTarget::SetDrawShortcuts(pState.range(0) >= 1);
-    DrawTarget::SetSampleAhead(pState.range(0) != 3);
+    if (pMode == 2) result->mTsfRays.Reset();
+    DrawTarget::SetDrawShortcuts(pMode >= 1);
+    DrawTarget::SetSampleAhead(pMode != 3);
     double slowest = 0;
     for (auto _ : pState) {
         auto start = std::chrono::steady_clock::now();
@@ -68,6 +78,7 @@ void BM_ResultScreenFrame(benchmark::State& pState) {
     DrawTarget::SetSampleAhead(true);
     pState.counters["slowest ms"] = slowest;
 }
+void BM_ResultScreenFrame(benchmark::State& pState) { ResultScreenFrames(pState, static_cast<int>(pState.range(0))); }
 BENCHMARK(BM_ResultScreenFrame)
     ->Arg(0)
     ->Arg(1)
@@ -76,6 +87,13 @@ BENCHMARK(BM_ResultScreenFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// As BM_ResultScreenFrame/1 with damage tracking: between the rays' steps only the needle and the roller change.
+void BM_ResultScreenFrameTracked(benchmark::State& pState) {
+    bench::DamageTrackingOn tracking;
+    ResultScreenFrames(pState, 1);
+}
+BENCHMARK(BM_ResultScreenFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Operator new and SDL allocator calls per idle frame once caches, buffers and pictures have settled (goal: none). With
 // argument 1 a mouse rests over the tip button, so every frame raycasts what it hovers.

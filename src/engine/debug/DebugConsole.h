@@ -58,6 +58,7 @@ public:
 
     bool HandleEvent(const SDL_Event& pEvent) override;
     bool HandlePointer(const PointerAction& pAction) override;
+    bool Showing() const override { return mOpen; }
     void Draw(SDL_Renderer* pRenderer, int pWidth, int pHeight) override;
     void ReleaseRenderer() override;
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,7 +24,12 @@ namespace engine {
 namespace {
 Display* gCurrent = nullptr;
 DisplayOverlay* gOverlay = nullptr;
+bool gDamageTracking = true;
 } // namespace
+
+void Display::SetDamageTracking(bool pOn) { gDamageTracking = pOn; }
+
+bool Display::DamageTracking() { return gDamageTracking; }
 
 std::optional<std::pair<int, int>> DisplayOptions::ParseSize(std::string_view pText) {
     size_t x = pText.find_first_of("xX");
@@ -126,6 +132,7 @@ bool Display::CreateFrame(int pWidth, int pHeight) {
 
 void Display::DestroyFrame() {
     if (gOverlay && mRenderer) gOverlay->ReleaseRenderer();
+    mDamage.Forget();
     EndRenderDevice(mDevice);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mFrame) SDL_FreeSurface(mFrame);
@@ -191,9 +198,39 @@ void Display::RenderFrame() {
     DrawTarget target(mRenderer, mDevice, mWidth, mHeight);
     target.SetFrameNumber(++mFramesDrawn);
     target.SetFramePixels(mFrame);
-    if (World* world = World::Current()) RenderScene(*world, target);
-    if (gOverlay) gOverlay->Draw(mRenderer, mWidth, mHeight);
+    if (World* world = World::Current()) {
+        if (!gDamageTracking) mDamage.Forget();
+        RenderScene(*world, target, gDamageTracking ? &mDamage : nullptr);
+        if (mCheckDamage && gDamageTracking) CheckDamage(*world, target);
+    } else {
+        mDamage.Forget();
+    }
+    if (gOverlay && gOverlay->Showing()) {
+        // Drawn over the scene's pixels, which the next frame can then not build on.
+        gOverlay->Draw(mRenderer, mWidth, mHeight);
+        mDamage.Forget();
+    }
     SDL_RenderFlush(mRenderer);
+}
+
+void Display::CheckDamage(World& pWorld, DrawTarget& pTarget) {
+    if (!pTarget.CanCopyFrame()) return;
+    const size_t size = static_cast<size_t>(mWidth) * mHeight;
+    mCheckPixels.resize(2 * size);
+    uint32_t* tracked = mCheckPixels.data();
+    uint32_t* whole = tracked + size;
+    pTarget.CopyFrameOut(tracked);
+    // Drawn whole over it (sampling ahead is the tracked drawing's), compared, and the tracked pixels put back.
+    DrawTarget::SetSampleAhead(false);
+    RenderScene(pWorld, pTarget, nullptr);
+    DrawTarget::SetSampleAhead(true);
+    pTarget.CopyFrameOut(whole);
+    pTarget.CopyFrameIn(tracked);
+    ++mDamageCheck.frames;
+    if (!std::equal(tracked, tracked + size, whole)) {
+        ++mDamageCheck.differing;
+        if (mDamageCheck.firstDifferingFrame == 0) mDamageCheck.firstDifferingFrame = mFramesDrawn;
+    }
 }
 
 void Display::Render() {
@@ -209,7 +246,8 @@ void Display::Present() {
     SDL_UpdateWindowSurface(mWindow);
 }
 
-bool Display::SaveScreenshot(const std::filesystem::path& pFile) const {
+bool Display::SaveScreenshot(const std::filesystem::path& pFile) {
+    mDamage.Forget();
     if (!IsOpen()) {
         Log::Error("Screenshot needs an open display: " + pFile.string());
         return false;

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/SdlPointer.h"
 #include "engine/render/DisplayOverlay.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/ui/EventSystem.h"
 
 struct SDL_Renderer;
@@ -76,8 +78,24 @@ public:
 
     // Draws the world into the frame now (the render step of every frame does the same).
     void RenderFrame();
-    // Writes the last drawn frame as PNG; false (logged) when it cannot.
-    bool SaveScreenshot(const std::filesystem::path& pFile) const;
+    // On (the default): a frame is recorded first and only what changed since the frame before is drawn again
+    // (nothing when nothing changed); off: every frame is drawn whole (benchmarks set the two side by side).
+    static void SetDamageTracking(bool pOn);
+    static bool DamageTracking();
+    // The next frame is drawn whole.
+    void RedrawWhole() { mDamage.Forget(); }
+    // How the frames were drawn since the display opened.
+    const FrameDamage::Counts& DrawnFrames() const { return mDamage.Frames(); }
+    // For tests: each frame is also drawn whole and compared with what damage tracking drew (which stays).
+    struct DamageCheck {
+        uint64_t frames = 0;
+        uint64_t differing = 0;
+        uint64_t firstDifferingFrame = 0; // 0: none
+    };
+    void SetDamageCheck(bool pOn) { mCheckDamage = pOn; }
+    const DamageCheck& DamageChecked() const { return mDamageCheck; }
+    // Writes the last drawn frame as PNG; false (logged) when it cannot. The frame after it is drawn whole.
+    bool SaveScreenshot(const std::filesystem::path& pFile);
     // A pixel of the last drawn frame, origin top-left (opaque: alpha 1).
     Color PixelAt(int pX, int pY) const;
     // The frame pixels (ARGB8888), for tests and tools.
@@ -91,6 +109,7 @@ private:
     void DestroyFrame();
     void HandleEvent(const union SDL_Event& pEvent, bool& pPointerSeen);
     void Present();
+    void CheckDamage(World& pWorld, class DrawTarget& pTarget);
 
     Engine& mEngine;
     DisplayOptions mOptions;
@@ -105,6 +124,10 @@ private:
     int mPreviousScreenWidth = 0;
     int mPreviousScreenHeight = 0;
     bool mRegistered = false;
+    FrameDamage mDamage;
+    bool mCheckDamage = false;
+    DamageCheck mDamageCheck;
+    std::vector<uint32_t> mCheckPixels;
     EventSystem mEvents;
     SdlPointer mPointer;
     std::optional<InputScript> mScript;

@@ -25,7 +25,7 @@ uint64_t gLiveDeviceId = 0;
 uint64_t gNextTextureRevision = 1;
 StretchedCopies gStretchedCopies;
 
-enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles };
+enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles, kCallFrameCopy };
 
 // Divides 0..65025 by 255, truncating: (x + 1 + (x >> 8)) >> 8.
 inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -300,22 +300,69 @@ void DrawTarget::CopyFrameOut(uint32_t* pOut) {
 
 void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
     SDL_RenderFlush(mRenderer);
-    const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
-    for (int y = 0; y < mHeight; ++y)
-        std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch, pIn + static_cast<size_t>(y) * mWidth,
-                    rowBytes);
+    const PixelRect whole = Bounds();
+    for (const PixelRect& part : mDamage.empty() ? std::span<const PixelRect>(&whole, 1) : mDamage) {
+        const PixelRect r = part.Intersect(whole);
+        const size_t rowBytes = static_cast<size_t>(r.w) * 4;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch + r.x * 4,
+                        pIn + static_cast<size_t>(y) * mWidth + r.x, rowBytes);
+    }
 }
 
-void DrawTarget::BeginRecording() {
+namespace {
+constexpr uint64_t kHashSeed = 0xcbf29ce484222325ull;
+void MixInto(uint64_t& pHash, const void* pData, size_t pSize) {
+    const auto* bytes = static_cast<const uint8_t*>(pData);
+    for (size_t i = 0; i < pSize; ++i) {
+        pHash ^= bytes[i];
+        pHash *= 0x100000001b3ull;
+    }
+}
+} // namespace
+
+void DrawTarget::BeginRecording(std::vector<DrawCallRecord>* pCalls) {
     mRecording = true;
-    mSignature = 0xcbf29ce484222325ull;
+    mCalls = pCalls;
+    mCall = kHashSeed;
     Mix(mWidth);
     Mix(mHeight);
     Mix(mDeviceId);
+    mSignature = mCall;
+}
+
+void DrawTarget::RecordFrameCopy(uint64_t pSignature) {
+    if (!mRecording) return;
+    mCall = kHashSeed;
+    Mix(kCallFrameCopy);
+    Mix(pSignature);
+    EndCall(Bounds(), true);
+}
+
+void DrawTarget::EndCall(const PixelRect& pBox, bool pClippable, const uint64_t* pLayout, const TextureView* pTexture,
+                         const Placement* pPlacement) {
+    MixInto(mSignature, &mCall, sizeof mCall);
+    if (!mCalls || pBox.Empty()) return;
+    DrawCallRecord& call = mCalls->emplace_back();
+    call.signature = mCall;
+    call.layout = pLayout ? *pLayout : mCall;
+    call.box = pBox;
+    call.clippable = pClippable;
+    if (pTexture) {
+        call.revision = pTexture->revision;
+        call.changedSince = pTexture->changedSince;
+        if (pPlacement && pPlacement->unscaled) {
+            const PixelRect& c = pTexture->changed;
+            call.changed = PixelRect{c.x + pPlacement->offsetX, c.y + pPlacement->offsetY, c.w, c.h}.Intersect(pBox);
+        } else {
+            call.changed = pBox;
+        }
+    }
 }
 
 uint64_t DrawTarget::EndRecording() {
     mRecording = false;
+    mCalls = nullptr;
     uint64_t h = mSignature;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
@@ -323,15 +370,10 @@ uint64_t DrawTarget::EndRecording() {
     return h;
 }
 
-void DrawTarget::Mix(const void* pData, size_t pSize) {
-    const auto* bytes = static_cast<const uint8_t*>(pData);
-    for (size_t i = 0; i < pSize; ++i) {
-        mSignature ^= bytes[i];
-        mSignature *= 0x100000001b3ull;
-    }
-}
+void DrawTarget::Mix(const void* pData, size_t pSize) { MixInto(mCall, pData, pSize); }
 
 void DrawTarget::MixCall(int pKind) {
+    mCall = kHashSeed;
     Mix(pKind);
     Mix(gDrawShortcuts);
     Mix(mClip.has_value());
@@ -351,13 +393,105 @@ void DrawTarget::SetClip(std::optional<PixelRect> pClip) {
     }
 }
 
+template <typename F> bool DrawTarget::DrawInDamage(const PixelRect& pBox, F&& pDraw) {
+    if (mDamage.empty() || mInDamage) return false;
+    const std::optional<PixelRect> clip = mClip;
+    mInDamage = true;
+    mOuterClip = clip;
+    for (const PixelRect& part : mDamage) {
+        if (pBox.Intersect(part).Empty()) continue;
+        SetClip(clip ? clip->Intersect(part) : part);
+        pDraw();
+    }
+    mInDamage = false;
+    SetClip(clip);
+    return true;
+}
+
+PixelRect DrawTarget::PointsBox(const Vec2* pPoints, size_t pCount, size_t pStride) const {
+    if (pCount == 0) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pPoints);
+    auto at = [&](size_t i) { return *reinterpret_cast<const Vec2*>(bytes + i * pStride); };
+    float minX = at(0).x, maxX = minX, minY = at(0).y, maxY = minY;
+    for (size_t i = 1; i < pCount; ++i) {
+        const Vec2 p = at(i);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return ClipArea();
+    constexpr float kFar = 1 << 24;
+    auto pixel = [&](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const int x0 = pixel(std::floor(minX)) - 1, y0 = pixel(std::floor(minY)) - 1;
+    const int x1 = pixel(std::ceil(maxX)) + 1, y1 = pixel(std::ceil(maxY)) + 1;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0}.Intersect(ClipArea());
+}
+
+DrawTarget::Placement DrawTarget::PlaceQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv) const {
+    // The arithmetic of DrawQuad's axis-aligned copy; anything else may reach the quad's bounds.
+    Placement placement;
+    if (!IsAxisAligned(pQuad)) {
+        placement.box = PointsBox(pQuad.p, 4, sizeof(Vec2));
+        // A kept turned copy is blended from the same pixels whatever part of it is drawn.
+        if (gDrawShortcuts && mFrame && pTexture.cpu && pTexture.turned) {
+            PixelRect box;
+            const TurnFit fit = FitTurned(pQuad, box);
+            if (fit != TurnFit::NotParallelogram) placement.box = fit == TurnFit::Drawable ? box : PixelRect{};
+            placement.clippable = fit != TurnFit::NotParallelogram;
+        }
+        return placement;
+    }
+    float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
+    bool flipX = right < left, flipY = bottom < top;
+    float x0 = std::round(std::min(left, right)), x1 = std::round(std::max(left, right));
+    float y0 = std::round(std::min(top, bottom)), y1 = std::round(std::max(top, bottom));
+    float w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return placement;
+    bool whole = std::fabs(pUv.u1 - pUv.u0) == 1 && std::fabs(pUv.v1 - pUv.v0) == 1;
+    if (whole && std::fabs(w - pTexture.width) <= 1 && std::fabs(h - pTexture.height) <= 1) {
+        w = static_cast<float>(pTexture.width);
+        h = static_cast<float>(pTexture.height);
+    }
+    if (pUv.u1 < pUv.u0) flipX = !flipX;
+    if (pUv.v1 < pUv.v0) flipY = !flipY;
+    float su0 = std::min(pUv.u0, pUv.u1), su1 = std::max(pUv.u0, pUv.u1);
+    float sv0 = std::min(pUv.v0, pUv.v1), sv1 = std::max(pUv.v0, pUv.v1);
+    int sx = static_cast<int>(std::lround(su0 * pTexture.width));
+    int sy = static_cast<int>(std::lround(sv0 * pTexture.height));
+    int sw = std::max(1, static_cast<int>(std::lround(su1 * pTexture.width)) - sx);
+    int sh = std::max(1, static_cast<int>(std::lround(sv1 * pTexture.height)) - sy);
+    constexpr float kFar = 1 << 24;
+    auto pixel = [&](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const int dx = pixel(x0), dy = pixel(y0), dw = pixel(w), dh = pixel(h);
+    placement.box = PixelRect{dx, dy, dw, dh}.Intersect(ClipArea());
+    placement.unscaled = !flipX && !flipY && dw == sw && dh == sh;
+    placement.clippable = placement.unscaled;
+    placement.offsetX = dx - sx;
+    placement.offsetY = dy - sy;
+    return placement;
+}
+
 void DrawTarget::Clear(Color pColor) {
     if (mRecording) {
         MixCall(kCallClear);
         Mix(pColor);
+        EndCall(Bounds(), true);
         return;
     }
     SDL_Color c = ToSdl(pColor);
+    if (!mDamage.empty()) {
+        // Only the damage is cleared: filled unblended, the same pixels a clear gives.
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+        for (const PixelRect& part : mDamage) {
+            const PixelRect r = part.Intersect(Bounds());
+            if (r.Empty()) continue;
+            SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_RenderFillRect(mRenderer, &rect);
+        }
+        SetClip(mClip);
+        return;
+    }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(mRenderer);
@@ -366,13 +500,28 @@ void DrawTarget::Clear(Color pColor) {
 
 void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
     if (ClipIsEmpty() || pColor.a <= 0) return;
-    if (mRecording) {
-        MixCall(kCallFill);
-        Mix(pQuad);
-        Mix(pColor);
-        return;
+    const bool axisAligned = IsAxisAligned(pQuad);
+    if (mRecording || (!mDamage.empty() && !mInDamage)) {
+        PixelRect box;
+        if (axisAligned) {
+            const int x0 = static_cast<int>(std::round(std::min(pQuad.p[0].x, pQuad.p[3].x)));
+            const int x1 = static_cast<int>(std::round(std::max(pQuad.p[0].x, pQuad.p[3].x)));
+            const int y0 = static_cast<int>(std::round(std::min(pQuad.p[0].y, pQuad.p[1].y)));
+            const int y1 = static_cast<int>(std::round(std::max(pQuad.p[0].y, pQuad.p[1].y)));
+            box = PixelRect{x0, y0, x1 - x0, y1 - y0}.Intersect(ClipArea());
+        } else {
+            box = PointsBox(pQuad.p, 4, sizeof(Vec2));
+        }
+        if (mRecording) {
+            MixCall(kCallFill);
+            Mix(pQuad);
+            Mix(pColor);
+            EndCall(box, axisAligned);
+            return;
+        }
+        if (DrawInDamage(box, [&] { FillQuad(pQuad, pColor); })) return;
     }
-    if (IsAxisAligned(pQuad)) {
+    if (axisAligned) {
         float x0 = std::round(std::min(pQuad.p[0].x, pQuad.p[3].x)),
               x1 = std::round(std::max(pQuad.p[0].x, pQuad.p[3].x));
         float y0 = std::round(std::min(pQuad.p[0].y, pQuad.p[1].y)),
@@ -403,17 +552,25 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
 void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
     if (!pTexture || ClipIsEmpty() || pColor.a <= 0) return;
     if (mRecording) {
+        const Placement placement = PlaceQuad(pQuad, pTexture, pUv);
         MixCall(kCallQuad);
         Mix(pQuad);
         Mix(pTexture.texture);
-        Mix(pTexture.revision);
         Mix(pTexture.width);
         Mix(pTexture.height);
+        Mix(pTexture.opaque);
         Mix(static_cast<bool>(pTexture.cpu));
         Mix(pUv);
         Mix(pColor);
+        const uint64_t layout = mCall;
+        Mix(pTexture.revision);
+        EndCall(placement.box, placement.clippable, &layout, &pTexture, &placement);
+        if (mSampleAheadWhenRecording) TakeSampledAhead(pQuad, pTexture, pUv, pColor);
         return;
     }
+    if (!mDamage.empty() && !mInDamage &&
+        DrawInDamage(PlaceQuad(pQuad, pTexture, pUv).box, [&] { DrawQuad(pQuad, pTexture, pUv, pColor); }))
+        return;
     if (IsAxisAligned(pQuad)) {
         float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
         bool flipX = right < left, flipY = bottom < top;
@@ -587,15 +744,21 @@ DrawTarget::TurnFit DrawTarget::FitTurned(const Quad& pQuad, PixelRect& pBox) co
 
 bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
     PixelRect box;
+    // Drawn in parts, a kept copy is the one the whole drawing makes (its box under the clip before narrowing),
+    // blended only inside the narrowed clip.
+    const std::optional<PixelRect> drawnClip = mClip;
+    if (mInDamage && pTexture.turned) mClip = mOuterClip;
     TurnFit fit = FitTurned(pQuad, box);
+    mClip = drawnClip;
     if (fit == TurnFit::NotParallelogram) return false;
     if (fit == TurnFit::Nothing) return true;
+    const PixelRect blended = box.Intersect(ClipArea());
 
     SDL_RenderFlush(mRenderer);
     TurnedCopy* copy = pTexture.turned;
     const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
     if (copy && copy->valid && copy->key == key) {
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == key) {
@@ -603,7 +766,7 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
         SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
         std::swap(*copy, *ahead);
         ahead->valid = false;
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
@@ -611,18 +774,30 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     if (copy) {
         StartTurnedCopy(*copy, key);
         SampleTurnedRows(key, pTexture.cpu, copy, nullptr, 0, 0, box.h);
-        BlendCopy(*copy);
+        BlendCopy(*copy, blended);
         return true;
     }
     SampleTurnedRows(key, pTexture.cpu, nullptr, static_cast<uint32_t*>(mFrame->pixels), mFrame->pitch / 4, 0, box.h);
     return true;
 }
 
+void DrawTarget::TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+    TurnedCopy *copy = pTexture.turned, *ahead = pTexture.ahead;
+    if (!gDrawShortcuts || !mFrame || !pTexture.cpu || !copy || !ahead || !ahead->valid || IsAxisAligned(pQuad)) return;
+    PixelRect box;
+    if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    if ((copy->valid && copy->key == key) || !(ahead->key == key)) return;
+    SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+    std::swap(*copy, *ahead);
+    ahead->valid = false;
+}
+
 void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor,
                                    int pDrawsLeft) {
     TurnedCopy* ahead = pTexture.ahead;
-    if (mRecording || !gDrawShortcuts || !gSampleAhead || !mFrame || !pTexture.cpu || !ahead || ClipIsEmpty() ||
-        pColor.a <= 0)
+    if (mRecording != mSampleAheadWhenRecording || !gDrawShortcuts || !gSampleAhead || !mFrame || !pTexture.cpu ||
+        !ahead || ClipIsEmpty() || pColor.a <= 0)
         return;
     PixelRect box;
     if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
@@ -634,10 +809,12 @@ void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTextur
     SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, ahead->rowsSampled + rows);
 }
 
-void DrawTarget::BlendCopy(const TurnedCopy& pCopy) {
+void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart) {
     const PixelRect& box = pCopy.key.box;
-    for (int y = 0; y < box.h; ++y) {
-        const int first = pCopy.spans[2 * y], end = pCopy.spans[2 * y + 1];
+    const PixelRect part = pPart.Intersect(box);
+    for (int y = part.y - box.y; y < part.y + part.h - box.y; ++y) {
+        const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
+        const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
         if (end <= first) continue;
         const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
         uint32_t* row =
@@ -702,14 +879,19 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,
                          Color pColor) {
     if (pPoints.size() < 3 || ClipIsEmpty() || pColor.a <= 0) return;
-    if (mRecording) {
-        MixCall(kCallFan);
-        Mix(pPoints.data(), pPoints.size_bytes());
-        Mix(pUvs.data(), pUvs.size_bytes());
-        Mix(pTexture ? pTexture->texture : nullptr);
-        Mix(pTexture ? pTexture->revision : 0);
-        Mix(pColor);
-        return;
+    if (mRecording || (!mDamage.empty() && !mInDamage)) {
+        const PixelRect box = PointsBox(pPoints.data(), pPoints.size(), sizeof(Vec2));
+        if (mRecording) {
+            MixCall(kCallFan);
+            Mix(pPoints.data(), pPoints.size_bytes());
+            Mix(pUvs.data(), pUvs.size_bytes());
+            Mix(pTexture ? pTexture->texture : nullptr);
+            Mix(pTexture ? pTexture->revision : 0);
+            Mix(pColor);
+            EndCall(box, false);
+            return;
+        }
+        if (DrawInDamage(box, [&] { DrawFan(pPoints, pUvs, pTexture, pColor); })) return;
     }
     bool textured = pTexture && pTexture->texture && pUvs.size() == pPoints.size();
     SDL_Color c = ToSdl(pColor);
@@ -744,11 +926,16 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
 
 void DrawTarget::DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices) {
     if (pVertices.empty() || pIndices.size() < 3 || ClipIsEmpty()) return;
-    if (mRecording) {
-        MixCall(kCallTriangles);
-        Mix(pVertices.data(), pVertices.size_bytes());
-        Mix(pIndices.data(), pIndices.size_bytes());
-        return;
+    if (mRecording || (!mDamage.empty() && !mInDamage)) {
+        const PixelRect box = PointsBox(&pVertices.data()->position, pVertices.size(), sizeof(ColorVertex));
+        if (mRecording) {
+            MixCall(kCallTriangles);
+            Mix(pVertices.data(), pVertices.size_bytes());
+            Mix(pIndices.data(), pIndices.size_bytes());
+            EndCall(box, false);
+            return;
+        }
+        if (DrawInDamage(box, [&] { DrawTriangles(pVertices, pIndices); })) return;
     }
     std::vector<SDL_Vertex> vertices(pVertices.size());
     for (size_t i = 0; i < pVertices.size(); ++i) {

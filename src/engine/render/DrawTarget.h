@@ -100,7 +100,25 @@ struct TextureView {
     // then blended straight into the frame's pixels from these.
     const uint32_t* pixels = nullptr;
     int pitch = 0;
+    // When not 0: the pixels differ from those the texture held at revision changedSince only inside changed
+    // (texture pixels), so a frame that drew it then needs only that part drawn again.
+    uint64_t changedSince = 0;
+    PixelRect changed;
     explicit operator bool() const { return texture != nullptr; }
+};
+
+// One draw call of a recorded frame: what its pixels depend on and which target pixels it can change.
+struct DrawCallRecord {
+    uint64_t signature = 0; // everything the drawn pixels depend on, the clip included
+    uint64_t layout = 0;    // the same but for the texture's revision (the signature when there is no texture)
+    PixelRect box;          // target pixels the call may change, its clip applied
+    // Drawn with its clip narrowed, the call changes exactly the pixels it changes unclipped inside the narrower
+    // clip (fills, unscaled copies). Other calls (resampled, turned, triangles) are only drawn as they were when
+    // the narrower clip holds their whole box.
+    bool clippable = false;
+    uint64_t revision = 0;     // of the texture drawn (0: none)
+    uint64_t changedSince = 0; // the texture's pixels differ from those of this revision only inside changed
+    PixelRect changed;         // target pixels, within box (clippable copies only)
 };
 
 // A new texture revision (see TextureView::revision).
@@ -136,15 +154,25 @@ public:
     SDL_Surface* FramePixels() const { return mFrame; }
     // With the drawing shortcuts on and the frame's pixels known: pixels may be copied into and out of the frame.
     bool CanCopyFrame() const;
-    // Copies the whole frame into pOut (Width() x Height() values) or back from it, after the queued drawing.
+    // Copies the whole frame into pOut (Width() x Height() values) or back from it (within the damage rectangles
+    // when they are set), after the queued drawing.
     void CopyFrameOut(uint32_t* pOut);
     void CopyFrameIn(const uint32_t* pIn);
 
     // While recording nothing is drawn: every draw call (with its clip) is folded into a signature instead, so two
-    // recordings that would draw the same pixels give the same signature.
-    void BeginRecording();
+    // recordings that would draw the same pixels give the same signature. With pCalls, each call that can change a
+    // pixel is also appended to it, with the box it can change.
+    void BeginRecording(std::vector<DrawCallRecord>* pCalls = nullptr);
     uint64_t EndRecording();
     bool Recording() const { return mRecording; }
+    // Recording: the whole target is overwritten by a kept frame that pSignature describes (see CopyFrameIn).
+    void RecordFrameCopy(uint64_t pSignature);
+    // On: SampleTurnedAhead works while recording (with the recorded clips) and does nothing while drawing, for a
+    // frame that is recorded before it is drawn in parts or not at all.
+    void SetSampleAheadWhenRecording(bool pOn) { mSampleAheadWhenRecording = pOn; }
+    // Limits drawing to these rectangles (empty: no limit): each call is drawn once per rectangle its box meets,
+    // clipped to it, and a clear or a frame copy fills only them. Kept by pointer until the next call.
+    void SetDamage(std::span<const PixelRect> pRects) { mDamage = pRects; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
 
@@ -172,13 +200,35 @@ public:
                            int pDrawsLeft);
 
 private:
+    // Where a textured quad lands: its target box (clip applied), whether drawing part of it draws the same
+    // pixels there (see DrawCallRecord::clippable), whether it is an unscaled copy and, if so, target minus
+    // texture coordinates.
+    struct Placement {
+        PixelRect box;
+        bool clippable = false;
+        bool unscaled = false;
+        int offsetX = 0, offsetY = 0;
+    };
+    Placement PlaceQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv) const;
+    // Pixels that drawing around these points can change: their bounds grown by a pixel, clip applied.
+    PixelRect PointsBox(const Vec2* pPoints, size_t pCount, size_t pStride) const;
+    PixelRect ClipArea() const { return mClip ? mClip->Intersect(Bounds()) : Bounds(); }
+    // With damage rectangles set (and not already inside one): runs pDraw clipped to each rectangle that pBox
+    // meets and returns true; false when drawing is not limited.
+    template <typename F> bool DrawInDamage(const PixelRect& pBox, F&& pDraw);
+    void EndCall(const PixelRect& pBox, bool pClippable, const uint64_t* pLayout = nullptr,
+                 const TextureView* pTexture = nullptr, const Placement* pPlacement = nullptr);
     enum class TurnFit { NotParallelogram, Nothing, Drawable };
     // Whether a quad can be drawn as a turned copy, and the frame pixels it covers.
     TurnFit FitTurned(const Quad& pQuad, PixelRect& pBox) const;
     void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
     // A texture region on a parallelogram, sampled bilinearly from its CPU pixels and blended in place.
     bool BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
-    void BlendCopy(const TurnedCopy& pCopy);
+    // Recording with sampling ahead: a copy sampled ahead for this drawing becomes its kept copy before the next
+    // turn is sampled ahead over it.
+    void TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
+    // The part of a kept turned copy inside pPart.
+    void BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart);
     void Mix(const void* pData, size_t pSize);
     template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
     void MixCall(int pKind);
@@ -192,7 +242,13 @@ private:
     uint64_t mFrameNumber = 0;
     SDL_Surface* mFrame = nullptr;
     bool mRecording = false;
+    bool mSampleAheadWhenRecording = false;
+    bool mInDamage = false;
+    std::optional<PixelRect> mOuterClip; // inside DrawInDamage: the clip before narrowing
     uint64_t mSignature = 0;
+    uint64_t mCall = 0;
+    std::vector<DrawCallRecord>* mCalls = nullptr;
+    std::span<const PixelRect> mDamage;
 };
 
 } // namespace engine

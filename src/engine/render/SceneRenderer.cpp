@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawTarget.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/ui/BackdropCache.h"
 #include "engine/ui/Canvas.h"
@@ -63,28 +64,80 @@ void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
     }
     pTarget.SetClip(std::nullopt);
 }
+
+// Draws the frame with the backdrop's kept copy put back when it holds pBeforeSignature (else the part under it is
+// drawn and kept), then what lies over it.
+void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop, uint64_t pBeforeSignature) {
+    if (!pBackdrop.Restore(pTarget, pBeforeSignature)) {
+        SplitPass before{pBackdrop.Owner(), true, false, false};
+        DrawScene(pWorld, pTarget, &before);
+        pBackdrop.Store(pTarget, pBeforeSignature);
+    }
+    SplitPass after{pBackdrop.Owner(), false, true, false};
+    DrawScene(pWorld, pTarget, &after);
+}
+
+// What lies under the backdrop, summed up without drawing.
+uint64_t RecordUnderBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop) {
+    SplitPass before{pBackdrop.Owner(), true, false, false};
+    pTarget.BeginRecording();
+    DrawScene(pWorld, pTarget, &before);
+    return pTarget.EndRecording();
+}
+
+void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, BackdropCache* pBackdrop) {
+    // Recorded first; turned copies are sampled ahead here, with the clips a whole drawing would have.
+    pTarget.SetSampleAheadWhenRecording(true);
+    uint64_t beforeSignature = 0;
+    if (pBackdrop) beforeSignature = RecordUnderBackdrop(pWorld, pTarget, *pBackdrop);
+    pTarget.BeginRecording(&pDamage.Recording());
+    if (pBackdrop) {
+        pTarget.RecordFrameCopy(beforeSignature);
+        SplitPass after{pBackdrop->Owner(), false, true, false};
+        DrawScene(pWorld, pTarget, &after);
+    } else {
+        DrawScene(pWorld, pTarget, nullptr);
+    }
+    pTarget.EndRecording();
+    const DamagePlan& plan = pDamage.Plan(pTarget.Width(), pTarget.Height(), pTarget.DeviceId());
+    bool whole = plan.kind == DamagePlan::Kind::Whole;
+    // Part of the backdrop can only be put back from a kept copy of it.
+    if (plan.kind == DamagePlan::Kind::Rects && pBackdrop && !pBackdrop->Holds(pTarget, beforeSignature)) whole = true;
+    if (whole || plan.kind == DamagePlan::Kind::Rects) {
+        if (!whole) pTarget.SetDamage(plan.rects);
+        if (pBackdrop)
+            DrawOverBackdrop(pWorld, pTarget, *pBackdrop, beforeSignature);
+        else
+            DrawScene(pWorld, pTarget, nullptr);
+        pTarget.SetDamage({});
+    }
+    pTarget.SetSampleAheadWhenRecording(false);
+    if (whole && plan.kind == DamagePlan::Kind::Rects)
+        pDamage.CommitWhole();
+    else
+        pDamage.Commit();
+}
 } // namespace
 
-void RenderScene(World& pWorld, DrawTarget& pTarget) {
+void RenderScene(World& pWorld, DrawTarget& pTarget, FrameDamage* pDamage) {
     UpdateLayout(pWorld);
     BackdropCache* backdrop = BackdropCache::Active();
-    if (!backdrop || !pTarget.CanCopyFrame()) {
+    if (!pTarget.CanCopyFrame()) {
+        if (pDamage) pDamage->Forget();
         DrawScene(pWorld, pTarget, nullptr);
         return;
     }
-    // What lies under the backdrop is summed up without drawing; while that stays the same, the kept copy of it
-    // (dimmed) is put back, and only what lies over it is drawn.
-    SplitPass before{backdrop->Owner(), true, false, false};
-    pTarget.BeginRecording();
-    DrawScene(pWorld, pTarget, &before);
-    const uint64_t signature = pTarget.EndRecording();
-    if (!backdrop->Restore(pTarget, signature)) {
-        before.passed = false;
-        DrawScene(pWorld, pTarget, &before);
-        backdrop->Store(pTarget, signature);
+    if (pDamage) {
+        RenderTracked(pWorld, pTarget, *pDamage, backdrop);
+        return;
     }
-    SplitPass after{backdrop->Owner(), false, true, false};
-    DrawScene(pWorld, pTarget, &after);
+    if (!backdrop) {
+        DrawScene(pWorld, pTarget, nullptr);
+        return;
+    }
+    // While what lies under the backdrop stays the same, the kept copy of it (dimmed) is put back, and only what
+    // lies over it is drawn.
+    DrawOverBackdrop(pWorld, pTarget, *backdrop, RecordUnderBackdrop(pWorld, pTarget, *backdrop));
 }
 
 } // namespace engine

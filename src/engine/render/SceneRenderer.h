@@ -4,10 +4,13 @@
 namespace engine {
 
 class DrawTarget;
+class FrameDamage;
 class World;
 
 // Runs the UI layout pass, clears to the main camera's background (black without a camera), draws the world
 // renderers by sorting order through the main camera, then every root canvas in drawing order.
-void RenderScene(World& pWorld, DrawTarget& pTarget);
+// With pDamage (and the target's frame pixels known), the frame is recorded first and only what differs from the
+// frame drawn last with the same pDamage is drawn again: the target must still hold that frame's pixels.
+void RenderScene(World& pWorld, DrawTarget& pTarget, FrameDamage* pDamage = nullptr);
 
 } // namespace engine

@@ -518,6 +518,7 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
         slot.texture = texture;
         slot.revision = NextTextureRevision();
+        slot.changedSince = 0;
         slot.device = pTarget.DeviceId();
         slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
         if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
@@ -526,6 +527,8 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
         const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
         SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        slot.changedSince = slot.revision;
+        slot.changed = {rect.x, rect.y, rect.w, rect.h};
         slot.revision = NextTextureRevision();
         // Once transparent, a texture stays blended (finding it opaque again would need a full scan).
         if (slot.opaque) slot.opaque = IsOpaque(source, rect.x, rect.y, rect.w, rect.h);
@@ -535,6 +538,8 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
     TextureView view{slot.texture, source->w, source->h, slot.opaque, slot.Occupancy(), slot.revision, {}};
     view.pixels = static_cast<const uint32_t*>(source->pixels);
     view.pitch = source->pitch;
+    view.changedSince = slot.changedSince;
+    view.changed = slot.changed;
     if (pCpuPixels && !pGray) {
         if (r->premultiplied.empty()) Premultiply(source, r->premultiplied);
         view.cpu = {r->premultiplied.data(), source->w, source->h};

@@ -106,6 +106,8 @@ private:
         bool opaque = false;
         std::vector<uint8_t> tiles; // TileOccupancy of the uploaded pixels
         uint64_t revision = 0;      // of the uploaded pixels
+        uint64_t changedSince = 0;  // the pixels differ from those of this revision only inside changed
+        PixelRect changed;
         int tileColumns = 0, tileRows = 0;
         void Release();
         void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);

@@ -32,10 +32,13 @@ void BackdropCache::OnDisable() {
     std::vector<uint32_t>().swap(mPixels);
 }
 
+bool BackdropCache::Holds(const DrawTarget& pTarget, uint64_t pSignature) const {
+    return mValid && pSignature == mSignature && mWidth == pTarget.Width() && mHeight == pTarget.Height() &&
+           mDevice == pTarget.DeviceId() && pTarget.CanCopyFrame();
+}
+
 bool BackdropCache::Restore(DrawTarget& pTarget, uint64_t pSignature) {
-    if (!mValid || pSignature != mSignature || mWidth != pTarget.Width() || mHeight != pTarget.Height() ||
-        mDevice != pTarget.DeviceId() || !pTarget.CanCopyFrame())
-        return false;
+    if (!Holds(pTarget, pSignature)) return false;
     pTarget.CopyFrameIn(mPixels.data());
     ++mHits;
     return true;

@@ -18,8 +18,11 @@ public:
     // The first enabled cache whose object is active (none: frames are drawn whole).
     static BackdropCache* Active();
 
-    // Puts the kept frame back when it was kept for pSignature on this target; false when it must be drawn.
+    // Puts the kept frame back when it was kept for pSignature on this target (only the target's damage
+    // rectangles when it has some); false when it must be drawn.
     bool Restore(DrawTarget& pTarget, uint64_t pSignature);
+    // Whether Restore would put the frame back.
+    bool Holds(const DrawTarget& pTarget, uint64_t pSignature) const;
     // Keeps the target's frame as drawn for pSignature.
     void Store(DrawTarget& pTarget, uint64_t pSignature);
     // Frames put back and frames drawn and kept since the cache was enabled.
