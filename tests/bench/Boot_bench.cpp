@@ -1,7 +1,8 @@
 // Boot cost, side by side, as whole processes (their CPU time, dynamic loading included): the bare SDL program
 // (the baseline: SDL with video, audio and events, the image, font and mixer libraries, a 1080x1920 software
 // target, one cleared frame presented) and the game headless to its first playable frame (`--frames 4`: the
-// erase level built and drawn). Goal: the game within 2x of the baseline.
+// erase level built and drawn; the source tree's assets, whose SVGs the game finds rasterised at build time in the
+// build's assets/rasters/). Goal: the game within 2x of the baseline.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 std::filesystem::path gRoot = QB_SOURCE_ASSETS_DIR;
 std::filesystem::path gOverlay;
+std::filesystem::path gRasterRoot;
+bool gRasterRootChosen = false;
 int gGeneration = 0;
 
 bool StaysInsideRoot(std::string_view pPath) {
@@ -25,7 +27,31 @@ bool StaysInsideRoot(std::string_view pPath) {
 void Resources::SetRoot(const std::filesystem::path& pRoot) {
     gRoot = pRoot;
     gOverlay.clear();
+    gRasterRootChosen = false;
     UnloadAll();
+}
+
+void Resources::SetRasterRoot(const std::filesystem::path& pRasters) {
+    gRasterRoot = pRasters;
+    gRasterRootChosen = true;
+    UnloadAll();
+}
+
+const std::filesystem::path& Resources::RasterRoot() {
+    if (!gRasterRootChosen) {
+        gRasterRootChosen = true;
+        gRasterRoot.clear();
+        std::error_code ec;
+        std::filesystem::path root = std::filesystem::absolute(gRoot, ec).lexically_normal();
+        if (!root.has_filename()) root = root.parent_path();
+        std::filesystem::path beside = root.parent_path() / "rasters";
+        if (!gRoot.empty() && std::filesystem::is_directory(beside, ec))
+            gRasterRoot = beside;
+        else if (std::filesystem::is_directory(QB_BUILD_RASTERS_DIR, ec) &&
+                 std::filesystem::equivalent(gRoot, QB_SOURCE_ASSETS_DIR, ec))
+            gRasterRoot = QB_BUILD_RASTERS_DIR;
+    }
+    return gRasterRoot;
 }
 
 const std::filesystem::path& Resources::Root() { return gRoot; }

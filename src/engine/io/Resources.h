@@ -18,6 +18,11 @@ public:
     // A folder searched before the root (one game's own assets over the shared ones); empty: none.
     static void SetOverlay(const std::filesystem::path& pOverlay);
     static const std::filesystem::path& Overlay();
+    // The folder of the rasters made from the root's SVGs at build time, mirroring the root (see CookedRasters):
+    // "rasters" beside the root when there is one (an installed game), else the build's own for the source tree's
+    // assets; empty: none. Setting the root chooses it again.
+    static void SetRasterRoot(const std::filesystem::path& pRasters);
+    static const std::filesystem::path& RasterRoot();
 
     // The file of a resource path: the path as given when it names a file, else the first of
     // ".json", ".svg", ".png" appended; the overlay first, then the root. None for a missing file or a

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/CookedRasters.h"
+#include "engine/render/SvgDocument.h"
 
 namespace engine {
 
@@ -56,55 +56,31 @@ bool IsOpaque(const SDL_Surface* s, int pX, int pY, int pWidth, int pHeight) {
     return true;
 }
 
-// Cairo's ARGB32 is premultiplied; SDL blends straight alpha.
-void CopyUnpremultiplied(const unsigned char* pData, int pStride, SDL_Surface* pOut) {
-    for (int y = 0; y < pOut->h; ++y) {
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(pData + y * pStride);
-        uint32_t* dst = Row(pOut, y);
-        for (int x = 0; x < pOut->w; ++x) {
-            uint32_t p = src[x];
-            uint32_t a = p >> 24;
-            if (a == 0) {
-                dst[x] = 0;
-            } else if (a == 255) {
-                dst[x] = p;
-            } else {
-                uint32_t r = std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
-                uint32_t g = std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
-                uint32_t b = std::min(255u, ((p & 0xFF) * 255 + a / 2) / a);
-                dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
-        }
-    }
-}
-
-// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
 // Draws the SVG into pOut (transparent ARGB8888, made by the caller: a worker thread then allocates no pixels).
-// Safe on a worker thread (the handle used by one thread at a time): errors go to pError, not to the log.
-bool RasteriseSvgInto(RsvgHandle* pHandle, SDL_Surface* pOut, const std::string& pName, std::string& pError) {
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pOut->w);
-    cairo_surface_t* canvas = stride == pOut->pitch
-                                  ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(pOut->pixels),
-                                                                        CAIRO_FORMAT_ARGB32, pOut->w, pOut->h, stride)
-                                  : nullptr;
-    if (!canvas || cairo_surface_status(canvas) != CAIRO_STATUS_SUCCESS) {
+// Safe on a worker thread (the document used by one thread at a time): errors go to pError, not to the log.
+bool RasteriseSvgInto(const SvgDocument& pDocument, SDL_Surface* pOut, const std::string& pName, std::string& pError) {
+    if (pOut->pitch != pOut->w * 4) {
         pError = "Picture cannot be rasterised: " + pName;
-        if (canvas) cairo_surface_destroy(canvas);
         return false;
     }
-    cairo_t* cr = cairo_create(canvas);
-    RsvgRectangle viewport{0, 0, static_cast<double>(pOut->w), static_cast<double>(pOut->h)};
-    GError* error = nullptr;
-    if (!rsvg_handle_render_document(pHandle, cr, &viewport, &error)) {
-        pError = "Picture cannot be drawn: " + pName + ": " + (error ? error->message : "unknown error");
-        if (error) g_error_free(error);
+    return pDocument.Render(static_cast<uint32_t*>(pOut->pixels), pOut->w, pOut->h, pName, pError);
+}
+
+// A cooked raster decoded into a new surface; none, with pError set, when it cannot be.
+SDL_Surface* DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry,
+                                 std::string& pError) {
+    // SDL clears new pixels; the decoder overwrites them all.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pEntry.width, pEntry.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), pError)) {
+        if (!s) pError = "no memory for its pixels";
+        if (s) SDL_FreeSurface(s);
+        return nullptr;
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(canvas);
-    cairo_surface_destroy(canvas);
-    // In place: each pixel is read before it is written.
-    CopyUnpremultiplied(static_cast<const unsigned char*>(pOut->pixels), pOut->pitch, pOut);
-    return true;
+    return s;
+}
+
+void LogDamagedCooked(const CookedRasters& pCooked, const std::string& pReason) {
+    Log::Error("Picture's rasters cannot be used, rasterising it instead: " + pCooked.File().string() + ": " + pReason);
 }
 
 struct LoadCache {
@@ -198,7 +174,6 @@ Sprite::~Sprite() {
         Prepared prepared = mPrepared.get();
         if (prepared.surface) SDL_FreeSurface(prepared.surface);
     }
-    if (mSvg) g_object_unref(static_cast<RsvgHandle*>(mSvg));
 }
 
 std::shared_ptr<Sprite> Sprite::Load(std::string_view pPath) {
@@ -249,6 +224,29 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& pFile) {
             Log::Error("Picture cannot be read: " + name);
             return nullptr;
         }
+        if (std::filesystem::path cookedFile = CookedRasters::FileFor(pFile); !cookedFile.empty()) {
+            auto cooked = std::make_shared<CookedRasters>();
+            std::string reason;
+            switch (cooked->Open(cookedFile, CookedRasters::HashSource(*text), reason)) {
+            case CookedRasters::Status::Ready: {
+                std::shared_ptr<Sprite> sprite(new Sprite());
+                sprite->mName = std::move(name);
+                sprite->mSize = {static_cast<float>(cooked->Width()), static_cast<float>(cooked->Height())};
+                sprite->mVector = true;
+                sprite->mSvgText = std::move(*text);
+                sprite->mCooked = std::move(cooked);
+                return sprite;
+            }
+            case CookedRasters::Status::Stale:
+                Log::Warning("Picture changed since its rasters were made, rasterising it instead: " + name);
+                break;
+            case CookedRasters::Status::Damaged:
+                LogDamagedCooked(*cooked, reason);
+                break;
+            case CookedRasters::Status::Missing:
+                break;
+            }
+        }
         return FromSvg(*text, name);
     }
     SDL_Surface* loaded = IMG_Load(name.c_str());
@@ -266,35 +264,47 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& pFile) {
 }
 
 std::shared_ptr<Sprite> Sprite::FromSvg(std::string_view pSvgText, std::string pName) {
-    GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(pSvgText.data()), pSvgText.size(), &error);
-    if (!handle) {
-        Log::Error("Picture cannot be read: " + pName + ": " + (error ? error->message : "not an SVG document"));
-        if (error) g_error_free(error);
+    std::string reason;
+    std::unique_ptr<SvgDocument> document = SvgDocument::Parse(pSvgText, reason);
+    if (!document) {
+        Log::Error("Picture cannot be read: " + pName + ": " + reason);
         return nullptr;
     }
     double width = 0, height = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
-        gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
-        RsvgLength w, h;
-        RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
-        if (hasViewBox) {
-            width = viewBox.width;
-            height = viewBox.height;
-        }
-    }
-    if (!(width > 0 && height > 0)) {
+    if (!document->IntrinsicSize(width, height)) {
         Log::Error("Picture has no size: " + pName);
-        g_object_unref(handle);
         return nullptr;
     }
     std::shared_ptr<Sprite> sprite(new Sprite());
     sprite->mName = std::move(pName);
     sprite->mSize = {static_cast<float>(width), static_cast<float>(height)};
-    sprite->mSvg = handle;
+    sprite->mVector = true;
+    sprite->mSvg = std::move(document);
     return sprite;
+}
+
+bool Sprite::EnsureDocument() {
+    if (mSvg) return true;
+    if (mSvgText.empty()) return false;
+    std::string reason;
+    mSvg = SvgDocument::Parse(mSvgText, reason);
+    if (!mSvg) Log::Error("Picture cannot be read: " + mName + ": " + reason);
+    mSvgText.clear();
+    mSvgText.shrink_to_fit();
+    return mSvg != nullptr;
+}
+
+SDL_Surface* Sprite::DecodeCooked(int pWidth, int pHeight) {
+    if (!mCooked) return nullptr;
+    const CookedRasters::Entry* entry = mCooked->Find(pWidth, pHeight);
+    if (!entry) return nullptr;
+    std::string reason;
+    SDL_Surface* surface = DecodeCookedSurface(*mCooked, *entry, reason);
+    if (!surface) {
+        LogDamagedCooked(*mCooked, reason);
+        mCooked.reset();
+    }
+    return surface;
 }
 
 std::shared_ptr<Sprite> Sprite::FromPixels(int pWidth, int pHeight, const uint32_t* pArgb, std::string pName) {
@@ -393,6 +403,11 @@ void Sprite::JoinPrepared() {
     if (!mPrepared.valid()) return;
     mPreparedSurvivedRelease = false;
     Prepared prepared = mPrepared.get();
+    if (prepared.cookedDamaged) {
+        LogDamagedCooked(*mCooked, prepared.error);
+        mCooked.reset();
+        return;
+    }
     if (!prepared.error.empty()) Log::Error(prepared.error);
     if (prepared.surface) {
         if (mVectorRasters.count(mPreparedKey))
@@ -403,17 +418,28 @@ void Sprite::JoinPrepared() {
 }
 
 void Sprite::PrepareAsync(float pScale) {
-    if (!mSvg || mPrepared.valid() || !(pScale > 0)) return;
+    if (!mVector || mPrepared.valid() || !(pScale > 0)) return;
     int width = 0, height = 0;
     uint64_t key = RasterKey(pScale, width, height);
     if (mVectorRasters.count(key)) return;
+    if (const CookedRasters::Entry* entry = mCooked ? mCooked->Find(width, height) : nullptr) {
+        mPreparedKey = key;
+        mPrepared = std::async(std::launch::async, [cooked = mCooked, entry = *entry] {
+            Prepared prepared;
+            prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
+            prepared.cookedDamaged = prepared.surface == nullptr;
+            return prepared;
+        });
+        return;
+    }
+    if (!EnsureDocument()) return;
     SDL_Surface* surface = NewArgbSurface(width, height);
     if (!surface) return;
     mPreparedKey = key;
-    mPrepared = std::async(std::launch::async, [handle = static_cast<RsvgHandle*>(mSvg), surface, name = mName] {
+    mPrepared = std::async(std::launch::async, [document = mSvg.get(), surface, name = mName] {
         Prepared prepared;
         prepared.surface = surface;
-        if (!RasteriseSvgInto(handle, surface, name, prepared.error)) {
+        if (!RasteriseSvgInto(*document, surface, name, prepared.error)) {
             SDL_FreeSurface(surface);
             prepared.surface = nullptr;
         }
@@ -423,7 +449,7 @@ void Sprite::PrepareAsync(float pScale) {
 
 Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     if (mPixels) return mPixels.get();
-    if (!mSvg) return nullptr;
+    if (!mVector) return nullptr;
     mLastScale = pScale;
     JoinPrepared();
     int width = 0, height = 0;
@@ -443,13 +469,18 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         nearest->lastUse = ++mNextRasterUse;
         return nearest;
     }
+    if (SDL_Surface* cooked = DecodeCooked(width, height)) {
+        mLastRasterFrame = pFrame;
+        return AddRaster(key, cooked);
+    }
+    if (!EnsureDocument()) return nullptr;
     std::string error;
     SDL_Surface* surface = NewArgbSurface(width, height);
     if (!surface) {
         Log::Error("Picture cannot be rasterised: " + mName);
         return nullptr;
     }
-    bool drawn = RasteriseSvgInto(static_cast<RsvgHandle*>(mSvg), surface, mName, error);
+    bool drawn = RasteriseSvgInto(*mSvg, surface, mName, error);
     if (!error.empty()) Log::Error(error);
     if (!drawn) {
         SDL_FreeSurface(surface);
@@ -460,7 +491,7 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
 }
 
 void Sprite::ReleaseRasters() {
-    if (!mSvg) return;
+    if (!mVector) return;
     // A raster being prepared for the next use survives one release (the others go); one still not taken in at the
     // next release was prepared for a use that never came, and goes too.
     if (mPrepared.valid() && !mPreparedSurvivedRelease)

@@ -17,12 +17,16 @@ struct SDL_Surface;
 
 namespace engine {
 
+class CookedRasters;
+class SvgDocument;
+
 // A sprite has a size in canvas units (its native size). A PNG's size is its pixel size; an SVG's size is its
 // intrinsic size (one SVG pixel per unit) and it is rasterised at the pixel size it is drawn at, so that it is
-// copied without resampling. While that size keeps changing (a scale tween) the nearest raster is stretched, and a
-// new raster is made at most every kSettleFrames frames; a few rasters are kept per sprite. Pixel sprites keep their
-// pixels on the CPU (ARGB8888, straight alpha, top row first); writing a region marks it for upload, and only that
-// region is sent to the texture at the next draw.
+// copied without resampling; a size cooked at build time (CookedRasters) is decoded instead, and the SVG itself is
+// parsed only when another size is asked for. While that size keeps changing (a scale tween) the nearest raster is
+// stretched, and a new raster is made at most every kSettleFrames frames; a few rasters are kept per sprite. Pixel
+// sprites keep their pixels on the CPU (ARGB8888, straight alpha, top row first); writing a region marks it for upload,
+// and only that region is sent to the texture at the next draw.
 class Sprite {
 public:
     // World units per canvas unit is 1 / kUnitsPerWorldUnit (23 world units span the 1920-unit canvas height).
@@ -61,7 +65,7 @@ public:
     const std::string& Name() const { return mName; }
     Vec2 Size() const { return mSize; }
     void SetSize(Vec2 pSize) { mSize = pSize; }
-    bool IsVector() const { return mSvg != nullptr; }
+    bool IsVector() const { return mVector; }
     Border GetBorder() const { return mBorder; }
     void SetBorder(Border pBorder) { mBorder = pBorder; }
 
@@ -132,11 +136,19 @@ private:
     Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface);
     // Takes in the worker's raster, waiting for it; afterwards the SVG handle is the main thread's again.
     void JoinPrepared();
+    // Parses the SVG kept as text while cooked rasters stood in for it; false (logged) when it cannot be.
+    bool EnsureDocument();
+    // The cooked raster of that size, decoded; none when there is none (or it is damaged: logged, and the cooked
+    // rasters are not used again).
+    SDL_Surface* DecodeCooked(int pWidth, int pHeight);
 
     std::string mName;
     Vec2 mSize;
     Border mBorder;
-    void* mSvg = nullptr; // RsvgHandle
+    bool mVector = false;
+    std::unique_ptr<SvgDocument> mSvg;
+    std::string mSvgText; // until parsed
+    std::shared_ptr<const CookedRasters> mCooked;
     std::unique_ptr<Raster> mPixels;
     std::map<uint64_t, std::unique_ptr<Raster>> mVectorRasters;
     uint64_t mNextRasterUse = 0;
@@ -146,6 +158,7 @@ private:
     struct Prepared {
         SDL_Surface* surface = nullptr;
         std::string error;
+        bool cookedDamaged = false;
     };
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;

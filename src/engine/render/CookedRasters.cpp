@@ -1,0 +1,183 @@
+#include "engine/render/CookedRasters.h"
+
+#include <zstd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "engine/io/Resources.h"
+
+namespace engine {
+
+namespace {
+constexpr char kMagic[8] = {'Q', 'B', 'R', 'A', 'S', 'T', 'E', 'R'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kMaxEntries = 64;
+constexpr int kMaxSide = 8192;
+constexpr int kCompressionLevel = 9;
+
+// Fixed-size little-endian records, as written on the machines the game builds on.
+struct FileHeader {
+    char magic[8];
+    uint32_t version;
+    uint32_t count;
+    uint64_t sourceHash;
+    double width, height;
+};
+struct FileEntry {
+    uint32_t width, height;
+    uint64_t offset, bytes;
+};
+static_assert(sizeof(FileHeader) == 40 && sizeof(FileEntry) == 24);
+
+struct FileCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+} // namespace
+
+uint64_t CookedRasters::HashSource(std::string_view pSvgText) {
+    uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
+    for (unsigned char c : pSvgText)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    return hash;
+}
+
+std::filesystem::path CookedRasters::FileFor(const std::filesystem::path& pSvgFile) {
+    const std::filesystem::path& rasters = Resources::RasterRoot();
+    if (rasters.empty()) return {};
+    std::filesystem::path relative = pSvgFile.lexically_relative(Resources::Root());
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return {};
+    std::filesystem::path file = rasters / relative;
+    file += kExtension;
+    return file;
+}
+
+CookedRasters::Status CookedRasters::Open(const std::filesystem::path& pFile, uint64_t pSourceHash,
+                                          std::string& pError) {
+    mFile = pFile;
+    mEntries.clear();
+    FilePtr file(std::fopen(pFile.c_str(), "rb"));
+    if (!file) return Status::Missing;
+    FileHeader header{};
+    if (std::fread(&header, sizeof header, 1, file.get()) != 1 || std::memcmp(header.magic, kMagic, 8) != 0 ||
+        header.version != kVersion || header.count == 0 || header.count > kMaxEntries ||
+        !(header.width > 0 && header.height > 0)) {
+        pError = "not a rasters file of this version";
+        return Status::Damaged;
+    }
+    if (header.sourceHash != pSourceHash) return Status::Stale;
+    std::vector<FileEntry> entries(header.count);
+    if (std::fread(entries.data(), sizeof(FileEntry), entries.size(), file.get()) != entries.size()) {
+        pError = "its index is cut short";
+        return Status::Damaged;
+    }
+    std::fseek(file.get(), 0, SEEK_END);
+    const uint64_t length = static_cast<uint64_t>(std::ftell(file.get()));
+    for (const FileEntry& e : entries) {
+        if (e.width == 0 || e.height == 0 || e.width > kMaxSide || e.height > kMaxSide || e.offset > length ||
+            e.bytes > length - e.offset) {
+            pError = "its index names pixels outside the file";
+            mEntries.clear();
+            return Status::Damaged;
+        }
+        mEntries.push_back({static_cast<int>(e.width), static_cast<int>(e.height), e.offset, e.bytes});
+    }
+    mWidth = header.width;
+    mHeight = header.height;
+    return Status::Ready;
+}
+
+const CookedRasters::Entry* CookedRasters::Find(int pWidth, int pHeight) const {
+    for (const Entry& e : mEntries)
+        if (e.width == pWidth && e.height == pHeight) return &e;
+    return nullptr;
+}
+
+bool CookedRasters::Decode(const Entry& pEntry, uint32_t* pArgb, std::string& pError) const {
+    FilePtr file(std::fopen(mFile.c_str(), "rb"));
+    std::vector<char> compressed(pEntry.bytes);
+    if (!file || std::fseek(file.get(), static_cast<long>(pEntry.offset), SEEK_SET) != 0 ||
+        std::fread(compressed.data(), 1, compressed.size(), file.get()) != compressed.size()) {
+        pError = "its pixels cannot be read";
+        return false;
+    }
+    const size_t expected = static_cast<size_t>(pEntry.width) * static_cast<size_t>(pEntry.height) * 4;
+    if (ZSTD_getFrameContentSize(compressed.data(), compressed.size()) != expected) {
+        pError = "its pixels have the wrong size";
+        return false;
+    }
+    size_t decoded = ZSTD_decompress(pArgb, expected, compressed.data(), compressed.size());
+    if (ZSTD_isError(decoded) || decoded != expected) {
+        pError = std::string("its pixels do not decode (") +
+                 (ZSTD_isError(decoded) ? ZSTD_getErrorName(decoded) : "short") + ")";
+        return false;
+    }
+    return true;
+}
+
+bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHash, double pWidth, double pHeight,
+                          const std::vector<Image>& pImages, std::string& pError) {
+    if (pImages.empty() || pImages.size() > kMaxEntries) {
+        pError = "between 1 and 64 rasters are written";
+        return false;
+    }
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    std::vector<std::vector<char>> blobs;
+    for (const Image& image : pImages) {
+        const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+        std::vector<char> blob(ZSTD_compressBound(bytes));
+        size_t written = ZSTD_compress2(context, blob.data(), blob.size(), image.pixels, bytes);
+        if (ZSTD_isError(written)) {
+            pError = std::string("cannot compress: ") + ZSTD_getErrorName(written);
+            ZSTD_freeCCtx(context);
+            return false;
+        }
+        blob.resize(written);
+        blobs.push_back(std::move(blob));
+    }
+    ZSTD_freeCCtx(context);
+
+    FileHeader header{};
+    std::memcpy(header.magic, kMagic, 8);
+    header.version = kVersion;
+    header.count = static_cast<uint32_t>(pImages.size());
+    header.sourceHash = pSourceHash;
+    header.width = pWidth;
+    header.height = pHeight;
+    std::vector<FileEntry> entries;
+    uint64_t offset = sizeof(FileHeader) + sizeof(FileEntry) * pImages.size();
+    for (size_t i = 0; i < pImages.size(); ++i) {
+        entries.push_back({static_cast<uint32_t>(pImages[i].width), static_cast<uint32_t>(pImages[i].height), offset,
+                           blobs[i].size()});
+        offset += blobs[i].size();
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(pFile.parent_path(), ec);
+    std::filesystem::path partial = pFile;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        out.write(reinterpret_cast<const char*>(entries.data()),
+                  static_cast<std::streamsize>(sizeof(FileEntry) * entries.size()));
+        for (const auto& blob : blobs)
+            out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
+        if (!out.flush()) {
+            pError = "cannot write " + partial.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(partial, pFile, ec);
+    if (ec) {
+        pError = "cannot write " + pFile.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

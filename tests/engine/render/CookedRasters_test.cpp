@@ -1,0 +1,155 @@
+// Rasters cooked at build time: the same pixels as rasterising, for every shipped SVG; pictures load through them;
+// a stale or damaged rasters file is logged and the SVG rasterised instead.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "engine/io/Resources.h"
+#include "engine/render/CookedRasters.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SvgDocument.h"
+#include "support/EngineFixture.h"
+#include "support/TempAssets.h"
+
+using namespace engine;
+
+namespace {
+std::string ReadAll(const std::filesystem::path& pFile) {
+    std::ifstream in(pFile, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<uint32_t> Rasterise(const std::string& pSvgText, int pWidth, int pHeight) {
+    std::string error;
+    auto document = SvgDocument::Parse(pSvgText, error);
+    EXPECT_TRUE(document) << error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(pWidth) * pHeight, 0u);
+    if (document) { EXPECT_TRUE(document->Render(pixels.data(), pWidth, pHeight, "test", error)) << error; }
+    return pixels;
+}
+
+bool SamePixels(const SDL_Surface* pSurface, const std::vector<uint32_t>& pExpected) {
+    if (!pSurface || pExpected.size() != static_cast<size_t>(pSurface->w) * pSurface->h) return false;
+    for (int y = 0; y < pSurface->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(pSurface->pixels) + y * pSurface->pitch,
+                        pExpected.data() + static_cast<size_t>(y) * pSurface->w, pSurface->w * 4u) != 0)
+            return false;
+    return true;
+}
+
+constexpr const char* kBadge = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">
+<rect width="20" height="20" fill="#f00"/><circle cx="30" cy="10" r="9" fill="#00f" fill-opacity="0.5"/></svg>)";
+} // namespace
+
+TEST(CookedRastersShipped, EveryShippedSvgIsCookedAndDecodesToTheRasterisedPixels) {
+    const std::filesystem::path assets = QB_SOURCE_ASSETS_DIR, rasters = QB_TEST_BINARY_DIR "/assets/rasters";
+    int checked = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(assets)) {
+        if (item.path().extension() != ".svg") continue;
+        const std::string text = ReadAll(item.path());
+        std::filesystem::path file = rasters / item.path().lexically_relative(assets);
+        file += CookedRasters::kExtension;
+        CookedRasters cooked;
+        std::string error;
+        ASSERT_EQ(cooked.Open(file, CookedRasters::HashSource(text), error), CookedRasters::Status::Ready)
+            << file << " " << error;
+        for (const CookedRasters::Entry& entry : cooked.Entries()) {
+            std::vector<uint32_t> decoded(static_cast<size_t>(entry.width) * entry.height);
+            ASSERT_TRUE(cooked.Decode(entry, decoded.data(), error)) << file << " " << error;
+            EXPECT_TRUE(decoded == Rasterise(text, entry.width, entry.height))
+                << item.path() << " at " << entry.width << "x" << entry.height;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+class CookedRastersTest : public EngineTest {
+protected:
+    CookedRastersTest() {
+        assets.Write("Image/Badge.svg", kBadge);
+        Resources::SetRasterRoot(assets.Root() / "rasters");
+    }
+    // Cooks the badge as the build step does: its own size and 80x40.
+    void Cook(const std::string& pSvgText) {
+        auto own = Rasterise(pSvgText, 40, 20), twice = Rasterise(pSvgText, 80, 40);
+        std::string error;
+        ASSERT_TRUE(CookedRasters::Write(RastersFile(), CookedRasters::HashSource(pSvgText), 40, 20,
+                                         {{40, 20, own.data()}, {80, 40, twice.data()}}, error))
+            << error;
+    }
+    std::filesystem::path RastersFile() const { return assets.Root() / "rasters/Image/Badge.svg.rasters"; }
+    void Damage(size_t pFromEnd) {
+        std::fstream file(RastersFile(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(-static_cast<std::streamoff>(pFromEnd), std::ios::end);
+        char c = 0;
+        file.read(&c, 1);
+        file.seekp(-static_cast<std::streamoff>(pFromEnd), std::ios::end);
+        c = static_cast<char>(c ^ 0x5A);
+        file.write(&c, 1);
+    }
+
+    TempAssets assets;
+    LogCapture log;
+};
+
+TEST_F(CookedRastersTest, CookedSizesAreDecodedAndOtherSizesRasterised) {
+    Cook(kBadge);
+    auto sprite = Sprite::Load("Image/Badge");
+    ASSERT_TRUE(sprite);
+    EXPECT_TRUE(sprite->IsVector());
+    EXPECT_EQ(sprite->Size(), (Vec2{40, 20}));
+    EXPECT_TRUE(SamePixels(sprite->RasterFor(1.0f), Rasterise(kBadge, 40, 20)));
+    EXPECT_TRUE(SamePixels(sprite->RasterFor(0.5f), Rasterise(kBadge, 20, 10))) << "not cooked: rasterised";
+    sprite->PrepareAsync(2.0f);
+    EXPECT_TRUE(SamePixels(sprite->RasterFor(2.0f), Rasterise(kBadge, 80, 40)));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(CookedRastersTest, StaleOrDamagedRastersAreLoggedAndTheSvgRasterised) {
+    const std::string changed = std::string(kBadge).replace(std::string(kBadge).find("#f00"), 4, "#0f0");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        LogLevel level;
+        const char* logged;
+        bool prepared; // the damaged size asked for ahead, on a worker
+    };
+    const std::vector<Case> cases = {
+        {"svg changed since", [&] { assets.Write("Image/Badge.svg", changed); }, LogLevel::Warning,
+         "Picture changed since its rasters were made", false},
+        {"pixels damaged", [&] { Damage(30); }, LogLevel::Error, "cannot be used", false},
+        {"pixels damaged, prepared ahead", [&] { Damage(30); }, LogLevel::Error, "cannot be used", true},
+        {"cut short", [&] { std::filesystem::resize_file(RastersFile(), 50); }, LogLevel::Error, "cannot be used",
+         false},
+        {"not a rasters file", [&] { std::ofstream(RastersFile()) << "<svg/>"; }, LogLevel::Error, "not a rasters file",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets.Write("Image/Badge.svg", kBadge);
+        Cook(kBadge);
+        c.spoil();
+        Resources::UnloadAll();
+        const std::string current = ReadAll(assets.Root() / "Image/Badge.svg");
+        LogCapture caught;
+        auto sprite = Sprite::Load("Image/Badge");
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->Size(), (Vec2{40, 20}));
+        if (c.prepared) sprite->PrepareAsync(2.0f);
+        EXPECT_TRUE(SamePixels(sprite->RasterFor(1.0f), Rasterise(current, 40, 20)));
+        // Once found unusable, the rasters are not tried again.
+        EXPECT_TRUE(SamePixels(sprite->RasterFor(2.0f), Rasterise(current, 80, 40)));
+        auto lines = caught.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].first, c.level);
+        EXPECT_NE(lines[0].second.find(c.logged), std::string::npos) << lines[0].second;
+    }
+}
