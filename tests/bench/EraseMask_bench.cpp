@@ -90,16 +90,18 @@ struct Setup {
     std::vector<uint32_t> upload;
 };
 
-// What one pointer move costs the game: stamps, progress, and the pixels to upload.
+// What one pointer move costs the game: stamps, progress, and the changed pixels copied into the masked
+// picture's frame (as the erasable picture does into its sprite before the upload of the changed rectangle).
 void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     Setup s;
     PointerPath path(s.mask);
+    std::vector<uint32_t> frame(static_cast<size_t>(kSide) * kSide);
     int64_t uploaded = 0;
     for (auto _ : state) {
         path.Move();
-        engine::PixelRect dirty = s.mask.TakeDirtyPixels(s.upload);
+        engine::PixelRect dirty = s.mask.TakeDirtySpans(frame.data(), kSide * 4);
         uploaded += static_cast<int64_t>(dirty.w) * dirty.h;
-        benchmark::DoNotOptimize(s.upload.data());
+        benchmark::DoNotOptimize(frame.data());
         benchmark::DoNotOptimize(s.lastProgress);
     }
     state.counters["upload_px"] = benchmark::Counter(static_cast<double>(uploaded) / state.iterations());

@@ -65,13 +65,14 @@ void EraseProgress::Recount() {
     mCounted.clear();
     mCountedTotal = mErasedCount = 0;
     if (!mMask || mMask->Empty()) return;
-    const int width = mMask->Width(), height = mMask->Height();
+    // Only the stored pixels: outside them the picture is transparent and nothing counts.
+    const PixelRect stored = mMask->StoredRect();
     // Alpha reaches the cut-off when alpha / 255 >= cut-off: from the least such alpha on (256: none does).
     int leastCounted = 0;
     if (mHasAlpha)
         while (leastCounted < 256 && !(static_cast<float>(leastCounted) / 255.0f >= mCutOff))
             ++leastCounted;
-    const size_t count = static_cast<size_t>(width) * height;
+    const size_t count = static_cast<size_t>(stored.w) * stored.h;
     mCounted.resize(count);
     const uint32_t* picture = mMask->PictureData();
     const int shift = mMask->PictureAlphaShift();
@@ -99,7 +100,8 @@ float EraseProgress::CountedFraction() const {
 
 void EraseProgress::OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) {
     if (!mInitialised || mCounted.empty()) return;
-    const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY) * mMask->Width() + pX;
+    const PixelRect stored = mMask->StoredRect();
+    const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY - stored.y) * stored.w + (pX - stored.x);
     mErasedCount += maskspans::ErasedDelta(pBefore, pAfter, counted, pCount, mErasedBelow);
 }
 
