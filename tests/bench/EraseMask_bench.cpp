@@ -96,6 +96,7 @@ void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     Setup s;
     PointerPath path(s.mask);
     std::vector<uint32_t> frame(static_cast<size_t>(kSide) * kSide);
+    s.mask.CopyMaskedPixels(s.mask.Bounds(), frame.data(), kSide * 4);
     int64_t uploaded = 0;
     for (auto _ : state) {
         path.Move();

@@ -72,6 +72,9 @@ bool EraseMask::SetPicture(const PixelView& pPicture, MaskExtent pExtent) {
     for (int y = 0; y < mBox.h; ++y)
         std::memcpy(mPicture.data() + static_cast<size_t>(y) * mBox.w, PictureRow(pPicture, mBox.y + y) + mBox.x,
                     static_cast<size_t>(mBox.w) * 4);
+    mAlpha = std::vector<uint8_t>(stored);
+    for (size_t i = 0; i < stored; ++i)
+        mAlpha[i] = static_cast<uint8_t>(mPicture[i] >> mAlphaShift);
     mMask = std::vector<uint8_t>(stored);
     mRowBefore.assign(mBox.w, 0);
     mRowDirtyBegin.assign(mBox.h, 0);
@@ -177,33 +180,27 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
     const bool erase = mMode == MaskMode::Erase;
     const int boxLeft = mBox.x, boxRight = mBox.x + mBox.w;
     bool changed = false;
+    maskspans::StampRow rows[kStampBatch];
     for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
-        int low = boxRight, high = boxLeft;
-        for (const PixelRect& stamp : mOrigins) {
-            int row = y - stamp.y;
-            if (row < 0 || row >= brushHeight) continue;
-            low = std::min(low, std::max(boxLeft, stamp.x + mScaledSpanBegin[row]));
-            high = std::max(high, std::min(boxRight, stamp.x + mScaledSpanEnd[row]));
-        }
-        if (low >= high) continue;
-        // Both rows are indexed by picture column minus boxLeft.
-        uint8_t* mask = mMask.data() + Index(boxLeft, y);
-        uint8_t* before = mRowBefore.data();
-        const int from = low - boxLeft, to = high - boxLeft;
-        std::memcpy(before + from, mask + from, to - from);
+        // Both the mask row and the copy of it are indexed by picture column minus boxLeft.
+        int low = boxRight, high = boxLeft, rowCount = 0;
         for (const PixelRect& stamp : mOrigins) {
             int row = y - stamp.y;
             if (row < 0 || row >= brushHeight) continue;
             int begin = std::max(stamp.x + mScaledSpanBegin[row], boxLeft),
                 end = std::min(stamp.x + mScaledSpanEnd[row], boxRight);
             if (begin >= end) continue;
-            const uint8_t* strength =
-                brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x);
-            if (erase)
-                maskspans::EraseSpan(mask + (begin - boxLeft), strength, end - begin);
-            else
-                maskspans::RestoreSpan(mask + (begin - boxLeft), strength, end - begin);
+            rows[rowCount++] = {brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x),
+                                begin - boxLeft, end - begin};
+            low = std::min(low, begin);
+            high = std::max(high, end);
         }
+        if (rowCount == 0) continue;
+        uint8_t* mask = mMask.data() + Index(boxLeft, y);
+        uint8_t* before = mRowBefore.data();
+        const int from = low - boxLeft, to = high - boxLeft;
+        std::memcpy(before + from, mask + from, to - from);
+        maskspans::BlendStampRows(mask, rows, rowCount, erase);
         const int first = maskspans::FirstDifference(before + from, mask + from, to - from);
         if (first < 0) continue;
         const int offset = from + first;
@@ -378,13 +375,13 @@ PixelRect EraseMask::TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes) {
     }
     const PixelRect dirty = mDirty.Intersect(mBox);
     uint8_t* frame = reinterpret_cast<uint8_t*>(pFrame);
+    auto rowStart = [&](int pY, int pX) { return frame + static_cast<size_t>(pY) * pFramePitchBytes + pX * 4; };
     for (int y = dirty.y; y < dirty.y + dirty.h; ++y) {
         int& begin = mRowDirtyBegin[y - mBox.y];
         int& end = mRowDirtyEnd[y - mBox.y];
         if (begin < end)
-            maskspans::MaskedCopy(mPicture.data() + Index(begin, y), mMask.data() + Index(begin, y),
-                                  frame + static_cast<size_t>(y) * pFramePitchBytes + static_cast<size_t>(begin) * 4,
-                                  end - begin, mAlphaShift);
+            maskspans::MaskedAlpha(mAlpha.data() + Index(begin, y), mMask.data() + Index(begin, y), rowStart(y, begin),
+                                   end - begin, mAlphaShift);
         begin = end = 0;
     }
     mDirty = {};

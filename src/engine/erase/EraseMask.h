@@ -77,6 +77,8 @@ public:
     const uint8_t* MaskData() const { return mMask.data(); }
     // The copied picture of StoredRect(), rows top first; the alpha byte at PictureAlphaShift().
     const uint32_t* PictureData() const { return mPicture.data(); }
+    // The alpha bytes of PictureData(), one per pixel.
+    const uint8_t* PictureAlphaData() const { return mAlpha.data(); }
     int PictureAlphaShift() const { return mAlphaShift; }
 
     // The brush shape; an empty brush logs an error and is refused. Its footprint on the picture is either
@@ -126,8 +128,8 @@ public:
     // Takes the dirty rectangle and copies its masked pixels, tightly packed, into pPixels.
     PixelRect TakeDirtyPixels(std::vector<uint32_t>& pPixels);
     // Takes the dirty rectangle and brings a whole-picture copy of the masked pixels (pixel (x, y) at byte
-    // y * pFramePitchBytes + x * 4 of pFrame, up to date before the changes) up to date by copying only each row's
-    // changed span. Returns the rectangle that changed.
+    // y * pFramePitchBytes + x * 4 of pFrame, as CopyMaskedPixels gave it before the changes) up to date: only the
+    // alpha bytes of each row's changed span are rewritten. Returns the rectangle that changed.
     PixelRect TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes);
 
     // One listener at a time (the progress measure); the previous one is told it is detached.
@@ -158,6 +160,7 @@ private:
     PixelRect mBox;                 // the stored pixels
     uint8_t mOutside = kVisible;    // what the mask reads as outside mBox
     std::vector<uint32_t> mPicture; // mBox's pixels
+    std::vector<uint8_t> mAlpha;    // their alpha bytes
     std::vector<uint8_t> mMask;     // mBox's mask
 
     EraseBrush mBrush;

@@ -74,12 +74,11 @@ void EraseProgress::Recount() {
             ++leastCounted;
     const size_t count = static_cast<size_t>(stored.w) * stored.h;
     mCounted.resize(count);
-    const uint32_t* picture = mMask->PictureData();
-    const int shift = mMask->PictureAlphaShift();
+    const uint8_t* alpha = mMask->PictureAlphaData();
     uint8_t* counted = mCounted.data();
     int64_t total = 0;
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t c = static_cast<int>((picture[i] >> shift) & 0xFF) >= leastCounted;
+        const uint8_t c = alpha[i] >= leastCounted;
         counted[i] = c;
         total += c;
     }

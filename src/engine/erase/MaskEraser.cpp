@@ -46,7 +46,10 @@ bool MaskEraser::Init() {
     mMasked = Sprite::FromPixels(raster->w, raster->h, nullptr, source->Name() + " (masked)");
     mMasked->SetSize(source->Size());
     // The new sprite is transparent black, as the masked picture is outside its stored box.
-    mMask.TakeDirtySpans(mMasked->Pixels(), raster->w * 4);
+    const PixelRect stored = mMask.StoredRect();
+    mMask.CopyMaskedPixels(stored, mMasked->Pixels() + static_cast<size_t>(stored.y) * raster->w + stored.x,
+                           raster->w * 4);
+    mMask.TakeDirtyRect();
     mMasked->MarkDirty(0, 0, raster->w, raster->h);
     surface->SetSprite(mMasked);
     return true;

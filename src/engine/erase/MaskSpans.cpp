@@ -102,6 +102,26 @@ __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, con
     }
     return i;
 }
+
+// MaskedAlpha eight pixels at a time; returns how many pixels it did.
+__attribute__((target("avx2"))) int MaskedAlphaAvx2(const uint8_t* pAlpha, const uint8_t* pMask, uint8_t* pInOut,
+                                                    int pCount, int pAlphaShift) {
+    const __m128i shift = _mm_cvtsi32_si128(pAlphaShift);
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(~(0xFFu << pAlphaShift)));
+    int i = 0;
+    for (; i + 8 <= pCount; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(pInOut + static_cast<size_t>(i) * 4);
+        __m256i alpha = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)));
+        __m256i mask = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pMask + i)));
+        __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(alpha, mask), half);
+        __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+        __m256i word =
+            _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(out), keep), _mm256_sll_epi32(scaled, shift));
+        _mm256_storeu_si256(out, word);
+    }
+    return i;
+}
 #endif
 
 } // namespace
@@ -144,6 +164,27 @@ void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
 #endif
     for (; i < pCount; ++i)
         if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
+}
+
+void BlendStampRows(uint8_t* pMaskRow, const StampRow* pRows, int pRowCount, bool pErase) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) {
+        for (int i = 0; i < pRowCount; ++i) {
+            const StampRow& row = pRows[i];
+            if (row.count < 32)
+                pErase ? EraseSpan(pMaskRow + row.begin, row.strength, row.count)
+                       : RestoreSpan(pMaskRow + row.begin, row.strength, row.count);
+            else if (pErase)
+                BlendSpanAvx2<true>(pMaskRow + row.begin, row.strength, row.count);
+            else
+                BlendSpanAvx2<false>(pMaskRow + row.begin, row.strength, row.count);
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < pRowCount; ++i)
+        pErase ? EraseSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count)
+               : RestoreSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count);
 }
 
 int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
@@ -267,6 +308,21 @@ void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int 
     for (; i < pCount; ++i) {
         uint32_t alpha = (pPicture[i] >> pAlphaShift) & 0xFF;
         uint32_t word = (pPicture[i] & ~alphaBits) | MultiplyAlpha(alpha, pMask[i]) << pAlphaShift;
+        std::memcpy(out + i * 4, &word, 4);
+    }
+}
+
+void MaskedAlpha(const uint8_t* pAlpha, const uint8_t* pMask, void* pInOut, int pCount, int pAlphaShift) {
+    uint8_t* out = static_cast<uint8_t*>(pInOut);
+    const uint32_t alphaBits = 0xFFu << pAlphaShift;
+    int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) i = MaskedAlphaAvx2(pAlpha, pMask, out, pCount, pAlphaShift);
+#endif
+    for (; i < pCount; ++i) {
+        uint32_t word;
+        std::memcpy(&word, out + i * 4, 4);
+        word = (word & ~alphaBits) | MultiplyAlpha(pAlpha[i], pMask[i]) << pAlphaShift;
         std::memcpy(out + i * 4, &word, 4);
     }
 }

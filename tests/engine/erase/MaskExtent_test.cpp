@@ -39,8 +39,8 @@ struct Side {
         progress.SetCutOff(0.33f);
         progress.SetMask(&mask);
         progress.Init();
-        frame.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-        mask.TakeDirtySpans(frame.data(), kWidth * 4);
+        frame = Copied();
+        mask.TakeDirtyRect();
     }
     // The whole masked picture as CopyMaskedPixels gives it.
     std::vector<uint32_t> Copied() const {
@@ -136,35 +136,39 @@ TEST(MaskExtentTest, VisibleBoxMaskMatchesTheWholeMaskThroughStrokesAndResets) {
     }
 }
 
-TEST(MaskExtentTest, ChangedSpansCopyOnlyWhatChangedAndLeaveTheRestOfTheFrame) {
+TEST(MaskExtentTest, ChangedSpansRewriteOnlyTheAlphaOfWhatChanged) {
     Picture picture = erasetest::Opaque(kWidth, kHeight, PixelLayout::Argb8888);
     EraseMask mask;
     mask.SetBrushSize(10);
     mask.SetPicture(picture.View());
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0);
-    EXPECT_EQ(mask.TakeDirtySpans(frame.data(), kWidth * 4), mask.Bounds());
-    // A diagonal line: its dirty rectangle is far larger than the spans that changed, which alone are written.
-    const uint32_t kUntouched = 0x12345678u;
-    std::fill(frame.begin(), frame.end(), kUntouched);
+    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
+    mask.CopyMaskedPixels(mask.Bounds(), frame.data(), kWidth * 4);
+    EXPECT_EQ(mask.TakeDirtyRect(), mask.Bounds());
+    // Every alpha byte marked: those the spans rewrite lose the mark. A diagonal line's dirty rectangle is far
+    // larger than the spans that changed.
+    const uint32_t kMark = 0x7Fu << 24;
+    for (uint32_t& word : frame)
+        word = (word & 0x00FFFFFFu) | kMark;
     mask.StampLine({10, 10}, {100, 80});
     const PixelRect dirty = mask.TakeDirtySpans(frame.data(), kWidth * 4);
     ASSERT_FALSE(dirty.Empty());
     std::vector<uint32_t> expected(frame.size());
     mask.CopyMaskedPixels(mask.Bounds(), expected.data(), kWidth * 4);
-    int written = 0, wrong = 0;
+    int rewritten = 0, wrong = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const uint32_t got = frame[y * kWidth + x];
-            if (got == kUntouched) {
-                wrong += mask.MaskAt(x, y) != EraseMask::kVisible; // a changed pixel was left out
-                continue;
+            const uint32_t got = frame[y * kWidth + x], want = expected[y * kWidth + x];
+            wrong += (got & 0x00FFFFFFu) != (want & 0x00FFFFFFu);             // colour bytes kept
+            wrong += mask.MaskAt(x, y) != EraseMask::kVisible && got != want; // every change copied
+            const bool inDirty = x >= dirty.x && y >= dirty.y && x < dirty.x + dirty.w && y < dirty.y + dirty.h;
+            if ((got & 0xFF000000u) != kMark) {
+                ++rewritten;
+                wrong += !inDirty || got != want;
             }
-            ++written;
-            wrong += got != expected[y * kWidth + x];
-            wrong += x < dirty.x || y < dirty.y || x >= dirty.x + dirty.w || y >= dirty.y + dirty.h;
         }
     EXPECT_EQ(wrong, 0);
-    EXPECT_LT(written, dirty.w * dirty.h / 2);
+    EXPECT_GT(rewritten, 0);
+    EXPECT_LT(rewritten, dirty.w * dirty.h / 2);
     // Taken: nothing is left to copy.
     EXPECT_TRUE(mask.TakeDirtySpans(frame.data(), kWidth * 4).Empty());
     EXPECT_TRUE(mask.DirtyRect().Empty());

@@ -2,6 +2,7 @@
 // offsets, so both the vector body and the scalar tail are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -117,4 +118,30 @@ TEST(MaskSpansTest, MaskedCopyScalesOnlyTheAlphaByteWithExactRounding) {
     for (int a = 0; a < 256; ++a)
         for (int m = 0; m < 256; ++m)
             ASSERT_EQ(out[a * 256 + m] >> 24, static_cast<uint32_t>((a * m + 127) / 255)) << a << "*" << m;
+}
+
+TEST(MaskSpansTest, MaskedAlphaOverThePictureGivesTheMaskedCopy) {
+    std::mt19937 random(4);
+    for (int shift : {0, 24}) {
+        for (int count : {0, 1, 7, 8, 9, 16, 23, 37}) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + " count " + std::to_string(count));
+            std::vector<uint32_t> picture(count);
+            for (auto& word : picture)
+                word = static_cast<uint32_t>(random());
+            std::vector<uint8_t> alpha(count);
+            for (int i = 0; i < count; ++i)
+                alpha[i] = static_cast<uint8_t>(picture[i] >> shift);
+            auto mask = EdgyBytes(random, count);
+            std::vector<uint8_t> copied(count * 4), updated(count * 4 + 1, 0xAB);
+            maskspans::MaskedCopy(picture.data(), mask.data(), copied.data(), count, shift);
+            // The words as they were (another alpha in them), one byte off alignment.
+            for (int i = 0; i < count; ++i) {
+                uint32_t stale = picture[i] ^ (0x5Au << shift);
+                std::memcpy(updated.data() + 1 + i * 4, &stale, 4);
+            }
+            maskspans::MaskedAlpha(alpha.data(), mask.data(), updated.data() + 1, count, shift);
+            EXPECT_EQ(updated[0], 0xAB);
+            EXPECT_TRUE(std::equal(copied.begin(), copied.end(), updated.begin() + 1));
+        }
+    }
 }
