@@ -159,4 +159,24 @@ void BM_ResetRecountAndFullCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ResetRecountAndFullCopy)->Unit(benchmark::kMillisecond);
 
+// Setting up an erasable part: the mask over a 1080x1080 cover picture whose drawing fills the middle third, with
+// its progress counted. Argument 0: the whole picture kept (the baseline); 1: only its visible box.
+void BM_EraseMaskSetup(benchmark::State& state) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0);
+    for (int y = 360; y < 720; ++y)
+        for (int x = 300; x < 780; ++x)
+            pixels[y * kSide + x] = engine::PackPixel({uint8_t(x), uint8_t(y), 90, 255}, engine::PixelLayout::Argb8888);
+    const engine::PixelView view{pixels.data(), kSide, kSide, 0, engine::PixelLayout::Argb8888};
+    const engine::MaskExtent extent = state.range(0) == 1 ? engine::MaskExtent::VisibleBox : engine::MaskExtent::Whole;
+    for (auto _ : state) {
+        EraseMask mask;
+        mask.SetPicture(view, extent);
+        engine::EraseProgress progress;
+        progress.SetMask(&mask);
+        progress.Init();
+        benchmark::DoNotOptimize(progress.CountedPixels());
+    }
+}
+BENCHMARK(BM_EraseMaskSetup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace

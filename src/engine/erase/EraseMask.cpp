@@ -36,11 +36,18 @@ PixelRect VisibleBox(const PixelView& pPicture) {
     int left = pPicture.width, right = 0, top = pPicture.height, bottom = 0;
     for (int y = 0; y < pPicture.height; ++y) {
         const uint32_t* row = PictureRow(pPicture, y);
+        // Eight words at a time over the transparent run, most of a cover's rows being empty.
         int first = 0;
+        while (first + 8 <= pPicture.width && (row[first] | row[first + 1] | row[first + 2] | row[first + 3] |
+                                               row[first + 4] | row[first + 5] | row[first + 6] | row[first + 7]) == 0)
+            first += 8;
         while (first < pPicture.width && row[first] == 0)
             ++first;
         if (first == pPicture.width) continue;
         int last = pPicture.width - 1;
+        while (last - 8 >= first && (row[last] | row[last - 1] | row[last - 2] | row[last - 3] | row[last - 4] |
+                                     row[last - 5] | row[last - 6] | row[last - 7]) == 0)
+            last -= 8;
         while (last > first && row[last] == 0)
             --last;
         left = std::min(left, first);
