@@ -20,7 +20,6 @@ void EraseProgress::SetMask(EraseMask* pMask) {
     mMask = pMask;
     if (mMask) mMask->SetListener(this);
     mInitialised = false;
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
 }
 
@@ -62,35 +61,37 @@ void EraseProgress::Init() {
 }
 
 void EraseProgress::Recount() {
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
+    mLeastCounted = 256;
     if (!mMask || mMask->Empty()) return;
-    // Only the stored pixels: outside them the picture is transparent and nothing counts.
-    const PixelRect stored = mMask->StoredRect();
     // Alpha reaches the cut-off when alpha / 255 >= cut-off: from the least such alpha on (256: none does).
     int leastCounted = 0;
     if (mHasAlpha)
         while (leastCounted < 256 && !(static_cast<float>(leastCounted) / 255.0f >= mCutOff))
             ++leastCounted;
+    mLeastCounted = leastCounted;
+    // Only the stored pixels: outside them the picture is transparent and nothing counts.
+    const PixelRect stored = mMask->StoredRect();
     const size_t count = static_cast<size_t>(stored.w) * stored.h;
-    mCounted.resize(count);
     const uint8_t* alpha = mMask->PictureAlphaData();
-    uint8_t* counted = mCounted.data();
     int64_t total = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t c = alpha[i] >= leastCounted;
-        counted[i] = c;
-        total += c;
-    }
+    for (size_t i = 0; i < count; ++i)
+        total += alpha[i] >= leastCounted;
     mCountedTotal = static_cast<int>(total);
     CountErased();
 }
 
 void EraseProgress::CountErased() {
     mErasedCount = 0;
-    if (mCounted.empty()) return;
-    mErasedCount =
-        maskspans::CountErased(mMask->MaskData(), mCounted.data(), static_cast<int>(mCounted.size()), mErasedBelow);
+    if (!mMask || mMask->Empty() || mCountedTotal == 0) return;
+    const PixelRect stored = mMask->StoredRect();
+    const size_t count = static_cast<size_t>(stored.w) * stored.h;
+    const uint8_t* alpha = mMask->PictureAlphaData();
+    const uint8_t* mask = mMask->MaskData();
+    int64_t erased = 0;
+    for (size_t i = 0; i < count; ++i)
+        erased += (alpha[i] >= mLeastCounted) & (mask[i] < mErasedBelow);
+    mErasedCount = static_cast<int>(erased);
 }
 
 float EraseProgress::CountedFraction() const {
@@ -98,10 +99,10 @@ float EraseProgress::CountedFraction() const {
 }
 
 void EraseProgress::OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) {
-    if (!mInitialised || mCounted.empty()) return;
+    if (!mInitialised || !mMask || mCountedTotal == 0) return;
     const PixelRect stored = mMask->StoredRect();
-    const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY - stored.y) * stored.w + (pX - stored.x);
-    mErasedCount += maskspans::ErasedDelta(pBefore, pAfter, counted, pCount, mErasedBelow);
+    const uint8_t* alpha = mMask->PictureAlphaData() + static_cast<size_t>(pY - stored.y) * stored.w + (pX - stored.x);
+    mErasedCount += maskspans::ErasedDeltaWhereAlpha(pBefore, pAfter, alpha, mLeastCounted, pCount, mErasedBelow);
 }
 
 void EraseProgress::OnMaskRewritten(bool pNewPicture) {
@@ -119,7 +120,6 @@ void EraseProgress::OnMaskChangeDone() {
 void EraseProgress::OnMaskDetached() {
     mMask = nullptr;
     mInitialised = false;
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
 }
 

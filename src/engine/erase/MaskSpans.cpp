@@ -1,5 +1,6 @@
 #include "engine/erase/MaskSpans.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -37,6 +38,13 @@ inline int64_t SumLanes(__m128i pSums) {
 #endif
 
 #if defined(QB_MASKSPANS_AVX2)
+// Loaded from kTailLanes32 + n (n in 1..31): the last n of 32 lanes 0xFF, the others 0.
+constexpr uint8_t kTailLanes32[64] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                      0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 bool HasAvx2() {
     static const bool sHas = __builtin_cpu_supports("avx2");
     return sHas;
@@ -74,6 +82,51 @@ __attribute__((target("avx2"))) int ErasedDeltaAvx2(const uint8_t* pBefore, cons
             gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
         lostSums = _mm256_add_epi64(
             lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
+    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
+    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
+// ErasedDeltaWhereAlpha's count over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int ErasedDeltaWhereAlphaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
+                                                              const uint8_t* pAlpha, uint8_t pLeastAlpha, int pCount,
+                                                              uint8_t pThreshold, int64_t& pGained, int64_t& pLost) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    const __m256i least = _mm256_set1_epi8(static_cast<char>(pLeastAlpha)), one = _mm256_set1_epi8(1);
+    __m256i gainedSums = zero, lostSums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+    }
+    if (i < pCount) {
+        // The last 32 bytes with the lanes counted above masked off.
+        const int rest = pCount - i;
+        i = pCount - 32;
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
+        counted = _mm256_and_si256(counted, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes32 + rest)));
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+        i = pCount;
     }
     int64_t lanes[4];
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
@@ -261,6 +314,50 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
         bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;
         gained += pCounted[i] & (after & !before);
         lost += pCounted[i] & (before & !after);
+    }
+    return static_cast<int>(gained - lost);
+}
+
+int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pAlpha, int pLeastAlpha,
+                          int pCount, uint8_t pThreshold) {
+    if (pThreshold == 0 || pLeastAlpha > 255) return 0; // nothing is below 0, or nothing counts
+    const uint8_t least = static_cast<uint8_t>(std::max(0, pLeastAlpha));
+    int64_t gained = 0, lost = 0;
+    int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2())
+        i = ErasedDeltaWhereAlphaAvx2(pBefore, pAfter, pAlpha, least, pCount, pThreshold, gained, lost);
+#endif
+#if defined(__SSE2__)
+    if (i < pCount && pCount >= 16) {
+        const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+        const __m128i leastLanes = _mm_set1_epi8(static_cast<char>(least)), one = _mm_set1_epi8(1);
+        __m128i gainedSums = zero, lostSums = zero;
+        auto add = [&](int pAt, __m128i pLanes) {
+            __m128i before = AtMost(Load(pBefore + pAt), max), after = AtMost(Load(pAfter + pAt), max);
+            __m128i alpha = Load(pAlpha + pAt);
+            __m128i counted =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(alpha, leastLanes), alpha), one), pLanes);
+            gainedSums =
+                _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
+            lostSums =
+                _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+        };
+        for (; i + 16 <= pCount; i += 16)
+            add(i, _mm_set1_epi8(-1));
+        if (i < pCount) { // the last 16 bytes with the lanes counted above masked off
+            add(pCount - 16, Load(kTailLanes + (pCount - i)));
+            i = pCount;
+        }
+        gained += SumLanes(gainedSums);
+        lost += SumLanes(lostSums);
+    }
+#endif
+    for (; i < pCount; ++i) {
+        const bool counted = pAlpha[i] >= least;
+        const bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;
+        gained += counted & after & !before;
+        lost += counted & before & !after;
     }
     return static_cast<int>(gained - lost);
 }

@@ -26,6 +26,9 @@ int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount);
 
 // Change of the number of counted pixels (pCounted 0 or 1) whose value is below pThreshold.
 int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+// The same where the pixels that count are those whose pAlpha reaches pLeastAlpha (above 255: none).
+int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pAlpha, int pLeastAlpha,
+                          int pCount, uint8_t pThreshold);
 // Counted pixels whose value is below pThreshold.
 int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
 

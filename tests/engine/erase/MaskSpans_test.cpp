@@ -80,6 +80,16 @@ TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
             auto t = static_cast<uint8_t>(threshold);
             EXPECT_EQ(maskspans::ErasedDelta(before.data(), after.data(), counted.data(), count, t), delta);
             EXPECT_EQ(maskspans::CountErased(after.data(), counted.data(), count, t), erased);
+            // Counted by picture alpha instead: the pixels whose alpha reaches the least counted one.
+            auto alpha = EdgyBytes(random, count);
+            for (int least : {0, 1, 85, 255, 256}) {
+                int alphaDelta = 0;
+                for (int i = 0; i < count; ++i)
+                    alphaDelta += (alpha[i] >= least) * ((after[i] < threshold) - (before[i] < threshold));
+                EXPECT_EQ(maskspans::ErasedDeltaWhereAlpha(before.data(), after.data(), alpha.data(), least, count, t),
+                          alphaDelta)
+                    << "least " << least;
+            }
         }
     }
 }
