@@ -87,11 +87,8 @@ void EraseProgress::CountErased() {
     const PixelRect stored = mMask->StoredRect();
     const size_t count = static_cast<size_t>(stored.w) * stored.h;
     const uint8_t* alpha = mMask->PictureAlphaData();
-    const uint8_t* mask = mMask->MaskData();
-    int64_t erased = 0;
-    for (size_t i = 0; i < count; ++i)
-        erased += (alpha[i] >= mLeastCounted) & (mask[i] < mErasedBelow);
-    mErasedCount = static_cast<int>(erased);
+    mErasedCount = maskspans::CountErasedWhereAlpha(mMask->MaskData(), alpha, mLeastCounted, static_cast<int>(count),
+                                                    mErasedBelow);
 }
 
 float EraseProgress::CountedFraction() const {

@@ -45,7 +45,7 @@ bool MaskEraser::Init() {
     mFrame.pixelHeight = raster->h;
     mMasked = Sprite::FromPixels(raster->w, raster->h, nullptr, source->Name() + " (masked)");
     mMasked->SetSize(source->Size());
-    // The new sprite is transparent black, as the masked picture is outside its stored box.
+    // The new sprite is transparent black, which is what the masked picture is outside its stored box.
     const PixelRect stored = mMask.StoredRect();
     mMask.CopyMaskedPixels(stored, mMasked->Pixels() + static_cast<size_t>(stored.y) * raster->w + stored.x,
                            raster->w * 4);

@@ -362,6 +362,29 @@ int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const u
     return static_cast<int>(gained - lost);
 }
 
+int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeastAlpha, int pCount,
+                          uint8_t pThreshold) {
+    if (pThreshold == 0 || pLeastAlpha > 255) return 0;
+    const uint8_t least = static_cast<uint8_t>(std::max(0, pLeastAlpha));
+    int64_t erased = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+    const __m128i leastLanes = _mm_set1_epi8(static_cast<char>(least)), one = _mm_set1_epi8(1);
+    __m128i sums = zero;
+    for (; i + 16 <= pCount; i += 16) {
+        const __m128i alpha = Load(pAlpha + i);
+        const __m128i counted = _mm_cmpeq_epi8(_mm_max_epu8(alpha, leastLanes), alpha);
+        sums = _mm_add_epi64(
+            sums, _mm_sad_epu8(_mm_and_si128(_mm_and_si128(AtMost(Load(pMask + i), max), counted), one), zero));
+    }
+    erased = SumLanes(sums);
+#endif
+    for (; i < pCount; ++i)
+        erased += (pAlpha[i] >= least) & (pMask[i] < pThreshold);
+    return static_cast<int>(erased);
+}
+
 int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold) {
     if (pThreshold == 0) return 0;
     int64_t erased = 0;

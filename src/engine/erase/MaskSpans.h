@@ -31,6 +31,8 @@ int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const u
                           int pCount, uint8_t pThreshold);
 // Counted pixels whose value is below pThreshold.
 int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+// The same where the pixels that count are those whose pAlpha reaches pLeastAlpha (above 255: none).
+int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeastAlpha, int pCount, uint8_t pThreshold);
 
 // Picture words with their alpha byte (at pAlphaShift) multiplied by the mask: round(alpha * mask / 255).
 // pOut may be unaligned.

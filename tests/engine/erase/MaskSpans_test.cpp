@@ -89,6 +89,11 @@ TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
                 EXPECT_EQ(maskspans::ErasedDeltaWhereAlpha(before.data(), after.data(), alpha.data(), least, count, t),
                           alphaDelta)
                     << "least " << least;
+                int alphaErased = 0;
+                for (int i = 0; i < count; ++i)
+                    alphaErased += alpha[i] >= least && after[i] < threshold;
+                EXPECT_EQ(maskspans::CountErasedWhereAlpha(after.data(), alpha.data(), least, count, t), alphaErased)
+                    << "least " << least;
             }
         }
     }
