@@ -91,16 +91,24 @@ struct Setup {
 };
 
 // What one pointer move costs the game: stamps, progress, and the changed pixels copied into the masked
-// picture's frame (as the erasable picture does into its sprite before the upload of the changed rectangle).
+// picture's frame, as the erasable picture does into its sprite before the upload of the changed rectangle.
+// Argument 0: the whole dirty rectangle copied (the baseline); 1: each row's changed span, its alpha bytes only.
 void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     Setup s;
     PointerPath path(s.mask);
     std::vector<uint32_t> frame(static_cast<size_t>(kSide) * kSide);
     s.mask.CopyMaskedPixels(s.mask.Bounds(), frame.data(), kSide * 4);
+    const bool spans = state.range(0) == 1;
     int64_t uploaded = 0;
     for (auto _ : state) {
         path.Move();
-        engine::PixelRect dirty = s.mask.TakeDirtySpans(frame.data(), kSide * 4);
+        engine::PixelRect dirty;
+        if (spans) {
+            dirty = s.mask.TakeDirtySpans(frame.data(), kSide * 4);
+        } else {
+            dirty = s.mask.TakeDirtyRect();
+            s.mask.CopyMaskedPixels(dirty, frame.data() + static_cast<size_t>(dirty.y) * kSide + dirty.x, kSide * 4);
+        }
         uploaded += static_cast<int64_t>(dirty.w) * dirty.h;
         benchmark::DoNotOptimize(frame.data());
         benchmark::DoNotOptimize(s.lastProgress);
@@ -108,6 +116,8 @@ void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     state.counters["upload_px"] = benchmark::Counter(static_cast<double>(uploaded) / state.iterations());
 }
 BENCHMARK(BM_PointerMoveStampProgressAndCopy)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -136,6 +136,27 @@ __attribute__((target("avx2"))) int ErasedDeltaWhereAlphaAvx2(const uint8_t* pBe
     return i;
 }
 
+// CountErasedWhereAlpha over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int CountErasedWhereAlphaAvx2(const uint8_t* pMask, const uint8_t* pAlpha,
+                                                              uint8_t pLeastAlpha, int pCount, uint8_t pThreshold,
+                                                              int64_t& pErased) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    const __m256i least = _mm256_set1_epi8(static_cast<char>(pLeastAlpha)), one = _mm256_set1_epi8(1);
+    __m256i sums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pMask + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        __m256i erased = _mm256_cmpeq_epi8(_mm256_min_epu8(mask, max), mask);
+        __m256i counted = _mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(erased, counted), one), zero));
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sums);
+    pErased += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
 // The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
 __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, const uint8_t* pMask, uint8_t* pOut,
                                                    int pCount, int pAlphaShift) {
@@ -368,6 +389,9 @@ int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeas
     const uint8_t least = static_cast<uint8_t>(std::max(0, pLeastAlpha));
     int64_t erased = 0;
     int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) i = CountErasedWhereAlphaAvx2(pMask, pAlpha, least, pCount, pThreshold, erased);
+#endif
 #if defined(__SSE2__)
     const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
     const __m128i leastLanes = _mm_set1_epi8(static_cast<char>(least)), one = _mm_set1_epi8(1);
@@ -378,7 +402,7 @@ int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeas
         sums = _mm_add_epi64(
             sums, _mm_sad_epu8(_mm_and_si128(_mm_and_si128(AtMost(Load(pMask + i), max), counted), one), zero));
     }
-    erased = SumLanes(sums);
+    erased += SumLanes(sums);
 #endif
     for (; i < pCount; ++i)
         erased += (pAlpha[i] >= least) & (pMask[i] < pThreshold);
