@@ -58,14 +58,14 @@ public:
         }
         return std::static_pointer_cast<T>(entry.object);
     }
-    // Releases (ReleaseUnused calls) an object that can release memory may stay unused before the cache lets it go
-    // altogether; its entry stays and the next request loads it again.
+    // ReleaseUnused calls in a row that may find an object that gives back memory unused before the cache lets it go
+    // altogether; its entry stays, and the next request loads it again.
     static constexpr int kIdleReleasesBeforeDropped = 2;
 
     size_t Count() const { return mEntries.size(); }
     // Lets every cached object that nothing outside the cache holds drop what it can rebuild (a picture's pixels
-    // and textures): the next request answers the same object. One left unused that long is dropped (a picture's
-    // parsed document goes too), so the objects of levels played long ago do not add up.
+    // and textures): the next request answers the same object. One found unused kIdleReleasesBeforeDropped times in
+    // a row is let go (a picture's parsed document with it), so the objects of levels played long ago do not add up.
     void ReleaseUnused() {
         for (auto& [path, entry] : mEntries) {
             if (!entry.release || !entry.object) continue;
