@@ -383,6 +383,17 @@ PixelRect EraseMask::TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes) {
     const PixelRect dirty = mDirty.Intersect(mBox);
     uint8_t* frame = reinterpret_cast<uint8_t*>(pFrame);
     auto rowStart = [&](int pY, int pX) { return frame + static_cast<size_t>(pY) * pFramePitchBytes + pX * 4; };
+    // The frame's rows lie far apart and are seldom in the cache: all their lines are asked for first, so that
+    // they arrive together rather than one row's after the other's.
+    constexpr int kLine = 64;
+    for (int y = dirty.y; y < dirty.y + dirty.h; ++y) {
+        const int begin = mRowDirtyBegin[y - mBox.y], end = mRowDirtyEnd[y - mBox.y];
+        if (begin >= end) continue;
+        const uint8_t* last = rowStart(y, end - 1);
+        for (const uint8_t* line = rowStart(y, begin); line < last; line += kLine)
+            __builtin_prefetch(line, 1);
+        __builtin_prefetch(last, 1);
+    }
     for (int y = dirty.y; y < dirty.y + dirty.h; ++y) {
         int& begin = mRowDirtyBegin[y - mBox.y];
         int& end = mRowDirtyEnd[y - mBox.y];
