@@ -45,18 +45,40 @@ public:
                 release = [](void* pObject) { ResourceLoader<T>::ReleaseUnused(*static_cast<T*>(pObject)); };
             it = mEntries.emplace(pPath, Entry{&typeid(T), std::move(loaded), release}).first;
         }
-        if (*it->second.type != typeid(T)) {
+        Entry& entry = it->second;
+        if (*entry.type != typeid(T)) {
             LogOtherType(pPath);
             return nullptr;
         }
-        return std::static_pointer_cast<T>(it->second.object);
+        entry.idleReleases = 0;
+        if (entry.dropped) {
+            entry.dropped = false;
+            entry.object = ResourceLoader<T>::Load(pPath);
+            if (!entry.object) LogMissing(pPath);
+        }
+        return std::static_pointer_cast<T>(entry.object);
     }
+    // ReleaseUnused calls in a row that may find an object that gives back memory unused before the cache lets it go
+    // altogether; its entry stays, and the next request loads it again.
+    static constexpr int kIdleReleasesBeforeDropped = 2;
+
     size_t Count() const { return mEntries.size(); }
     // Lets every cached object that nothing outside the cache holds drop what it can rebuild (a picture's pixels
-    // and textures); the entries stay, so the next request answers the same object.
+    // and textures): the next request answers the same object. One found unused kIdleReleasesBeforeDropped times in
+    // a row is let go (a picture's parsed document with it), so the objects of levels played long ago do not add up.
     void ReleaseUnused() {
-        for (auto& [path, entry] : mEntries)
-            if (entry.release && entry.object && entry.object.use_count() == 1) entry.release(entry.object.get());
+        for (auto& [path, entry] : mEntries) {
+            if (!entry.release || !entry.object) continue;
+            if (entry.object.use_count() > 1) {
+                entry.idleReleases = 0;
+                continue;
+            }
+            entry.release(entry.object.get());
+            if (++entry.idleReleases >= kIdleReleasesBeforeDropped) {
+                entry.object.reset();
+                entry.dropped = true;
+            }
+        }
     }
 
 private:
@@ -64,6 +86,8 @@ private:
         const std::type_info* type;
         std::shared_ptr<void> object;
         void (*release)(void*) = nullptr;
+        int idleReleases = 0; // releases in a row that found the object unused
+        bool dropped = false; // let go while unused: loaded again on request (a failed load stays null)
     };
     static void LogMissing(const std::string& pPath);
     static void LogOtherType(const std::string& pPath);

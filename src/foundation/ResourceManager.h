@@ -1,4 +1,4 @@
-// The game's caching resource loader: one object per path, kept for the process.
+// The game's caching resource loader: one entry per path, kept for the process.
 #pragma once
 
 #include <memory>
@@ -17,8 +17,9 @@ public:
     [[noreturn]] void LoadResource(const std::string& pPath);
 
     size_t CachedCount() const { return mResDic.Count(); }
-    // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next).
-    // The freed pixels go back to the system rather than staying with the allocator (on a worker thread).
+    // Pictures no scene uses give back their pixels and textures (an SVG is rasterised again when drawn next); one
+    // still unused at the next call is let go and read again when asked for. The freed pixels go back to the
+    // system rather than staying with the allocator (on a worker thread).
     void ReleaseUnused();
 
 private:

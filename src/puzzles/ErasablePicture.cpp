@@ -49,6 +49,9 @@ void ErasablePicture::Init() {
     mCard->SetMode(mEraserMode == 1 ? engine::MaskMode::Restore : engine::MaskMode::Erase);
     mProgress->SetHasAlpha(mHasAlpha);
     if (mHasAlpha) mProgress->SetCutOff(MaskProgressCutOffValue);
+    // Transparent pixels neither show nor count then, so the mask keeps only the picture's visible box.
+    const bool transparentCounts = !mHasAlpha || !(MaskProgressCutOffValue > 0);
+    mCard->SetMaskExtent(transparentCounts ? engine::MaskExtent::Whole : engine::MaskExtent::VisibleBox);
     if (!mCard->Init()) return;
     mProgress->SetMaskEraser(mCard.Get());
     mProgress->Init();

@@ -90,21 +90,34 @@ struct Setup {
     std::vector<uint32_t> upload;
 };
 
-// What one pointer move costs the game: stamps, progress, and the pixels to upload.
+// What one pointer move costs the game: stamps, progress, and the changed pixels copied into the masked
+// picture's frame, as the erasable picture does into its sprite before the upload of the changed rectangle.
+// Argument 0: the whole dirty rectangle copied (the baseline); 1: each row's changed span, its alpha bytes only.
 void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
     Setup s;
     PointerPath path(s.mask);
+    std::vector<uint32_t> frame(static_cast<size_t>(kSide) * kSide);
+    s.mask.CopyMaskedPixels(s.mask.Bounds(), frame.data(), kSide * 4);
+    const bool spans = state.range(0) == 1;
     int64_t uploaded = 0;
     for (auto _ : state) {
         path.Move();
-        engine::PixelRect dirty = s.mask.TakeDirtyPixels(s.upload);
+        engine::PixelRect dirty;
+        if (spans) {
+            dirty = s.mask.TakeDirtySpans(frame.data(), kSide * 4);
+        } else {
+            dirty = s.mask.TakeDirtyRect();
+            s.mask.CopyMaskedPixels(dirty, frame.data() + static_cast<size_t>(dirty.y) * kSide + dirty.x, kSide * 4);
+        }
         uploaded += static_cast<int64_t>(dirty.w) * dirty.h;
-        benchmark::DoNotOptimize(s.upload.data());
+        benchmark::DoNotOptimize(frame.data());
         benchmark::DoNotOptimize(s.lastProgress);
     }
     state.counters["upload_px"] = benchmark::Counter(static_cast<double>(uploaded) / state.iterations());
 }
 BENCHMARK(BM_PointerMoveStampProgressAndCopy)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
@@ -155,5 +168,25 @@ void BM_ResetRecountAndFullCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResetRecountAndFullCopy)->Unit(benchmark::kMillisecond);
+
+// Setting up an erasable part: the mask over a 1080x1080 cover picture whose drawing fills the middle third, with
+// its progress counted. Argument 0: the whole picture kept (the baseline); 1: only its visible box.
+void BM_EraseMaskSetup(benchmark::State& state) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0);
+    for (int y = 360; y < 720; ++y)
+        for (int x = 300; x < 780; ++x)
+            pixels[y * kSide + x] = engine::PackPixel({uint8_t(x), uint8_t(y), 90, 255}, engine::PixelLayout::Argb8888);
+    const engine::PixelView view{pixels.data(), kSide, kSide, 0, engine::PixelLayout::Argb8888};
+    const engine::MaskExtent extent = state.range(0) == 1 ? engine::MaskExtent::VisibleBox : engine::MaskExtent::Whole;
+    for (auto _ : state) {
+        EraseMask mask;
+        mask.SetPicture(view, extent);
+        engine::EraseProgress progress;
+        progress.SetMask(&mask);
+        progress.Init();
+        benchmark::DoNotOptimize(progress.CountedPixels());
+    }
+}
+BENCHMARK(BM_EraseMaskSetup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -88,3 +88,42 @@ TEST_F(ResourceManagerTest, UnusedPicturesDropTheirRastersAndDrawAgainOnDemand) 
     EXPECT_EQ(row[10], 0xFFFF0000u) << "rasterised again when drawn";
     EXPECT_EQ(resources.CachedCount(), 2u);
 }
+
+TEST_F(ResourceManagerTest, PicturesUnusedOverTwoReleasesAreLetGoAndLoadedAgainOnRequest) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                      R"(<rect width="40" height="20" fill="#0f0"/></svg>)";
+    assets.Write("Image/Old.svg", svg);
+    assets.Write("Image/Again.svg", svg);
+    assets.Write("Config/Kept.json", R"({"a": 1})");
+    ResourceManager& resources = *ResourceManager::Instance();
+    std::weak_ptr<engine::Sprite> old = resources.LoadRes<engine::Sprite>("Image/Old");
+    std::weak_ptr<engine::Sprite> again = resources.LoadRes<engine::Sprite>("Image/Again");
+    std::weak_ptr<nlohmann::json> json = resources.LoadRes<nlohmann::json>("Config/Kept");
+    ASSERT_FALSE(old.expired());
+    resources.ReleaseUnused();
+    EXPECT_FALSE(old.expired()) << "one release keeps the picture, without its pixels";
+    EXPECT_NE(resources.LoadRes<engine::Sprite>("Image/Again"), nullptr); // asked for again: idle anew
+    resources.ReleaseUnused();
+    EXPECT_TRUE(old.expired()) << "unused at two releases in a row: let go";
+    EXPECT_FALSE(again.expired()) << "asked for between the releases";
+    EXPECT_FALSE(json.expired()) << "objects without pixels to give back stay";
+    EXPECT_EQ(resources.CachedCount(), 3u) << "the entries stay";
+
+    auto reloaded = resources.LoadRes<engine::Sprite>("Image/Old");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->Size(), (engine::Vec2{40, 20}));
+    const SDL_Surface* raster = reloaded->RasterFor(1);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(static_cast<const uint32_t*>(raster->pixels)[5 * raster->pitch / 4 + 5], 0xFF00FF00u);
+    EXPECT_EQ(resources.LoadRes<engine::Sprite>("Image/Old"), reloaded) << "one object again until let go";
+
+    // A picture whose file went meanwhile yields none, logged, like any failed load.
+    LogCapture log;
+    resources.ReleaseUnused();
+    reloaded.reset();
+    resources.ReleaseUnused();
+    resources.ReleaseUnused();
+    assets.Remove("Image/Old.svg");
+    EXPECT_EQ(resources.LoadRes<engine::Sprite>("Image/Old"), nullptr);
+    EXPECT_TRUE(log.ContainsError("Resource missing or unreadable: Image/Old"));
+}

@@ -108,7 +108,8 @@ TEST_F(EraseGameTest, MovesArrivingWithTheLiftCountLikeEarlierOnes) {
         engine::Rect pixels = CoverBounds(mask);
         pixels.w *= pWidthFraction;
         outcome.won = PlayCoverStroke(engine, *puzzle, pixels, pLiftWithLastHalf, outcome.progress);
-        outcome.mask.assign(mask.MaskData(), mask.MaskData() + static_cast<size_t>(mask.Width()) * mask.Height());
+        const engine::PixelRect stored = mask.StoredRect();
+        outcome.mask.assign(mask.MaskData(), mask.MaskData() + static_cast<size_t>(stored.w) * stored.h);
         return outcome;
     };
     struct Case {

@@ -24,7 +24,44 @@ EraseMask::~EraseMask() {
     if (mListener) mListener->OnMaskDetached();
 }
 
-bool EraseMask::SetPicture(const PixelView& pPicture) {
+namespace {
+
+const uint32_t* PictureRow(const PixelView& pPicture, int pY) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pPicture.pixels) +
+                                             static_cast<size_t>(pY) * pPicture.Pitch());
+}
+
+// The box around a picture's non-zero words (empty when every word is zero).
+PixelRect VisibleBox(const PixelView& pPicture) {
+    int left = pPicture.width, right = 0, top = pPicture.height, bottom = 0;
+    for (int y = 0; y < pPicture.height; ++y) {
+        const uint32_t* row = PictureRow(pPicture, y);
+        // Eight words at a time over the transparent run, most of a cover's rows being empty.
+        int first = 0;
+        while (first + 8 <= pPicture.width && (row[first] | row[first + 1] | row[first + 2] | row[first + 3] |
+                                               row[first + 4] | row[first + 5] | row[first + 6] | row[first + 7]) == 0)
+            first += 8;
+        while (first < pPicture.width && row[first] == 0)
+            ++first;
+        if (first == pPicture.width) continue;
+        int last = pPicture.width - 1;
+        while (last - 8 >= first && (row[last] | row[last - 1] | row[last - 2] | row[last - 3] | row[last - 4] |
+                                     row[last - 5] | row[last - 6] | row[last - 7]) == 0)
+            last -= 8;
+        while (last > first && row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+} // namespace
+
+bool EraseMask::SetPicture(const PixelView& pPicture, MaskExtent pExtent) {
     if (!pPicture.Valid()) {
         Log::Error("EraseMask: bad picture " + std::to_string(pPicture.width) + "x" + std::to_string(pPicture.height) +
                    " pitch " + std::to_string(pPicture.pitchBytes));
@@ -34,13 +71,22 @@ bool EraseMask::SetPicture(const PixelView& pPicture) {
     mHeight = pPicture.height;
     mLayout = pPicture.layout;
     mAlphaShift = AlphaShift(mLayout);
-    mPicture.resize(static_cast<size_t>(mWidth) * mHeight);
-    for (int y = 0; y < mHeight; ++y)
-        std::memcpy(mPicture.data() + Index(0, y),
-                    static_cast<const uint8_t*>(pPicture.pixels) + static_cast<size_t>(y) * pPicture.Pitch(),
-                    static_cast<size_t>(mWidth) * 4);
-    mMask.resize(mPicture.size());
-    mRowBefore.resize(mWidth);
+    mHasPicture = true;
+    mBox = pExtent == MaskExtent::VisibleBox ? VisibleBox(pPicture) : Bounds();
+    const size_t stored = static_cast<size_t>(mBox.w) * mBox.h;
+    // Assigned anew rather than resized, so a smaller picture gives its memory back.
+    mPicture = std::vector<uint32_t>(stored);
+    for (int y = 0; y < mBox.h; ++y)
+        std::memcpy(mPicture.data() + static_cast<size_t>(y) * mBox.w, PictureRow(pPicture, mBox.y + y) + mBox.x,
+                    static_cast<size_t>(mBox.w) * 4);
+    mAlpha = std::vector<uint8_t>(stored);
+    for (size_t i = 0; i < stored; ++i)
+        mAlpha[i] = static_cast<uint8_t>(mPicture[i] >> mAlphaShift);
+    mMask = std::vector<uint8_t>(stored);
+    mRowBefore.assign(mBox.w, 0);
+    mRowDirtyBegin.assign(mBox.h, 0);
+    mRowDirtyEnd.assign(mBox.h, 0);
+    mDirty = {};
     mInStroke = false;
     Rewrite(mMode == MaskMode::Erase ? kVisible : kErased, true);
     return true;
@@ -133,47 +179,63 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
         mOrigins.push_back(stamp);
         bounds = UnitedRect(bounds, stamp);
     }
-    bounds = bounds.Intersect(Bounds());
+    bounds = bounds.Intersect(mBox);
     if (bounds.Empty()) return false;
 
     // Row by row over all the stamps at once, so overlapping stamps cost one change search and one listener
     // call per row instead of one each. Min and max do not depend on the order of the stamps.
     const bool erase = mMode == MaskMode::Erase;
+    const int boxLeft = mBox.x, boxRight = mBox.x + mBox.w;
     bool changed = false;
+    maskspans::StampRow rows[kStampBatch];
     for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
-        int low = mWidth, high = 0;
+        // Both the mask row and the copy of it are indexed by picture column minus boxLeft.
+        int low = boxRight, high = boxLeft, rowCount = 0;
         for (const PixelRect& stamp : mOrigins) {
             int row = y - stamp.y;
             if (row < 0 || row >= brushHeight) continue;
-            low = std::min(low, std::max(0, stamp.x + mScaledSpanBegin[row]));
-            high = std::max(high, std::min(mWidth, stamp.x + mScaledSpanEnd[row]));
-        }
-        if (low >= high) continue;
-        uint8_t* mask = mMask.data() + Index(0, y);
-        uint8_t* before = mRowBefore.data();
-        std::memcpy(before + low, mask + low, high - low);
-        for (const PixelRect& stamp : mOrigins) {
-            int row = y - stamp.y;
-            if (row < 0 || row >= brushHeight) continue;
-            int begin = std::max(stamp.x + mScaledSpanBegin[row], 0),
-                end = std::min(stamp.x + mScaledSpanEnd[row], mWidth);
+            int begin = std::max(stamp.x + mScaledSpanBegin[row], boxLeft),
+                end = std::min(stamp.x + mScaledSpanEnd[row], boxRight);
             if (begin >= end) continue;
-            const uint8_t* strength =
-                brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x);
-            if (erase)
-                maskspans::EraseSpan(mask + begin, strength, end - begin);
-            else
-                maskspans::RestoreSpan(mask + begin, strength, end - begin);
+            rows[rowCount++] = {brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x),
+                                begin - boxLeft, end - begin};
+            low = std::min(low, begin);
+            high = std::max(high, end);
         }
-        const int first = maskspans::FirstDifference(before + low, mask + low, high - low);
+        if (rowCount == 0) continue;
+        uint8_t* mask = mMask.data() + Index(boxLeft, y);
+        uint8_t* before = mRowBefore.data();
+        const int from = low - boxLeft, to = high - boxLeft;
+        std::memcpy(before + from, mask + from, to - from);
+        maskspans::BlendStampRows(mask, rows, rowCount, erase);
+        const int first = maskspans::FirstDifference(before + from, mask + from, to - from);
         if (first < 0) continue;
-        const int x = low + first;
-        const int count = maskspans::LastDifference(before + x, mask + x, high - x) + 1;
-        if (mListener) mListener->OnMaskSpanChanged(y, x, count, before + x, mask + x);
-        mDirty = UnitedRect(mDirty, {x, y, count, 1});
+        const int offset = from + first;
+        const int count = maskspans::LastDifference(before + offset, mask + offset, to - offset) + 1;
+        const int x = boxLeft + offset;
+        if (mListener) mListener->OnMaskSpanChanged(y, x, count, before + offset, mask + offset);
+        MarkRowChanged(y, x, count);
         changed = true;
     }
     return changed;
+}
+
+void EraseMask::MarkRowChanged(int pY, int pX, int pCount) {
+    mDirty = UnitedRect(mDirty, {pX, pY, pCount, 1});
+    int& begin = mRowDirtyBegin[pY - mBox.y];
+    int& end = mRowDirtyEnd[pY - mBox.y];
+    if (begin >= end) {
+        begin = pX;
+        end = pX + pCount;
+    } else {
+        begin = std::min(begin, pX);
+        end = std::max(end, pX + pCount);
+    }
+}
+
+void EraseMask::ClearRowSpans(const PixelRect& pRows) {
+    for (int y = pRows.y; y < pRows.y + pRows.h; ++y)
+        mRowDirtyBegin[y - mBox.y] = mRowDirtyEnd[y - mBox.y] = 0;
 }
 
 bool EraseMask::StampSegment(Vec2 pFrom, Vec2 pTo, bool pIncludeStart) {
@@ -261,7 +323,12 @@ void EraseMask::Fill(uint8_t pValue) { Rewrite(pValue, false); }
 void EraseMask::Rewrite(uint8_t pValue, bool pNewPicture) {
     if (Empty()) return;
     std::fill(mMask.begin(), mMask.end(), pValue);
-    mDirty = Bounds();
+    mOutside = pValue;
+    mDirty = mBox;
+    for (int y = 0; y < mBox.h; ++y) {
+        mRowDirtyBegin[y] = mBox.x;
+        mRowDirtyEnd[y] = mBox.x + mBox.w;
+    }
     if (mListener) {
         mListener->OnMaskRewritten(pNewPicture);
         mListener->OnMaskChangeDone();
@@ -270,6 +337,7 @@ void EraseMask::Rewrite(uint8_t pValue, bool pNewPicture) {
 
 PixelRect EraseMask::TakeDirtyRect() {
     PixelRect dirty = mDirty;
+    ClearRowSpans(dirty.Intersect(mBox));
     mDirty = {};
     return dirty;
 }
@@ -282,10 +350,21 @@ PixelRect EraseMask::CopyMaskedPixels(const PixelRect& pRect, void* pDestination
                    std::to_string(rect.w) + " pixels");
         return {};
     }
-    for (int row = 0; row < rect.h; ++row)
-        maskspans::MaskedCopy(mPicture.data() + Index(rect.x, rect.y + row), mMask.data() + Index(rect.x, rect.y + row),
-                              static_cast<uint8_t*>(pDestination) + static_cast<size_t>(row) * pDestinationPitchBytes,
-                              rect.w, mAlphaShift);
+    // Outside the stored box the picture is transparent black, and so is its masked copy.
+    const PixelRect stored = rect.Intersect(mBox);
+    for (int row = 0; row < rect.h; ++row) {
+        const int y = rect.y + row;
+        uint8_t* out = static_cast<uint8_t*>(pDestination) + static_cast<size_t>(row) * pDestinationPitchBytes;
+        if (stored.Empty() || y < stored.y || y >= stored.y + stored.h) {
+            std::memset(out, 0, static_cast<size_t>(rect.w) * 4);
+            continue;
+        }
+        const int left = stored.x - rect.x, right = rect.x + rect.w - (stored.x + stored.w);
+        if (left > 0) std::memset(out, 0, static_cast<size_t>(left) * 4);
+        maskspans::MaskedCopy(mPicture.data() + Index(stored.x, y), mMask.data() + Index(stored.x, y),
+                              out + static_cast<size_t>(left) * 4, stored.w, mAlphaShift);
+        if (right > 0) std::memset(out + static_cast<size_t>(left + stored.w) * 4, 0, static_cast<size_t>(right) * 4);
+    }
     return rect;
 }
 
@@ -294,6 +373,37 @@ PixelRect EraseMask::TakeDirtyPixels(std::vector<uint32_t>& pPixels) {
     pPixels.resize(static_cast<size_t>(std::max(0, rect.w)) * std::max(0, rect.h));
     if (!rect.Empty()) CopyMaskedPixels(rect, pPixels.data(), rect.w * 4);
     return rect;
+}
+
+PixelRect EraseMask::TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes) {
+    if (pFrame == nullptr || pFramePitchBytes < mWidth * 4) {
+        if (pFrame) Log::Error("EraseMask: frame pitch " + std::to_string(pFramePitchBytes) + " bytes too small");
+        return TakeDirtyRect();
+    }
+    const PixelRect dirty = mDirty.Intersect(mBox);
+    uint8_t* frame = reinterpret_cast<uint8_t*>(pFrame);
+    auto rowStart = [&](int pY, int pX) { return frame + static_cast<size_t>(pY) * pFramePitchBytes + pX * 4; };
+    // The frame's rows lie far apart and are seldom in the cache: all their lines are asked for first, so that
+    // they arrive together rather than one row's after the other's.
+    constexpr int kLine = 64;
+    for (int y = dirty.y; y < dirty.y + dirty.h; ++y) {
+        const int begin = mRowDirtyBegin[y - mBox.y], end = mRowDirtyEnd[y - mBox.y];
+        if (begin >= end) continue;
+        const uint8_t* last = rowStart(y, end - 1);
+        for (const uint8_t* line = rowStart(y, begin); line < last; line += kLine)
+            __builtin_prefetch(line, 1);
+        __builtin_prefetch(last, 1);
+    }
+    for (int y = dirty.y; y < dirty.y + dirty.h; ++y) {
+        int& begin = mRowDirtyBegin[y - mBox.y];
+        int& end = mRowDirtyEnd[y - mBox.y];
+        if (begin < end)
+            maskspans::MaskedAlpha(mAlpha.data() + Index(begin, y), mMask.data() + Index(begin, y), rowStart(y, begin),
+                                   end - begin, mAlphaShift);
+        begin = end = 0;
+    }
+    mDirty = {};
+    return dirty;
 }
 
 void EraseMask::SetListener(EraseMaskListener* pListener) {

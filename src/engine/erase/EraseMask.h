@@ -31,6 +31,13 @@ public:
     virtual void OnMaskDetached() = 0;
 };
 
+// How much of a picture a mask keeps.
+enum class MaskExtent {
+    Whole,      // every pixel, transparent ones included
+    VisibleBox, // the box around the pixels that are not transparent black (zero words): outside it nothing can
+                // show, so the mask there is not kept, and stamps there change nothing
+};
+
 // One byte per picture pixel: 255 = picture visible, 0 = erased. Coordinates are picture pixels, x to the
 // right and y downwards from the top-left corner; pixel (x, y) covers [x, x + 1) x [y, y + 1).
 //
@@ -52,20 +59,26 @@ public:
     EraseMask(const EraseMask&) = delete;
     EraseMask& operator=(const EraseMask&) = delete;
 
-    // Copies the picture and puts the mask in the start state of the current mode. A bad view logs an error
-    // and leaves the mask as it was.
-    bool SetPicture(const PixelView& pPicture);
+    // Copies the picture (the part pExtent keeps) and puts the mask in the start state of the current mode. A bad
+    // view logs an error and leaves the mask as it was.
+    bool SetPicture(const PixelView& pPicture, MaskExtent pExtent = MaskExtent::Whole);
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
-    bool Empty() const { return mMask.empty(); }
+    bool Empty() const { return !mHasPicture; }
     PixelRect Bounds() const { return {0, 0, mWidth, mHeight}; }
+    // The pixels whose picture and mask are kept: Bounds() for a whole mask, the visible box (perhaps empty)
+    // otherwise. Outside it the picture is transparent black and the mask reads as its last fill value.
+    PixelRect StoredRect() const { return mBox; }
     PixelLayout Layout() const { return mLayout; }
-    uint32_t PicturePixel(int pX, int pY) const { return mPicture[Index(pX, pY)]; }
+    uint32_t PicturePixel(int pX, int pY) const { return Stored(pX, pY) ? mPicture[Index(pX, pY)] : 0; }
     uint8_t PictureAlpha(int pX, int pY) const { return static_cast<uint8_t>(PicturePixel(pX, pY) >> mAlphaShift); }
-    uint8_t MaskAt(int pX, int pY) const { return mMask[Index(pX, pY)]; }
+    uint8_t MaskAt(int pX, int pY) const { return Stored(pX, pY) ? mMask[Index(pX, pY)] : mOutside; }
+    // The mask of StoredRect(), its width x height bytes, rows top first.
     const uint8_t* MaskData() const { return mMask.data(); }
-    // The copied picture, Width() x Height() words, rows top first; the alpha byte at PictureAlphaShift().
+    // The copied picture of StoredRect(), rows top first; the alpha byte at PictureAlphaShift().
     const uint32_t* PictureData() const { return mPicture.data(); }
+    // The alpha bytes of PictureData(), one per pixel.
+    const uint8_t* PictureAlphaData() const { return mAlpha.data(); }
     int PictureAlphaShift() const { return mAlphaShift; }
 
     // The brush shape; an empty brush logs an error and is refused. Its footprint on the picture is either
@@ -114,13 +127,23 @@ public:
     PixelRect CopyMaskedPixels(const PixelRect& pRect, void* pDestination, int pDestinationPitchBytes) const;
     // Takes the dirty rectangle and copies its masked pixels, tightly packed, into pPixels.
     PixelRect TakeDirtyPixels(std::vector<uint32_t>& pPixels);
+    // Takes the dirty rectangle and brings a whole-picture copy of the masked pixels (pixel (x, y) at byte
+    // y * pFramePitchBytes + x * 4 of pFrame, as CopyMaskedPixels gave it before the changes) up to date: only the
+    // alpha bytes of each row's changed span are rewritten. Returns the rectangle that changed.
+    PixelRect TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes);
 
     // One listener at a time (the progress measure); the previous one is told it is detached.
     void SetListener(EraseMaskListener* pListener);
     EraseMaskListener* Listener() const { return mListener; }
 
 private:
-    size_t Index(int pX, int pY) const { return static_cast<size_t>(pY) * mWidth + pX; }
+    bool Stored(int pX, int pY) const {
+        return pX >= mBox.x && pY >= mBox.y && pX < mBox.x + mBox.w && pY < mBox.y + mBox.h;
+    }
+    // Offset of a pixel inside StoredRect() in the stored buffers.
+    size_t Index(int pX, int pY) const { return static_cast<size_t>(pY - mBox.y) * mBox.w + (pX - mBox.x); }
+    void MarkRowChanged(int pY, int pX, int pCount);
+    void ClearRowSpans(const PixelRect& pRows);
     Vec2 FootprintFor(const EraseBrush& pBrush, Vec2 pScale, float pDiameter) const;
     const EraseBrush& ScaledBrush();
     static constexpr int kStampBatch = 8;
@@ -133,8 +156,12 @@ private:
     int mHeight = 0;
     PixelLayout mLayout = PixelLayout::Rgba32;
     int mAlphaShift = 24;
-    std::vector<uint32_t> mPicture;
-    std::vector<uint8_t> mMask;
+    bool mHasPicture = false;
+    PixelRect mBox;                 // the stored pixels
+    uint8_t mOutside = kVisible;    // what the mask reads as outside mBox
+    std::vector<uint32_t> mPicture; // mBox's pixels
+    std::vector<uint8_t> mAlpha;    // their alpha bytes
+    std::vector<uint8_t> mMask;     // mBox's mask
 
     EraseBrush mBrush;
     Vec2 mBrushScale{1, 1};
@@ -151,6 +178,7 @@ private:
     bool mInStroke = false;
     Vec2 mLastPoint;
     PixelRect mDirty;
+    std::vector<int> mRowDirtyBegin, mRowDirtyEnd; // per row of mBox: the changed columns since the last take
     EraseMaskListener* mListener = nullptr;
 };
 

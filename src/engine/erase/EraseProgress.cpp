@@ -20,7 +20,6 @@ void EraseProgress::SetMask(EraseMask* pMask) {
     mMask = pMask;
     if (mMask) mMask->SetListener(this);
     mInitialised = false;
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
 }
 
@@ -62,35 +61,34 @@ void EraseProgress::Init() {
 }
 
 void EraseProgress::Recount() {
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
+    mLeastCounted = 256;
     if (!mMask || mMask->Empty()) return;
-    const int width = mMask->Width(), height = mMask->Height();
     // Alpha reaches the cut-off when alpha / 255 >= cut-off: from the least such alpha on (256: none does).
     int leastCounted = 0;
     if (mHasAlpha)
         while (leastCounted < 256 && !(static_cast<float>(leastCounted) / 255.0f >= mCutOff))
             ++leastCounted;
-    const size_t count = static_cast<size_t>(width) * height;
-    mCounted.resize(count);
-    const uint32_t* picture = mMask->PictureData();
-    const int shift = mMask->PictureAlphaShift();
-    uint8_t* counted = mCounted.data();
+    mLeastCounted = leastCounted;
+    // Only the stored pixels: outside them the picture is transparent and nothing counts.
+    const PixelRect stored = mMask->StoredRect();
+    const size_t count = static_cast<size_t>(stored.w) * stored.h;
+    const uint8_t* alpha = mMask->PictureAlphaData();
     int64_t total = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t c = static_cast<int>((picture[i] >> shift) & 0xFF) >= leastCounted;
-        counted[i] = c;
-        total += c;
-    }
+    for (size_t i = 0; i < count; ++i)
+        total += alpha[i] >= leastCounted;
     mCountedTotal = static_cast<int>(total);
     CountErased();
 }
 
 void EraseProgress::CountErased() {
     mErasedCount = 0;
-    if (mCounted.empty()) return;
-    mErasedCount =
-        maskspans::CountErased(mMask->MaskData(), mCounted.data(), static_cast<int>(mCounted.size()), mErasedBelow);
+    if (!mMask || mMask->Empty() || mCountedTotal == 0) return;
+    const PixelRect stored = mMask->StoredRect();
+    const size_t count = static_cast<size_t>(stored.w) * stored.h;
+    const uint8_t* alpha = mMask->PictureAlphaData();
+    mErasedCount = maskspans::CountErasedWhereAlpha(mMask->MaskData(), alpha, mLeastCounted, static_cast<int>(count),
+                                                    mErasedBelow);
 }
 
 float EraseProgress::CountedFraction() const {
@@ -98,9 +96,10 @@ float EraseProgress::CountedFraction() const {
 }
 
 void EraseProgress::OnMaskSpanChanged(int pY, int pX, int pCount, const uint8_t* pBefore, const uint8_t* pAfter) {
-    if (!mInitialised || mCounted.empty()) return;
-    const uint8_t* counted = mCounted.data() + static_cast<size_t>(pY) * mMask->Width() + pX;
-    mErasedCount += maskspans::ErasedDelta(pBefore, pAfter, counted, pCount, mErasedBelow);
+    if (!mInitialised || !mMask || mCountedTotal == 0) return;
+    const PixelRect stored = mMask->StoredRect();
+    const uint8_t* alpha = mMask->PictureAlphaData() + static_cast<size_t>(pY - stored.y) * stored.w + (pX - stored.x);
+    mErasedCount += maskspans::ErasedDeltaWhereAlpha(pBefore, pAfter, alpha, mLeastCounted, pCount, mErasedBelow);
 }
 
 void EraseProgress::OnMaskRewritten(bool pNewPicture) {
@@ -118,7 +117,6 @@ void EraseProgress::OnMaskChangeDone() {
 void EraseProgress::OnMaskDetached() {
     mMask = nullptr;
     mInitialised = false;
-    mCounted.clear();
     mCountedTotal = mErasedCount = 0;
 }
 

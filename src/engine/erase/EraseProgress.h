@@ -80,7 +80,7 @@ private:
     bool mInitialised = false;
     bool mEnabled = true;
 
-    std::vector<uint8_t> mCounted; // 1 per pixel that counts, else 0
+    int mLeastCounted = 256; // pixels whose picture alpha reaches this count (256: none)
     int mCountedTotal = 0;
     int mErasedCount = 0;
     float mProgress = 0;

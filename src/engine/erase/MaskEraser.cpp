@@ -35,7 +35,7 @@ bool MaskEraser::Init() {
         return false;
     }
     PixelView view{raster->pixels, raster->w, raster->h, raster->pitch, PixelLayout::Argb8888};
-    if (!mMask.SetPicture(view)) return false;
+    if (!mMask.SetPicture(view, mExtent)) return false;
     mMask.SetBrush(mBrush);
     mMask.SetBrushScale(mBrushScale);
     mMask.SetEnabled(IsActiveAndEnabled());
@@ -45,9 +45,12 @@ bool MaskEraser::Init() {
     mFrame.pixelHeight = raster->h;
     mMasked = Sprite::FromPixels(raster->w, raster->h, nullptr, source->Name() + " (masked)");
     mMasked->SetSize(source->Size());
-    mMask.CopyMaskedPixels(mMask.Bounds(), mMasked->Pixels(), raster->w * 4);
-    mMasked->MarkDirty(0, 0, raster->w, raster->h);
+    // The new sprite is transparent black, which is what the masked picture is outside its stored box.
+    const PixelRect stored = mMask.StoredRect();
+    mMask.CopyMaskedPixels(stored, mMasked->Pixels() + static_cast<size_t>(stored.y) * raster->w + stored.x,
+                           raster->w * 4);
     mMask.TakeDirtyRect();
+    mMasked->MarkDirty(0, 0, raster->w, raster->h);
     surface->SetSprite(mMasked);
     return true;
 }
@@ -65,12 +68,8 @@ Vec2 MaskEraser::WorldToPixel(Vec3 pWorld) const {
 
 void MaskEraser::Upload() {
     if (!mMasked) return;
-    // Straight into the sprite's own pixels (32-bit rows are packed), so no frame-sized staging buffer.
-    PixelRect dirty = mMask.TakeDirtyRect().Intersect(mMask.Bounds());
-    if (dirty.Empty()) return;
-    const int width = mMask.Width();
-    uint32_t* pixels = mMasked->Pixels();
-    PixelRect rect = mMask.CopyMaskedPixels(dirty, pixels + static_cast<size_t>(dirty.y) * width + dirty.x, width * 4);
+    // Straight into the sprite's own pixels (32-bit rows are packed), each row's changed span only.
+    PixelRect rect = mMask.TakeDirtySpans(mMasked->Pixels(), mMask.Width() * 4);
     if (!rect.Empty()) mMasked->MarkDirty(rect.x, rect.y, rect.w, rect.h);
 }
 

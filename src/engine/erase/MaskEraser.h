@@ -36,7 +36,8 @@ public:
 
     MaskEraser() = default;
     // A copy takes the settings; its picture is masked anew by Init.
-    MaskEraser(const MaskEraser& pOther) : Component(pOther), mBrush(pOther.mBrush), mBrushScale(pOther.mBrushScale) {}
+    MaskEraser(const MaskEraser& pOther)
+        : Component(pOther), mBrush(pOther.mBrush), mBrushScale(pOther.mBrushScale), mExtent(pOther.mExtent) {}
 
     void SetCamera(Camera* pCamera) { mCamera = pCamera; }
     void SetSurface(SpriteRenderer* pRenderer) { mSurface = pRenderer; }
@@ -44,6 +45,9 @@ public:
     void SetBrushScale(Vec2 pScale) { mBrushScale = pScale; }
     void SetMode(MaskMode pMode);
     MaskMode Mode() const { return mMask.Mode(); }
+    // How much of the picture the mask keeps (taken by the next Init): VisibleBox when nothing needs the mask
+    // of the transparent pixels (a progress that counts only pixels with some alpha).
+    void SetMaskExtent(MaskExtent pExtent) { mExtent = pExtent; }
 
     // Rasterises the surface's sprite and puts the masked copy on the renderer; false (logged) when the
     // surface has no picture.
@@ -69,6 +73,7 @@ private:
     Ref<SpriteRenderer> mSurface;
     EraseBrush mBrush = EraseBrush::SoftRound(static_cast<int>(kBaseBrushDiameter));
     Vec2 mBrushScale{1, 1};
+    MaskExtent mExtent = MaskExtent::Whole;
     EraseMask mMask;
     PictureFrame mFrame;
     std::shared_ptr<Sprite> mMasked;

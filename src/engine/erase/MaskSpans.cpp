@@ -1,5 +1,6 @@
 #include "engine/erase/MaskSpans.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -37,6 +38,13 @@ inline int64_t SumLanes(__m128i pSums) {
 #endif
 
 #if defined(QB_MASKSPANS_AVX2)
+// Loaded from kTailLanes32 + n (n in 1..31): the last n of 32 lanes 0xFF, the others 0.
+constexpr uint8_t kTailLanes32[64] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                      0,    0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 bool HasAvx2() {
     static const bool sHas = __builtin_cpu_supports("avx2");
     return sHas;
@@ -83,6 +91,72 @@ __attribute__((target("avx2"))) int ErasedDeltaAvx2(const uint8_t* pBefore, cons
     return i;
 }
 
+// ErasedDeltaWhereAlpha's count over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int ErasedDeltaWhereAlphaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
+                                                              const uint8_t* pAlpha, uint8_t pLeastAlpha, int pCount,
+                                                              uint8_t pThreshold, int64_t& pGained, int64_t& pLost) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    const __m256i least = _mm256_set1_epi8(static_cast<char>(pLeastAlpha)), one = _mm256_set1_epi8(1);
+    __m256i gainedSums = zero, lostSums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+    }
+    if (i < pCount) {
+        // The last 32 bytes with the lanes counted above masked off.
+        const int rest = pCount - i;
+        i = pCount - 32;
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
+        counted = _mm256_and_si256(counted, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes32 + rest)));
+        gainedSums = _mm256_add_epi64(
+            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
+        lostSums = _mm256_add_epi64(
+            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+        i = pCount;
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
+    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
+    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
+// CountErasedWhereAlpha over the first multiple of 32 bytes; returns how many bytes it did.
+__attribute__((target("avx2"))) int CountErasedWhereAlphaAvx2(const uint8_t* pMask, const uint8_t* pAlpha,
+                                                              uint8_t pLeastAlpha, int pCount, uint8_t pThreshold,
+                                                              int64_t& pErased) {
+    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
+    const __m256i least = _mm256_set1_epi8(static_cast<char>(pLeastAlpha)), one = _mm256_set1_epi8(1);
+    __m256i sums = zero;
+    int i = 0;
+    for (; i + 32 <= pCount; i += 32) {
+        __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pMask + i));
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
+        __m256i erased = _mm256_cmpeq_epi8(_mm256_min_epu8(mask, max), mask);
+        __m256i counted = _mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(erased, counted), one), zero));
+    }
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sums);
+    pErased += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return i;
+}
+
 // The masked copy eight pixels at a time, where the processor has AVX2; returns how many pixels it did.
 __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, const uint8_t* pMask, uint8_t* pOut,
                                                    int pCount, int pAlphaShift) {
@@ -99,6 +173,26 @@ __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, con
         __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
         __m256i word = _mm256_or_si256(_mm256_and_si256(picture, keep), _mm256_sll_epi32(scaled, shift));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(pOut + static_cast<size_t>(i) * 4), word);
+    }
+    return i;
+}
+
+// MaskedAlpha eight pixels at a time; returns how many pixels it did.
+__attribute__((target("avx2"))) int MaskedAlphaAvx2(const uint8_t* pAlpha, const uint8_t* pMask, uint8_t* pInOut,
+                                                    int pCount, int pAlphaShift) {
+    const __m128i shift = _mm_cvtsi32_si128(pAlphaShift);
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(~(0xFFu << pAlphaShift)));
+    int i = 0;
+    for (; i + 8 <= pCount; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(pInOut + static_cast<size_t>(i) * 4);
+        __m256i alpha = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)));
+        __m256i mask = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pMask + i)));
+        __m256i t = _mm256_add_epi32(_mm256_mullo_epi16(alpha, mask), half);
+        __m256i scaled = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+        __m256i word =
+            _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(out), keep), _mm256_sll_epi32(scaled, shift));
+        _mm256_storeu_si256(out, word);
     }
     return i;
 }
@@ -144,6 +238,27 @@ void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
 #endif
     for (; i < pCount; ++i)
         if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
+}
+
+void BlendStampRows(uint8_t* pMaskRow, const StampRow* pRows, int pRowCount, bool pErase) {
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) {
+        for (int i = 0; i < pRowCount; ++i) {
+            const StampRow& row = pRows[i];
+            if (row.count < 32)
+                pErase ? EraseSpan(pMaskRow + row.begin, row.strength, row.count)
+                       : RestoreSpan(pMaskRow + row.begin, row.strength, row.count);
+            else if (pErase)
+                BlendSpanAvx2<true>(pMaskRow + row.begin, row.strength, row.count);
+            else
+                BlendSpanAvx2<false>(pMaskRow + row.begin, row.strength, row.count);
+        }
+        return;
+    }
+#endif
+    for (int i = 0; i < pRowCount; ++i)
+        pErase ? EraseSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count)
+               : RestoreSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count);
 }
 
 int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {
@@ -224,6 +339,76 @@ int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pC
     return static_cast<int>(gained - lost);
 }
 
+int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pAlpha, int pLeastAlpha,
+                          int pCount, uint8_t pThreshold) {
+    if (pThreshold == 0 || pLeastAlpha > 255) return 0; // nothing is below 0, or nothing counts
+    const uint8_t least = static_cast<uint8_t>(std::max(0, pLeastAlpha));
+    int64_t gained = 0, lost = 0;
+    int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (pCount >= 32 && HasAvx2())
+        i = ErasedDeltaWhereAlphaAvx2(pBefore, pAfter, pAlpha, least, pCount, pThreshold, gained, lost);
+#endif
+#if defined(__SSE2__)
+    if (i < pCount && pCount >= 16) {
+        const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+        const __m128i leastLanes = _mm_set1_epi8(static_cast<char>(least)), one = _mm_set1_epi8(1);
+        __m128i gainedSums = zero, lostSums = zero;
+        auto add = [&](int pAt, __m128i pLanes) {
+            __m128i before = AtMost(Load(pBefore + pAt), max), after = AtMost(Load(pAfter + pAt), max);
+            __m128i alpha = Load(pAlpha + pAt);
+            __m128i counted =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(alpha, leastLanes), alpha), one), pLanes);
+            gainedSums =
+                _mm_add_epi64(gainedSums, _mm_sad_epu8(_mm_andnot_si128(before, _mm_and_si128(after, counted)), zero));
+            lostSums =
+                _mm_add_epi64(lostSums, _mm_sad_epu8(_mm_andnot_si128(after, _mm_and_si128(before, counted)), zero));
+        };
+        for (; i + 16 <= pCount; i += 16)
+            add(i, _mm_set1_epi8(-1));
+        if (i < pCount) { // the last 16 bytes with the lanes counted above masked off
+            add(pCount - 16, Load(kTailLanes + (pCount - i)));
+            i = pCount;
+        }
+        gained += SumLanes(gainedSums);
+        lost += SumLanes(lostSums);
+    }
+#endif
+    for (; i < pCount; ++i) {
+        const bool counted = pAlpha[i] >= least;
+        const bool before = pBefore[i] < pThreshold, after = pAfter[i] < pThreshold;
+        gained += counted & after & !before;
+        lost += counted & before & !after;
+    }
+    return static_cast<int>(gained - lost);
+}
+
+int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeastAlpha, int pCount,
+                          uint8_t pThreshold) {
+    if (pThreshold == 0 || pLeastAlpha > 255) return 0;
+    const uint8_t least = static_cast<uint8_t>(std::max(0, pLeastAlpha));
+    int64_t erased = 0;
+    int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) i = CountErasedWhereAlphaAvx2(pMask, pAlpha, least, pCount, pThreshold, erased);
+#endif
+#if defined(__SSE2__)
+    const __m128i max = _mm_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm_setzero_si128();
+    const __m128i leastLanes = _mm_set1_epi8(static_cast<char>(least)), one = _mm_set1_epi8(1);
+    __m128i sums = zero;
+    for (; i + 16 <= pCount; i += 16) {
+        const __m128i alpha = Load(pAlpha + i);
+        const __m128i counted = _mm_cmpeq_epi8(_mm_max_epu8(alpha, leastLanes), alpha);
+        sums = _mm_add_epi64(
+            sums, _mm_sad_epu8(_mm_and_si128(_mm_and_si128(AtMost(Load(pMask + i), max), counted), one), zero));
+    }
+    erased += SumLanes(sums);
+#endif
+    for (; i < pCount; ++i)
+        erased += (pAlpha[i] >= least) & (pMask[i] < pThreshold);
+    return static_cast<int>(erased);
+}
+
 int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold) {
     if (pThreshold == 0) return 0;
     int64_t erased = 0;
@@ -267,6 +452,21 @@ void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int 
     for (; i < pCount; ++i) {
         uint32_t alpha = (pPicture[i] >> pAlphaShift) & 0xFF;
         uint32_t word = (pPicture[i] & ~alphaBits) | MultiplyAlpha(alpha, pMask[i]) << pAlphaShift;
+        std::memcpy(out + i * 4, &word, 4);
+    }
+}
+
+void MaskedAlpha(const uint8_t* pAlpha, const uint8_t* pMask, void* pInOut, int pCount, int pAlphaShift) {
+    uint8_t* out = static_cast<uint8_t*>(pInOut);
+    const uint32_t alphaBits = 0xFFu << pAlphaShift;
+    int i = 0;
+#if defined(QB_MASKSPANS_AVX2)
+    if (HasAvx2()) i = MaskedAlphaAvx2(pAlpha, pMask, out, pCount, pAlphaShift);
+#endif
+    for (; i < pCount; ++i) {
+        uint32_t word;
+        std::memcpy(&word, out + i * 4, 4);
+        word = (word & ~alphaBits) | MultiplyAlpha(pAlpha[i], pMask[i]) << pAlphaShift;
         std::memcpy(out + i * 4, &word, 4);
     }
 }

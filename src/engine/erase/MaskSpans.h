@@ -11,17 +11,34 @@ namespace engine::maskspans {
 void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
 void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
 
+// One stamp's strengths over a part of a mask row: pCount bytes from column pBegin.
+struct StampRow {
+    const uint8_t* strength;
+    int begin;
+    int count;
+};
+// EraseSpan or RestoreSpan of every stamp row into one mask row, in one call.
+void BlendStampRows(uint8_t* pMaskRow, const StampRow* pRows, int pRowCount, bool pErase);
+
 // Index of the first and of the last byte that differs between the spans; -1 when they are equal.
 int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount);
 int LastDifference(const uint8_t* pA, const uint8_t* pB, int pCount);
 
 // Change of the number of counted pixels (pCounted 0 or 1) whose value is below pThreshold.
 int ErasedDelta(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+// The same where the pixels that count are those whose pAlpha reaches pLeastAlpha (above 255: none).
+int ErasedDeltaWhereAlpha(const uint8_t* pBefore, const uint8_t* pAfter, const uint8_t* pAlpha, int pLeastAlpha,
+                          int pCount, uint8_t pThreshold);
 // Counted pixels whose value is below pThreshold.
 int CountErased(const uint8_t* pMask, const uint8_t* pCounted, int pCount, uint8_t pThreshold);
+// The same where the pixels that count are those whose pAlpha reaches pLeastAlpha (above 255: none).
+int CountErasedWhereAlpha(const uint8_t* pMask, const uint8_t* pAlpha, int pLeastAlpha, int pCount, uint8_t pThreshold);
 
 // Picture words with their alpha byte (at pAlphaShift) multiplied by the mask: round(alpha * mask / 255).
 // pOut may be unaligned.
 void MaskedCopy(const uint32_t* pPicture, const uint8_t* pMask, void* pOut, int pCount, int pAlphaShift);
+// The same over words that already hold the picture's other bytes: only their alpha byte is rewritten, from the
+// picture's alpha pAlpha. pInOut may be unaligned.
+void MaskedAlpha(const uint8_t* pAlpha, const uint8_t* pMask, void* pInOut, int pCount, int pAlphaShift);
 
 } // namespace engine::maskspans

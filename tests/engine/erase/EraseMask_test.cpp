@@ -16,7 +16,7 @@ using erasetest::Picture;
 namespace {
 
 std::vector<uint8_t> Snapshot(const EraseMask& pMask) {
-    return {pMask.MaskData(), pMask.MaskData() + static_cast<size_t>(pMask.Width()) * pMask.Height()};
+    return {pMask.MaskData(), pMask.MaskData() + static_cast<size_t>(pMask.StoredRect().w) * pMask.StoredRect().h};
 }
 
 float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {

@@ -45,7 +45,7 @@ protected:
     }
     std::vector<uint8_t> MaskBytes() const {
         const EraseMask& mask = card->Mask();
-        return {mask.MaskData(), mask.MaskData() + static_cast<size_t>(mask.Width()) * mask.Height()};
+        return {mask.MaskData(), mask.MaskData() + static_cast<size_t>(mask.StoredRect().w) * mask.StoredRect().h};
     }
     uint8_t MaskAt(Vec2 pPixel) const {
         return card->Mask().MaskAt(static_cast<int>(pPixel.x), static_cast<int>(pPixel.y));

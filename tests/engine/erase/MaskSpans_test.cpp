@@ -2,6 +2,7 @@
 // offsets, so both the vector body and the scalar tail are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -79,6 +80,21 @@ TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
             auto t = static_cast<uint8_t>(threshold);
             EXPECT_EQ(maskspans::ErasedDelta(before.data(), after.data(), counted.data(), count, t), delta);
             EXPECT_EQ(maskspans::CountErased(after.data(), counted.data(), count, t), erased);
+            // Counted by picture alpha instead: the pixels whose alpha reaches the least counted one.
+            auto alpha = EdgyBytes(random, count);
+            for (int least : {0, 1, 85, 255, 256}) {
+                int alphaDelta = 0;
+                for (int i = 0; i < count; ++i)
+                    alphaDelta += (alpha[i] >= least) * ((after[i] < threshold) - (before[i] < threshold));
+                EXPECT_EQ(maskspans::ErasedDeltaWhereAlpha(before.data(), after.data(), alpha.data(), least, count, t),
+                          alphaDelta)
+                    << "least " << least;
+                int alphaErased = 0;
+                for (int i = 0; i < count; ++i)
+                    alphaErased += alpha[i] >= least && after[i] < threshold;
+                EXPECT_EQ(maskspans::CountErasedWhereAlpha(after.data(), alpha.data(), least, count, t), alphaErased)
+                    << "least " << least;
+            }
         }
     }
 }
@@ -117,4 +133,30 @@ TEST(MaskSpansTest, MaskedCopyScalesOnlyTheAlphaByteWithExactRounding) {
     for (int a = 0; a < 256; ++a)
         for (int m = 0; m < 256; ++m)
             ASSERT_EQ(out[a * 256 + m] >> 24, static_cast<uint32_t>((a * m + 127) / 255)) << a << "*" << m;
+}
+
+TEST(MaskSpansTest, MaskedAlphaOverThePictureGivesTheMaskedCopy) {
+    std::mt19937 random(4);
+    for (int shift : {0, 24}) {
+        for (int count : {0, 1, 7, 8, 9, 16, 23, 37}) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + " count " + std::to_string(count));
+            std::vector<uint32_t> picture(count);
+            for (auto& word : picture)
+                word = static_cast<uint32_t>(random());
+            std::vector<uint8_t> alpha(count);
+            for (int i = 0; i < count; ++i)
+                alpha[i] = static_cast<uint8_t>(picture[i] >> shift);
+            auto mask = EdgyBytes(random, count);
+            std::vector<uint8_t> copied(count * 4), updated(count * 4 + 1, 0xAB);
+            maskspans::MaskedCopy(picture.data(), mask.data(), copied.data(), count, shift);
+            // The words as they were (another alpha in them), one byte off alignment.
+            for (int i = 0; i < count; ++i) {
+                uint32_t stale = picture[i] ^ (0x5Au << shift);
+                std::memcpy(updated.data() + 1 + i * 4, &stale, 4);
+            }
+            maskspans::MaskedAlpha(alpha.data(), mask.data(), updated.data() + 1, count, shift);
+            EXPECT_EQ(updated[0], 0xAB);
+            EXPECT_TRUE(std::equal(copied.begin(), copied.end(), updated.begin() + 1));
+        }
+    }
 }
