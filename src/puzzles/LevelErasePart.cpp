@@ -1,5 +1,8 @@
 #include "puzzles/LevelErasePart.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
@@ -69,23 +72,38 @@ void LevelErasePart::Init() {
 }
 
 void LevelErasePart::PreparePictures(int pLevelID) {
-    ResourceManager* resources = ResourceManager::Instance();
     auto lastScale = [](engine::SpriteRenderer* pRenderer) {
         const auto& sprite = pRenderer ? pRenderer->GetSprite() : nullptr;
         return sprite && sprite->LastScale() > 0 ? sprite->LastScale() : 1.0f;
     };
-    const float pictureScale = lastScale(mSprIdle.Get());
-    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once.
-    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "idle")))
-        sprite->PrepareAsync(pictureScale);
-    // The erasable parts' masks are made from their pictures at their own size; the next level's parts are
-    // "erase1", "erase2"... up to the first one missing.
+    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once. The erasable parts' masks
+    // are made from their pictures at their own size; the next level's parts are "erase1", "erase2"... up to the
+    // first one missing.
+    auto pending = std::make_shared<std::vector<std::pair<std::string, float>>>();
+    pending->emplace_back(Const::Path::GetLevelPic(pLevelID, "idle"), lastScale(mSprIdle.Get()));
     constexpr size_t kMostParts = 8;
     for (size_t i = 0; i < kMostParts; ++i) {
-        const std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
+        std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
         if (!engine::Resources::Resolve(path)) break;
-        if (auto sprite = resources->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(1.0f);
+        pending->emplace_back(std::move(path), 1.0f);
     }
+    std::reverse(pending->begin(), pending->end());
+    PrepareNextPicture(engine::Ref<LevelErasePart>(this), std::move(pending));
+}
+
+void LevelErasePart::PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
+                                        std::shared_ptr<std::vector<std::pair<std::string, float>>> pPending) {
+    // One picture a frame from the end of this frame on: reading one and setting up its raster is work enough for
+    // a frame that also draws.
+    engine::Engine* engine = engine::Engine::TryGet();
+    if (!engine || pPending->empty()) return;
+    engine->CallAtEndOfFrame([pLevel, pPending] {
+        if (!pLevel || pPending->empty()) return;
+        auto [path, scale] = std::move(pPending->back());
+        pPending->pop_back();
+        if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(scale);
+        PrepareNextPicture(pLevel, pPending);
+    });
 }
 
 std::string LevelErasePart::PartPictureName(size_t pPartIndex) { return "erase" + std::to_string(pPartIndex + 1); }

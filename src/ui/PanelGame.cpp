@@ -13,6 +13,7 @@
 #include "ui/PanelLoading.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 #include "ui/widgets/LanguageConfig.h"
@@ -85,7 +86,8 @@ void PanelGame::OnOpen() {
     if (auto* buttons = mMMOBtns.Get()) buttons->Init();
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
-    // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame.
+    // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame; then the
+    // result's pictures, one a frame.
     TimerManager::Instance()->Schedule(
         [self] {
             engine::SceneObject* win = self ? self->mGobWin.Get() : nullptr;
@@ -93,6 +95,7 @@ void PanelGame::OnOpen() {
                 if (auto* image = win->Child(i)->GetComponent<engine::Image>();
                     image && win->Child(i)->Name() == "Confetti")
                     image->PrepareAhead();
+            if (ResultPart* result = self ? self->mResult.Get() : nullptr) engine::PrepareImagesAhead(*result->Owner());
         },
         kWinPictureDelaySeconds, 1, true, this);
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Fonts.h"
@@ -109,7 +110,7 @@ int Text::WrapWidth() {
 
 bool Text::FitsAt(int pSize) {
     auto* rect = Owner() ? Owner()->GetComponent<RectTransform>() : nullptr;
-    TTF_Font* font = Fonts::Get(pSize, mBold);
+    TTF_Font* font = Fonts::ForMeasuring(pSize, mBold);
     if (!rect || !font) return true;
     auto measure = MeasureWith(font);
     std::vector<std::string> lines = BreakTextLines(mText, measure, WrapWidth());
@@ -136,6 +137,7 @@ float Text::FittedFontSize() {
     key += mBold ? 'b' : 'r';
     key += mWrap ? 'w' : 'n';
     if (key == mFitKey) return mFitSize;
+    ProfileScope stage("text fit");
     mFitKey = key;
     int largest = std::max(1, static_cast<int>(std::floor(mFontSize + 0.001f)));
     int smallest = std::min(largest, std::max(1, static_cast<int>(std::ceil(mMinFontSize - 0.001f))));
@@ -204,6 +206,7 @@ void Text::Draw(UiDrawContext& pContext) {
     static thread_local std::string key;
     RenderKey(scale, key);
     if (key != mRendered.key) {
+        ProfileScope stage("text raster");
         mRendered.key = key;
         mRendered.sprite.reset();
         int pixelSize = std::max(1, static_cast<int>(std::lround(FittedFontSize() * scale)));

@@ -174,12 +174,21 @@ void DesktopSdk::PrepareNextArt() {
     if (mOverlay != Overlay::None) return;
     double now = engine::Engine::TryGet() ? engine::Time::UnscaledSinceStart() : 0;
     if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
+    PrepareCardPictures();
     const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
     if (mNextArt && mNextArt->Name() == ad.art) return;
     auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"));
     if (!art) return;
     mNextArt = engine::Sprite::Load(ad.art);
     if (mNextArt) art->PrepareAhead(*mNextArt);
+}
+
+void DesktopSdk::PrepareCardPictures() {
+    if (mCardPicturesPrepared) return;
+    engine::SceneObject* card = Part("FullScreenAd");
+    if (!card) return;
+    mCardPicturesPrepared = true;
+    engine::PrepareImagesAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
