@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PrepareAhead.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -87,7 +88,7 @@ void PanelGame::OnOpen() {
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
     // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame; then the
-    // result's pictures, one a frame.
+    // rest of the win and the result, one picture or text a frame.
     TimerManager::Instance()->Schedule(
         [self] {
             engine::SceneObject* win = self ? self->mGobWin.Get() : nullptr;
@@ -95,7 +96,8 @@ void PanelGame::OnOpen() {
                 if (auto* image = win->Child(i)->GetComponent<engine::Image>();
                     image && win->Child(i)->Name() == "Confetti")
                     image->PrepareAhead();
-            if (ResultPart* result = self ? self->mResult.Get() : nullptr) engine::PrepareImagesAhead(*result->Owner());
+            if (win) engine::PrepareViewAhead(*win);
+            if (ResultPart* result = self ? self->mResult.Get() : nullptr) engine::PrepareViewAhead(*result->Owner());
         },
         kWinPictureDelaySeconds, 1, true, this);
 }

@@ -151,7 +151,7 @@ TEST_F(DesktopSdkTest, TheNextInterstitialsCardArtIsRasterisedOnceTheAdHasLoaded
     settings.interstitial.loadSeconds = 1;
     auto sdk = MakeSdk(settings);
     auto art = engine::Sprite::Load("Image/Ads/HouseAdErase"); // the first house ad
-    auto card = engine::Sprite::Load("Image/Ads/AdCard");         // the card's own picture
+    auto card = engine::Sprite::Load("Image/Ads/AdCard");      // the card's own picture
     ASSERT_TRUE(art && card);
     RunSeconds(0.5f);
     EXPECT_FALSE(art->IsPreparing());

@@ -154,14 +154,21 @@ public:
                       static_cast<long>(over(8)), static_cast<long>(over(16.7)));
         pOut << line;
         // Mean per phase, and the longest frames.
-        std::map<std::string, std::pair<double, int>> phases;
+        struct PhaseSum {
+            double total = 0, longest = 0;
+            int frames = 0, over = 0;
+        };
+        std::map<std::string, PhaseSum> phases;
         for (auto& f : mFrames) {
-            phases[f.phase].first += f.ms;
-            phases[f.phase].second += 1;
+            PhaseSum& sum = phases[f.phase];
+            sum.total += f.ms;
+            sum.longest = std::max(sum.longest, f.ms);
+            sum.frames += 1;
+            sum.over += f.ms > 16.7 ? 1 : 0;
         }
         for (auto& [phase, sum] : phases) {
-            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms over %d frames\n", phase.c_str(),
-                          sum.first / sum.second, sum.second);
+            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms, longest %.2f ms, over 16.7 ms: %d, over %d frames\n",
+                          phase.c_str(), sum.total / sum.frames, sum.longest, sum.over, sum.frames);
             pOut << line;
         }
         std::vector<Frame> longest = mFrames;

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
@@ -275,32 +274,6 @@ Sprite::Border Image::SliceBorder() {
     if (mHasSliceBorder) return mSliceBorder;
     const std::shared_ptr<Sprite>& sprite = GetSprite();
     return sprite ? sprite->GetBorder() : Sprite::Border{};
-}
-
-namespace {
-void PrepareNextImage(std::shared_ptr<std::vector<Ref<Image>>> pPending) {
-    while (!pPending->empty()) {
-        Image* image = pPending->back().Get();
-        pPending->pop_back();
-        const auto& sprite = image ? image->GetSprite() : nullptr;
-        if (sprite && sprite->IsVector() && !sprite->IsPreparing()) {
-            image->PrepareAhead();
-            break;
-        }
-    }
-    if (pPending->empty()) return;
-    if (Engine* engine = Engine::TryGet()) engine->CallAtEndOfFrame([pPending] { PrepareNextImage(pPending); });
-}
-} // namespace
-
-void PrepareImagesAhead(SceneObject& pRoot, const Image* pExcept) {
-    auto pending = std::make_shared<std::vector<Ref<Image>>>();
-    for (Image* image : pRoot.GetComponentsInChildren<Image>(true))
-        if (image != pExcept) pending->emplace_back(image);
-    // Taken from the back: the view's order, top first.
-    std::reverse(pending->begin(), pending->end());
-    if (pending->empty()) return;
-    if (Engine* engine = Engine::TryGet()) engine->CallAtEndOfFrame([pending] { PrepareNextImage(pending); });
 }
 
 } // namespace engine

@@ -98,9 +98,4 @@ private:
     Sprite::Border mSliceBorder;
 };
 
-// Prepares the pictures of the images under pRoot (inactive ones included, pExcept left out) with PrepareAhead,
-// one image a frame from the end of this frame on, so that a view about to show finds them rasterised without
-// one frame taking on all of them.
-void PrepareImagesAhead(SceneObject& pRoot, const Image* pExcept = nullptr);
-
 } // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiDrawContext.h"
@@ -193,15 +194,8 @@ void Text::RenderKey(float pScale, std::string& pKey) {
     }
 }
 
-void Text::Draw(UiDrawContext& pContext) {
-    SceneObject* owner = Owner();
-    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
-    mDrawnRect.reset();
-    if (!rect || mText.empty()) return;
-    Color color = DrawColor(pContext.alpha);
-    if (color.a <= 0) return;
-    float scale = pContext.scale;
-
+void Text::RenderSprite(float pScale) {
+    const float scale = pScale;
     // Built in place each frame: its storage is kept, so an unchanged text costs no allocation.
     static thread_local std::string key;
     RenderKey(scale, key);
@@ -256,6 +250,25 @@ void Text::Draw(UiDrawContext& pContext) {
                 if (s) SDL_FreeSurface(s);
         }
     }
+}
+
+void Text::PrepareAhead() {
+    SceneObject* owner = Owner();
+    Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
+    if (!canvas || mText.empty() || !owner->GetComponent<RectTransform>()) return;
+    RenderSprite(canvas->ScaleFactor());
+}
+
+void Text::Draw(UiDrawContext& pContext) {
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    mDrawnRect.reset();
+    if (!rect || mText.empty()) return;
+    Color color = DrawColor(pContext.alpha);
+    if (color.a <= 0) return;
+    float scale = pContext.scale;
+
+    RenderSprite(scale);
     if (!mRendered.sprite) return;
 
     TextureView texture = mRendered.sprite->Texture(pContext.target, scale);

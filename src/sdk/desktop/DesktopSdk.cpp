@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PrepareAhead.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -174,9 +175,12 @@ void DesktopSdk::PrepareNextArt() {
     if (mOverlay != Overlay::None) return;
     double now = engine::Engine::TryGet() ? engine::Time::UnscaledSinceStart() : 0;
     if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
-    PrepareCardPictures();
     const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
     if (mNextArt && mNextArt->Name() == ad.art) return;
+    // The card is hidden: its texts can read as the next interstitial's already.
+    SetText(Part("FullScreenAd/Card/Title"), ad.title);
+    SetText(Part("FullScreenAd/Card/Body"), ad.body);
+    PrepareCardPictures();
     auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"));
     if (!art) return;
     mNextArt = engine::Sprite::Load(ad.art);
@@ -188,7 +192,7 @@ void DesktopSdk::PrepareCardPictures() {
     engine::SceneObject* card = Part("FullScreenAd");
     if (!card) return;
     mCardPicturesPrepared = true;
-    engine::PrepareImagesAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
+    engine::PrepareViewAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
