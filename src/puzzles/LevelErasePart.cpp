@@ -76,11 +76,12 @@ void LevelErasePart::PreparePictures(int pLevelID) {
         const auto& sprite = pRenderer ? pRenderer->GetSprite() : nullptr;
         return sprite && sprite->LastScale() > 0 ? sprite->LastScale() : 1.0f;
     };
-    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once. The erasable parts' masks
-    // are made from their pictures at their own size; the next level's parts are "erase1", "erase2"... up to the
-    // first one missing.
+    // Its win picture is only read now (scale 0): it is rasterised once the level is built (Init), to hold fewer
+    // rasters at once. The erasable parts' masks are made from their pictures at their own size; the next level's
+    // parts are "erase1", "erase2"... up to the first one missing.
     auto pending = std::make_shared<std::vector<std::pair<std::string, float>>>();
     pending->emplace_back(Const::Path::GetLevelPic(pLevelID, "idle"), lastScale(mSprIdle.Get()));
+    pending->emplace_back(Const::Path::GetLevelPic(pLevelID, "win"), 0.0f);
     constexpr size_t kMostParts = 8;
     for (size_t i = 0; i < kMostParts; ++i) {
         std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
@@ -101,7 +102,8 @@ void LevelErasePart::PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
         if (!pLevel || pPending->empty()) return;
         auto [path, scale] = std::move(pPending->back());
         pPending->pop_back();
-        if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(scale);
+        if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(path); sprite && scale > 0)
+            sprite->PrepareAsync(scale);
         PrepareNextPicture(pLevel, pPending);
     });
 }
