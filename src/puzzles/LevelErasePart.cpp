@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
@@ -88,18 +89,22 @@ void LevelErasePart::PreparePictures(int pLevelID) {
         if (!engine::Resources::Resolve(path)) break;
         pending->emplace_back(std::move(path), 1.0f);
     }
+    // Reading a picture and setting up its raster are each work enough for a frame that also draws: read first.
+    for (size_t i = pending->size(); i-- > 0;)
+        if ((*pending)[i].second > 0)
+            pending->insert(pending->begin() + static_cast<std::ptrdiff_t>(i), {(*pending)[i].first, 0.0f});
     std::reverse(pending->begin(), pending->end());
     PrepareNextPicture(engine::Ref<LevelErasePart>(this), std::move(pending));
 }
 
 void LevelErasePart::PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
                                         std::shared_ptr<std::vector<std::pair<std::string, float>>> pPending) {
-    // One picture a frame from the end of this frame on: reading one and setting up its raster is work enough for
-    // a frame that also draws.
+    // One step a frame from the end of this frame on (a scale of 0 reads the picture only).
     engine::Engine* engine = engine::Engine::TryGet();
     if (!engine || pPending->empty()) return;
     engine->CallAtEndOfFrame([pLevel, pPending] {
         if (!pLevel || pPending->empty()) return;
+        engine::ProfileScope stage("prepare level picture");
         auto [path, scale] = std::move(pPending->back());
         pPending->pop_back();
         if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(path); sprite && scale > 0)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,11 +24,13 @@ void PrepareNext(std::shared_ptr<Pending> pPending) {
         if (auto* image = dynamic_cast<Image*>(element)) {
             const auto& sprite = image->GetSprite();
             if (!sprite || !sprite->IsVector() || sprite->IsPreparing()) continue;
+            ProfileScope stage("prepare image ahead");
             image->PrepareAhead();
             break;
         }
         if (auto* text = dynamic_cast<Text*>(element)) {
             if (text->GetText().empty()) continue;
+            ProfileScope stage("prepare text ahead");
             text->PrepareAhead();
             break;
         }
