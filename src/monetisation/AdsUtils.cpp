@@ -48,6 +48,14 @@ void AdsUtils::PlayInterstitial(ORVIVAdPositionName pPos, std::function<void()> 
     ++sInterstitialShowCount;
 }
 
+bool AdsUtils::NextBreakMayOfferNoAds() {
+    ORVSDKManager* sdk = ORVSDKManager::Instance();
+    if (PlayerData::Instance()->IsNoAds() || !sdk->IsIAPEnabled() || sNoAdsShowCount >= SHOW_NOADS_MAX_COUNT)
+        return false;
+    return IsOfferBreak(sInterstitialShowCount, sdk->GetConfigInt(ORVParamKey::RemoveAdsShow),
+                        sdk->GetConfigInt(ORVParamKey::RemoveAds));
+}
+
 void AdsUtils::PlayReward(ORVRVPositionName pPos, std::function<void()> pOnSuccess) {
     ORVSDKManager::Instance()->ShowRewardAd(
         pPos,

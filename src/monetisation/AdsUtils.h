@@ -26,6 +26,9 @@ public:
 
     // The paced rule alone: whether the break with count n gets the offer instead of the interstitial.
     static bool IsOfferBreak(int pCount, int pRemoveAdsShow, int pRemoveAds);
+    // Whether the next break may bring the offer (its view is then got ready ahead). It may still not: the break's
+    // own checks (the first session's early levels, an interstitial not ready) come at the break.
+    static bool NextBreakMayOfferNoAds();
 
 private:
     inline static int sInterstitialShowCount = 0;

@@ -1,5 +1,9 @@
 #include "puzzles/LevelErasePart.h"
 
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
@@ -69,23 +73,44 @@ void LevelErasePart::Init() {
 }
 
 void LevelErasePart::PreparePictures(int pLevelID) {
-    ResourceManager* resources = ResourceManager::Instance();
     auto lastScale = [](engine::SpriteRenderer* pRenderer) {
         const auto& sprite = pRenderer ? pRenderer->GetSprite() : nullptr;
         return sprite && sprite->LastScale() > 0 ? sprite->LastScale() : 1.0f;
     };
-    const float pictureScale = lastScale(mSprIdle.Get());
-    // Its win picture is prepared when it is built (Init), to hold fewer rasters at once.
-    if (auto sprite = resources->LoadRes<engine::Sprite>(Const::Path::GetLevelPic(pLevelID, "idle")))
-        sprite->PrepareAsync(pictureScale);
-    // The erasable parts' masks are made from their pictures at their own size; the next level's parts are
-    // "erase1", "erase2"... up to the first one missing.
+    // Its win picture is only read now (scale 0): it is rasterised once the level is built (Init), to hold fewer
+    // rasters at once. The erasable parts' masks are made from their pictures at their own size; the next level's
+    // parts are "erase1", "erase2"... up to the first one missing.
+    auto pending = std::make_shared<std::vector<std::pair<std::string, float>>>();
+    pending->emplace_back(Const::Path::GetLevelPic(pLevelID, "idle"), lastScale(mSprIdle.Get()));
+    pending->emplace_back(Const::Path::GetLevelPic(pLevelID, "win"), 0.0f);
     constexpr size_t kMostParts = 8;
     for (size_t i = 0; i < kMostParts; ++i) {
-        const std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
+        std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
         if (!engine::Resources::Resolve(path)) break;
-        if (auto sprite = resources->LoadRes<engine::Sprite>(path)) sprite->PrepareAsync(1.0f);
+        pending->emplace_back(std::move(path), 1.0f);
     }
+    // Reading a picture and setting up its raster are each work enough for a frame that also draws: read first.
+    for (size_t i = pending->size(); i-- > 0;)
+        if ((*pending)[i].second > 0)
+            pending->insert(pending->begin() + static_cast<std::ptrdiff_t>(i), {(*pending)[i].first, 0.0f});
+    std::reverse(pending->begin(), pending->end());
+    PrepareNextPicture(engine::Ref<LevelErasePart>(this), std::move(pending));
+}
+
+void LevelErasePart::PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
+                                        std::shared_ptr<std::vector<std::pair<std::string, float>>> pPending) {
+    // One step a frame from the end of this frame on (a scale of 0 reads the picture only).
+    engine::Engine* engine = engine::Engine::TryGet();
+    if (!engine || pPending->empty()) return;
+    engine->CallAtEndOfFrame([pLevel, pPending] {
+        if (!pLevel || pPending->empty()) return;
+        engine::ProfileScope stage("prepare level picture");
+        auto [path, scale] = std::move(pPending->back());
+        pPending->pop_back();
+        if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(path); sprite && scale > 0)
+            sprite->PrepareAsync(scale);
+        PrepareNextPicture(pLevel, pPending);
+    });
 }
 
 std::string LevelErasePart::PartPictureName(size_t pPartIndex) { return "erase" + std::to_string(pPartIndex + 1); }

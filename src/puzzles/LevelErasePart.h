@@ -1,7 +1,9 @@
 // The erase level object: riddle and solved pictures, the erasable parts, the hand guides.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -27,12 +29,13 @@ public:
     static std::string PartPictureName(size_t pPartIndex);
     void ShowWin(bool pShow);
     // Starts rasterising the pictures level pLevelID shows first on worker threads, at the sizes this level's are
-    // drawn, so that building it does not wait for them.
+    // drawn, so that building it does not wait for them: one picture a frame, from the end of this frame on.
     void PreparePictures(int pLevelID);
     void ShowTip(bool pShow);
     void ShowGuide(bool pShow);
     // The general guide (when the object has one) and the per-level guides.
     std::vector<engine::SceneObject*> GuideObjects() const;
+
     void EnableErase(bool pEnable);
 
     void Reflect(engine::FieldVisitor& pVisitor) override {
@@ -45,6 +48,9 @@ protected:
     void Awake() override;
 
 private:
+    static void PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
+                                   std::shared_ptr<std::vector<std::pair<std::string, float>>> pPending);
+
     engine::Ref<engine::SceneObject> mGobIdle;
     engine::Ref<engine::SceneObject> mGobWin;
     engine::Ref<engine::SceneObject> mGobGuide;

@@ -147,7 +147,14 @@ void PuzzleErasePart::OnEraseEnd() {
         }
         level->ShowTip(false);
         level->ShowGuide(false);
-        level->PreparePictures(NextLevelID());
+        // The next level's pictures, read and rasterised ahead once the win's first frames are drawn.
+        engine::Ref<LevelErasePart> preparing(level);
+        const int next = NextLevelID();
+        TimerManager::Instance()->Schedule(
+            [preparing, next] {
+                if (preparing) preparing->PreparePictures(next);
+            },
+            kNextPicturesDelaySeconds, 1, true, this);
         AudioManager::Instance()->PlaySound(AudioClipType::Right, 0.7f);
         VibrateManager::Instance()->Vibrate(VibrateType::Heavy, 1);
         if (PanelGame* game = mUIGame.Get()) game->ShowTopOpMask();

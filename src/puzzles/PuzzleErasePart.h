@@ -20,6 +20,9 @@ public:
     engine::Ref<Eraser> mEraser;
     engine::Ref<LevelErasePart> mLevel;
 
+    // After a win, the next level's pictures start to be read and rasterised ahead this long after.
+    static constexpr float kNextPicturesDelaySeconds = 0.5f;
+
     bool HasLevelContent(int pLevelID) const override;
     void ToNext() override;
     void OnEraseEnd();

@@ -3,16 +3,20 @@
 #include "engine/core/Log.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PrepareAhead.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
 #include "foundation/Tools.h"
+#include "monetisation/AdsUtils.h"
 #include "monetisation/IAPTool.h"
 #include "monetisation/ORVSDKManager.h"
 #include "reward/MMOModule.h"
+#include "ui/PanelBuyNoAds.h"
 #include "ui/PanelLoading.h"
 #include "ui/PanelSettings.h"
 #include "ui/PanelTopBar.h"
+#include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
 #include "ui/widgets/LanguageConfig.h"
@@ -85,7 +89,8 @@ void PanelGame::OnOpen() {
     if (auto* buttons = mMMOBtns.Get()) buttons->Init();
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
-    // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame.
+    // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame; then the
+    // rest of the win, the result and the offer the break may bring, one picture or text a frame.
     TimerManager::Instance()->Schedule(
         [self] {
             engine::SceneObject* win = self ? self->mGobWin.Get() : nullptr;
@@ -93,6 +98,12 @@ void PanelGame::OnOpen() {
                 if (auto* image = win->Child(i)->GetComponent<engine::Image>();
                     image && win->Child(i)->Name() == "Confetti")
                     image->PrepareAhead();
+            if (win) engine::PrepareViewAhead(*win);
+            if (ResultPart* result = self ? self->mResult.Get() : nullptr) engine::PrepareViewAhead(*result->Owner());
+            // The remove-ads offer, when the next break may bring it.
+            UIManager* ui = UIManager::Instance();
+            if (PanelBuyNoAds* offer = ui && AdsUtils::NextBreakMayOfferNoAds() ? ui->GetUI<PanelBuyNoAds>() : nullptr)
+                engine::PrepareViewAhead(*offer->Owner());
         },
         kWinPictureDelaySeconds, 1, true, this);
 }

@@ -151,17 +151,23 @@ TEST_F(DesktopSdkTest, TheNextInterstitialsCardArtIsRasterisedOnceTheAdHasLoaded
     settings.interstitial.loadSeconds = 1;
     auto sdk = MakeSdk(settings);
     auto art = engine::Sprite::Load("Image/Ads/HouseAdErase"); // the first house ad
-    ASSERT_TRUE(art);
+    auto card = engine::Sprite::Load("Image/Ads/AdCard");      // the card's own picture
+    ASSERT_TRUE(art && card);
     RunSeconds(0.5f);
     EXPECT_FALSE(art->IsPreparing());
     EXPECT_EQ(art->RasterBytes(), 0u) << "not before the ad has loaded";
+    EXPECT_FALSE(card->IsPreparing());
     RunSeconds(0.6f);
     EXPECT_TRUE(art->IsPreparing() || art->RasterBytes() > 0);
+    EXPECT_TRUE(card->IsPreparing() || card->RasterBytes() > 0) << "the card's pictures, one a frame";
     sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
     display->RenderFrame();
     EXPECT_FALSE(art->IsPreparing());
-    // The card shows it 860 pixels square: the prepared raster is the one drawn, no second one is made.
+    EXPECT_FALSE(card->IsPreparing());
+    // The card shows the art 860 pixels square: the prepared raster is the one drawn, no second one is made; nor
+    // for the card (1480 pixels square).
     EXPECT_EQ(art->RasterBytes(), 860u * 860u * 4u);
+    EXPECT_EQ(card->RasterBytes(), 1480u * 1480u * 4u);
 }
 
 TEST_F(DesktopSdkTest, ShowsFailWhenNotLoadedNotFilledOrAnotherAdIsUp) {

@@ -13,14 +13,18 @@
 
 #include "app/GameHarness.h"
 #include "app/Scenes.h"
+#include "engine/core/FrameProfile.h"
 #include "foundation/GameConfig.h"
 #include "foundation/PlayerData.h"
 #include "foundation/flow/GameManager.h"
+#include "puzzles/ErasablePicture.h"
 #include "puzzles/LevelDrawPart.h"
 #include "puzzles/PuzzleDrawPart.h"
 #include "puzzles/PuzzleErasePart.h"
 #include "quenbrollet-tool/EraseLevelCheck.h"
 #include "quenbrollet-tool/HeadlessSession.h"
+#include "sdk/desktop/DesktopSdk.h"
+#include "sdk/desktop/ORVNativeInterfaceDesktop.h"
 
 namespace {
 
@@ -103,22 +107,35 @@ double ThreadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+double MonotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // CPU time between consecutive ends of frames, each tagged with what the run was doing.
 class FrameClock {
 public:
-    explicit FrameClock(engine::Engine& pEngine) {
+    FrameClock(engine::Engine& pEngine, int pBreakdown) : mBreakdown(pBreakdown) {
         mLast = ThreadCpuMs();
+        engine::FrameProfile::SetEnabled(mBreakdown > 0);
         pEngine.AddFrameHook([this] {
             double now = ThreadCpuMs();
-            if (mOn) mFrames.push_back({now - mLast, mPhase});
+            double wall = MonotonicSeconds();
+            engine::FrameProfile::Stages stages = engine::FrameProfile::Take();
+            if (mOn) mFrames.push_back({now - mLast, mPhase, std::move(stages), mFrames.size(), mLastWall, wall});
             mLast = now;
+            mLastWall = wall;
         });
     }
+    ~FrameClock() { engine::FrameProfile::SetEnabled(false); }
     void Start() {
         mOn = true;
         mLast = ThreadCpuMs();
+        mLastWall = MonotonicSeconds();
     }
     void SetPhase(std::string pPhase) { mPhase = std::move(pPhase); }
+    const std::string& Phase() const { return mPhase; }
     void Report(std::ostream& pOut, const std::string& pGame) const {
         if (mFrames.empty()) return;
         std::vector<double> sorted;
@@ -137,14 +154,21 @@ public:
                       static_cast<long>(over(8)), static_cast<long>(over(16.7)));
         pOut << line;
         // Mean per phase, and the longest frames.
-        std::map<std::string, std::pair<double, int>> phases;
+        struct PhaseSum {
+            double total = 0, longest = 0;
+            int frames = 0, over = 0;
+        };
+        std::map<std::string, PhaseSum> phases;
         for (auto& f : mFrames) {
-            phases[f.phase].first += f.ms;
-            phases[f.phase].second += 1;
+            PhaseSum& sum = phases[f.phase];
+            sum.total += f.ms;
+            sum.longest = std::max(sum.longest, f.ms);
+            sum.frames += 1;
+            sum.over += f.ms > 16.7 ? 1 : 0;
         }
         for (auto& [phase, sum] : phases) {
-            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms over %d frames\n", phase.c_str(),
-                          sum.first / sum.second, sum.second);
+            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms, longest %.2f ms, over 16.7 ms: %d, over %d frames\n",
+                          phase.c_str(), sum.total / sum.frames, sum.longest, sum.over, sum.frames);
             pOut << line;
         }
         std::vector<Frame> longest = mFrames;
@@ -155,26 +179,70 @@ public:
             pOut << line;
         }
         pOut << "\n";
+        for (size_t i = 0; i < std::min<size_t>(static_cast<size_t>(mBreakdown), longest.size()); ++i)
+            ReportStages(pOut, longest[i]);
     }
 
 private:
     struct Frame {
         double ms;
         std::string phase;
+        engine::FrameProfile::Stages stages;
+        size_t index;
+        double startSeconds, endSeconds; // monotonic clock, to pick the frame's samples out of a profiler's record
     };
+    // The frame's stages from the longest down, those of 0.2 ms or more (stages nest: a callback's time is also
+    // in the engine step that ran it).
+    static void ReportStages(std::ostream& pOut, const Frame& pFrame) {
+        char line[256];
+        std::snprintf(line, sizeof line, "  frame %zu (%s) %.2f ms, monotonic %.6f-%.6f s:", pFrame.index,
+                      pFrame.phase.c_str(), pFrame.ms, pFrame.startSeconds, pFrame.endSeconds);
+        pOut << line;
+        engine::FrameProfile::Stages stages = pFrame.stages;
+        std::sort(stages.begin(), stages.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        for (auto& [name, ms] : stages) {
+            if (ms < 0.2) break;
+            std::snprintf(line, sizeof line, "\n      %7.2f  %s", ms, name.c_str());
+            pOut << line;
+        }
+        pOut << "\n";
+    }
+    int mBreakdown = 0;
     std::vector<Frame> mFrames;
     std::string mPhase = "boot";
     double mLast = 0;
+    double mLastWall = 0;
     bool mOn = false;
 };
+
+// Runs pFrames frames; a full-screen ad that comes up meanwhile is closed as soon as its close button shows, as a
+// player would, and its frames (phase "ad") do not count among pFrames.
+void RunClosingAds(engine::Engine& pEngine, FrameClock& pClock, int pFrames) {
+    const std::string phase = pClock.Phase();
+    constexpr int kMostAdFrames = 60 * 30;
+    int adFrames = 0;
+    for (int frame = 0; frame < pFrames && !pEngine.QuitRequested();) {
+        DesktopSdk* sdk = ORVNativeInterfaceDesktop::Running();
+        if (sdk && sdk->IsOverlayUp() && adFrames < kMostAdFrames) {
+            pClock.SetPhase("ad");
+            if (sdk->CloseOverlay()) continue;
+            ++adFrames;
+        } else {
+            pClock.SetPhase(phase);
+            ++frame;
+        }
+        pEngine.Step();
+    }
+    pClock.SetPhase(phase);
+}
 
 // The result screen for a second, then continue to the next level as its button does.
 void ResultThenContinue(engine::Engine& pEngine, FrameClock& pClock, int pLevel) {
     pClock.SetPhase("win");
     pEngine.RunUntil([&] { return PlayerData::Instance()->CurrentLevel() == pLevel + 1; }, 240);
-    pEngine.RunFrames(40); // the interstitial break and the result's appearance
+    RunClosingAds(pEngine, pClock, 40); // the interstitial break and the result's appearance
     pClock.SetPhase("result");
-    pEngine.RunFrames(60);
+    RunClosingAds(pEngine, pClock, 60);
     pClock.SetPhase("build");
     GameManager::Instance()->LoadGame();
     pEngine.RunFrames(2);
@@ -185,7 +253,7 @@ void FramesErase(const BenchOptions& pOptions, std::ostream& pOut) {
     if (!session.IsOpen()) return;
     engine::Engine& engine = session.GetEngine();
     RegisterGameScenes(engine, GameKind::Erase);
-    FrameClock clock(engine);
+    FrameClock clock(engine, pOptions.breakdown);
     auto puzzle = [] { return dynamic_cast<PuzzleErasePart*>(GameManager::Instance()->CurrentGame.Get()); };
     clock.Start();
     engine.Scenes().LoadSceneNow("Boot");
@@ -193,8 +261,14 @@ void FramesErase(const BenchOptions& pOptions, std::ostream& pOut) {
     for (int level = 1; level <= pOptions.levels; ++level) {
         engine.RunFrames(3);
         PuzzleErasePart* current = puzzle();
-        if (!current || !current->mLevel || current->mLevel->ErasableParts().empty()) break;
-        engine::MaskEraser* card = current->mLevel->ErasableParts().front()->Card();
+        if (!current || !current->mLevel) break;
+        // The level's cover: the first correct part (a decoy may come before it).
+        engine::MaskEraser* card = nullptr;
+        for (auto& part : current->mLevel->ErasableParts())
+            if (part && part->IsCorrectPart()) {
+                card = part->Card();
+                break;
+            }
         if (!card) break;
         clock.SetPhase("stroke");
         // Along the cover's own rows: a sweep of its bounds could reach a decoy beside it and fail the level.
@@ -211,7 +285,7 @@ void FramesDraw(const BenchOptions& pOptions, std::ostream& pOut) {
     if (!session.IsOpen()) return;
     engine::Engine& engine = session.GetEngine();
     RegisterGameScenes(engine, GameKind::Draw);
-    FrameClock clock(engine);
+    FrameClock clock(engine, pOptions.breakdown);
     clock.Start();
     engine.Scenes().LoadSceneNow("Boot");
     engine.RunUntil([] { return CurrentDrawPuzzle() && CurrentDrawPuzzle()->Level(); }, 240);

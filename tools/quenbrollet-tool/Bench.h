@@ -7,8 +7,9 @@
 
 struct BenchOptions {
     std::filesystem::path assets;
-    std::string game; // "erase", "draw" or empty for both
-    int levels = 50;  // levels played by the memory run
+    std::string game;  // "erase", "draw" or empty for both
+    int levels = 50;   // levels played by the memory run
+    int breakdown = 0; // frames run: how many of the longest frames to break down by stage
 };
 
 // Resident memory of this process in kB: the current and the peak (high-water mark); 0 when unknown.
@@ -20,7 +21,8 @@ ResidentMemory ReadResidentMemory();
 
 // Plays pOptions.levels levels of each game through the whole flow (build, stroke, win, a second of the
 // result screen, continue) and prints the main thread's CPU time per frame: the longest, the 99th percentile,
-// the frames over 8 ms and over 16.7 ms, and the longest frames with what they held.
+// the frames over 8 ms and over 16.7 ms, and the longest frames with what they held; with pOptions.breakdown,
+// the stages (engine steps, component callbacks, timed blocks) of that many longest frames.
 int BenchFrames(const BenchOptions& pOptions, std::ostream& pOut);
 
 // Plays pOptions.levels levels of each game and prints the peak resident memory after 2 levels beside the

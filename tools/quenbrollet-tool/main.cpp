@@ -26,8 +26,9 @@ int Usage() {
                  "      and the hint path recorded by drawing win.svg's answer line in the draw-level editor\n"
                  "  bench memory [--assets DIR] [--game erase|draw] [--levels N]\n"
                  "      plays N levels (50) headless and prints the peak resident memory after 2 levels and after N\n"
-                 "  bench frames [--assets DIR] [--game erase|draw] [--levels N]\n"
+                 "  bench frames [--assets DIR] [--game erase|draw] [--levels N] [--breakdown K]\n"
                  "      plays N levels through win, result and continue; prints the CPU time per frame\n"
+                 "      (--breakdown K: where the K longest frames spent it, stage by stage)\n"
                  "  encrypt|decrypt --cipher aes|des [--keys FILE]\n"
                  "      standard input to standard output: aes is the server message cipher (Base64), des the\n"
                  "      save-data cipher (hex pairs); keys from the keys file (JSON aes_key, aes_iv, des_key,\n"
@@ -132,6 +133,8 @@ int RunCommand(const std::vector<std::string>& args) {
                 options.game = args[++i];
             else if (args[i] == "--levels" && i + 1 < args.size())
                 options.levels = std::max(2, std::atoi(args[++i].c_str()));
+            else if (args[i] == "--breakdown" && i + 1 < args.size())
+                options.breakdown = std::max(0, std::atoi(args[++i].c_str()));
             else
                 return Usage();
         }

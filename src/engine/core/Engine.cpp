@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/io/DeferredWrites.h"
 
@@ -52,28 +53,53 @@ void Engine::Step() {
     mFrame.time += mFrame.deltaTime;
     ++mFrame.frameCount;
 
-    for (size_t i = 0; i < mSystems.size(); ++i)
-        mSystems[i]->BeginFrame();
-    mQueue.Drain();
+    {
+        ProfileScope stage("begin frame");
+        for (size_t i = 0; i < mSystems.size(); ++i)
+            mSystems[i]->BeginFrame();
+    }
+    {
+        ProfileScope stage("main-thread queue");
+        mQueue.Drain();
+    }
     mWorld.UpdateComponents();
-    mRoutines.Step(mFrame.deltaTime, mFrame.unscaledDeltaTime);
+    {
+        ProfileScope stage("routines");
+        mRoutines.Step(mFrame.deltaTime, mFrame.unscaledDeltaTime);
+    }
     mWorld.LateUpdateComponents();
-    for (size_t i = 0; i < mFrameHooks.size(); ++i)
-        GuardedCall("frame hook", "Engine", [this, i] { mFrameHooks[i](); });
-    for (size_t i = 0; i < mSystems.size(); ++i)
-        mSystems[i]->Render();
-
-    std::vector<std::function<void()>> endOfFrame;
-    endOfFrame.swap(mEndOfFrame);
-    for (auto& action : endOfFrame)
-        GuardedCall("end-of-frame action", "Engine", action);
-    mRoutines.StepEndOfFrame();
-    for (size_t i = 0; i < mSystems.size(); ++i)
-        mSystems[i]->EndFrame();
-
-    mWorld.FlushDestroyed();
-    mScenes.ProcessPendingLoad();
-    saves.End();
+    {
+        ProfileScope stage("frame hooks");
+        for (size_t i = 0; i < mFrameHooks.size(); ++i)
+            GuardedCall("frame hook", "Engine", [this, i] { mFrameHooks[i](); });
+    }
+    {
+        ProfileScope stage("render");
+        for (size_t i = 0; i < mSystems.size(); ++i)
+            mSystems[i]->Render();
+    }
+    {
+        ProfileScope stage("end of frame");
+        std::vector<std::function<void()>> endOfFrame;
+        endOfFrame.swap(mEndOfFrame);
+        for (auto& action : endOfFrame)
+            GuardedCall("end-of-frame action", "Engine", action);
+        mRoutines.StepEndOfFrame();
+        for (size_t i = 0; i < mSystems.size(); ++i)
+            mSystems[i]->EndFrame();
+    }
+    {
+        ProfileScope stage("destroy");
+        mWorld.FlushDestroyed();
+    }
+    {
+        ProfileScope stage("scene load");
+        mScenes.ProcessPendingLoad();
+    }
+    {
+        ProfileScope stage("saves");
+        saves.End();
+    }
 }
 
 void Engine::RunFrames(int pFrames) {

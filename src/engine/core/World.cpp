@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScratchVector.h"
 
@@ -16,6 +17,18 @@ World* gCurrentWorld = nullptr;
 std::vector<Ref<Component>>& SnapshotPool() {
     static thread_local std::vector<Ref<Component>> pool;
     return pool;
+}
+
+// Runs a component callback, timed under its kind and the component's type while the frame profile is on.
+template <class F> void TimedCall(const char* pKind, const Component& pComponent, F&& pCall) {
+    if (!FrameProfile::Enabled()) {
+        pCall();
+        return;
+    }
+    std::string_view type = pComponent.TypeName();
+    double start = FrameProfile::ThreadCpuMs();
+    pCall();
+    FrameProfile::AddCallback(pKind, type, FrameProfile::ThreadCpuMs() - start);
 }
 
 // Re-points references that target objects of the source tree to their copies.
@@ -137,13 +150,14 @@ void World::RefreshComponent(Component& pComponent) {
     bool active = owner->ActiveInHierarchy() && pComponent.IsAlive();
     if (active && !pComponent.mAwoken) {
         pComponent.mAwoken = true;
-        GuardedCall("Awake", &pComponent, [&] { pComponent.Awake(); });
+        TimedCall("Awake", pComponent, [&] { GuardedCall("Awake", &pComponent, [&] { pComponent.Awake(); }); });
         active = owner->ActiveInHierarchy() && pComponent.IsAlive();
     }
     bool shouldEnable = active && pComponent.mEnabled;
     if (shouldEnable && !pComponent.mEnableCalled) {
         pComponent.mEnableCalled = true;
-        GuardedCall("OnEnable", &pComponent, [&] { pComponent.OnEnable(); });
+        TimedCall("OnEnable", pComponent,
+                  [&] { GuardedCall("OnEnable", &pComponent, [&] { pComponent.OnEnable(); }); });
     } else if (!shouldEnable && pComponent.mEnableCalled) {
         pComponent.mEnableCalled = false;
         GuardedCall("OnDisable", &pComponent, [&] { pComponent.OnDisable(); });
@@ -179,10 +193,10 @@ void World::UpdateComponents() {
         if (!c || !c->IsActiveAndEnabled()) continue;
         if (!c->mStarted) {
             c->mStarted = true;
-            GuardedCall("Start", ref, [c] { c->Start(); });
+            TimedCall("Start", *c, [&] { GuardedCall("Start", ref, [c] { c->Start(); }); });
             if (!ref.Get() || !c->IsActiveAndEnabled()) continue;
         }
-        GuardedCall("Update", ref, [c] { c->Update(); });
+        TimedCall("Update", *c, [&] { GuardedCall("Update", ref, [c] { c->Update(); }); });
     }
 }
 
@@ -191,7 +205,8 @@ void World::LateUpdateComponents() {
     CollectComponents(snapshot.Items());
     for (auto& ref : snapshot) {
         Component* c = ref.Get();
-        if (c && c->mStarted && c->IsActiveAndEnabled()) GuardedCall("LateUpdate", ref, [c] { c->LateUpdate(); });
+        if (c && c->mStarted && c->IsActiveAndEnabled())
+            TimedCall("LateUpdate", *c, [&] { GuardedCall("LateUpdate", ref, [c] { c->LateUpdate(); }); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -56,6 +57,9 @@ private:
 struct FontCache {
     std::filesystem::path file = Fonts::kDefaultFontFile;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
+    // The measuring faces, regular and bold, with the pixel size each is set to.
+    TTF_Font* measuring[2] = {nullptr, nullptr};
+    int measuringSize[2] = {0, 0};
     MappedFile mapped;
     bool mapTried = false;
     bool initialised = false;
@@ -65,6 +69,10 @@ struct FontCache {
         for (auto& [key, font] : fonts)
             if (font) TTF_CloseFont(font);
         fonts.clear();
+        for (TTF_Font*& face : measuring) {
+            if (face) TTF_CloseFont(face);
+            face = nullptr;
+        }
         // The fonts read from the mapping: it goes only after them.
         mapped.Unmap();
         mapTried = false;
@@ -105,6 +113,36 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
     if (pOutlinePixels < 0) pOutlinePixels = 0;
     auto key = std::make_tuple(pPixelSize, pBold, pOutlinePixels);
     if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
+    TTF_Font* font = OpenStyled(pPixelSize, pBold, pOutlinePixels);
+    if (font) cache.fonts[key] = font;
+    return font;
+}
+
+TTF_Font* Fonts::ForMeasuring(int pPixelSize, bool pBold) {
+    auto& cache = Cache();
+    if (pPixelSize < 1) pPixelSize = 1;
+    if (auto it = cache.fonts.find(std::make_tuple(pPixelSize, pBold, 0)); it != cache.fonts.end()) return it->second;
+    TTF_Font*& face = cache.measuring[pBold ? 1 : 0];
+    int& size = cache.measuringSize[pBold ? 1 : 0];
+    if (face && size != pPixelSize) {
+        ProfileScope stage("font resize");
+        // Resizing sets the face up as opening it at that size does (and empties its glyph cache).
+        if (TTF_SetFontSize(face, pPixelSize) == 0)
+            size = pPixelSize;
+        else {
+            TTF_CloseFont(face);
+            face = nullptr;
+        }
+    }
+    if (!face) {
+        face = OpenStyled(pPixelSize, pBold, 0);
+        size = pPixelSize;
+    }
+    return face;
+}
+
+TTF_Font* Fonts::OpenStyled(int pPixelSize, bool pBold, int pOutlinePixels) {
+    auto& cache = Cache();
     if (!cache.initialised) {
         if (TTF_Init() != 0) {
             if (!cache.failureLogged) Log::Error(std::string("Font library cannot start: ") + TTF_GetError());
@@ -113,6 +151,7 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
         }
         cache.initialised = true;
     }
+    ProfileScope stage("font open");
     TTF_Font* font = cache.Open(pPixelSize);
     if (!font) {
         if (!cache.failureLogged) Log::Error("Font cannot be opened: " + cache.file.string() + ": " + TTF_GetError());
@@ -122,7 +161,6 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (pBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (pOutlinePixels > 0) TTF_SetFontOutline(font, pOutlinePixels);
-    cache.fonts[key] = font;
     return font;
 }
 

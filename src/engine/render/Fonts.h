@@ -20,8 +20,17 @@ public:
     // The font belongs to the cache: do not close it or change its style.
     static TTF_Font* Get(int pPixelSize, bool pBold = false, int pOutlinePixels = 0);
 
+    // A font that measures text (sizes, line skip, height) as Get(pPixelSize, pBold) does: that font when it is
+    // open, else one face per style resized to each size asked, so that trying many sizes opens no face per size.
+    // Valid until the next call; do not draw with it, close it or change its style.
+    static TTF_Font* ForMeasuring(int pPixelSize, bool pBold = false);
+
     // True when the font has a glyph for the code point.
     static bool HasGlyph(char32_t pCodePoint);
+
+private:
+    // A new font at the size with the style (nullptr when the file cannot be opened, logged once).
+    static TTF_Font* OpenStyled(int pPixelSize, bool pBold, int pOutlinePixels);
 };
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/render/CookedRasters.h"
@@ -480,7 +481,10 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         Log::Error("Picture cannot be rasterised: " + mName);
         return nullptr;
     }
+    double rasterStart = FrameProfile::Enabled() ? FrameProfile::ThreadCpuMs() : 0;
     bool drawn = RasteriseSvgInto(*mSvg, surface, mName, error);
+    if (FrameProfile::Enabled())
+        FrameProfile::AddCallback("svg raster", mName, FrameProfile::ThreadCpuMs() - rasterStart);
     if (!error.empty()) Log::Error(error);
     if (!drawn) {
         SDL_FreeSurface(surface);

@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiDrawContext.h"
@@ -109,7 +111,7 @@ int Text::WrapWidth() {
 
 bool Text::FitsAt(int pSize) {
     auto* rect = Owner() ? Owner()->GetComponent<RectTransform>() : nullptr;
-    TTF_Font* font = Fonts::Get(pSize, mBold);
+    TTF_Font* font = Fonts::ForMeasuring(pSize, mBold);
     if (!rect || !font) return true;
     auto measure = MeasureWith(font);
     std::vector<std::string> lines = BreakTextLines(mText, measure, WrapWidth());
@@ -136,6 +138,7 @@ float Text::FittedFontSize() {
     key += mBold ? 'b' : 'r';
     key += mWrap ? 'w' : 'n';
     if (key == mFitKey) return mFitSize;
+    ProfileScope stage("text fit");
     mFitKey = key;
     int largest = std::max(1, static_cast<int>(std::floor(mFontSize + 0.001f)));
     int smallest = std::min(largest, std::max(1, static_cast<int>(std::ceil(mMinFontSize - 0.001f))));
@@ -191,19 +194,13 @@ void Text::RenderKey(float pScale, std::string& pKey) {
     }
 }
 
-void Text::Draw(UiDrawContext& pContext) {
-    SceneObject* owner = Owner();
-    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
-    mDrawnRect.reset();
-    if (!rect || mText.empty()) return;
-    Color color = DrawColor(pContext.alpha);
-    if (color.a <= 0) return;
-    float scale = pContext.scale;
-
+void Text::RenderSprite(float pScale) {
+    const float scale = pScale;
     // Built in place each frame: its storage is kept, so an unchanged text costs no allocation.
     static thread_local std::string key;
     RenderKey(scale, key);
     if (key != mRendered.key) {
+        ProfileScope stage("text raster");
         mRendered.key = key;
         mRendered.sprite.reset();
         int pixelSize = std::max(1, static_cast<int>(std::lround(FittedFontSize() * scale)));
@@ -253,6 +250,25 @@ void Text::Draw(UiDrawContext& pContext) {
                 if (s) SDL_FreeSurface(s);
         }
     }
+}
+
+void Text::PrepareAhead() {
+    SceneObject* owner = Owner();
+    Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
+    if (!canvas || mText.empty() || !owner->GetComponent<RectTransform>()) return;
+    RenderSprite(canvas->ScaleFactor());
+}
+
+void Text::Draw(UiDrawContext& pContext) {
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    mDrawnRect.reset();
+    if (!rect || mText.empty()) return;
+    Color color = DrawColor(pContext.alpha);
+    if (color.a <= 0) return;
+    float scale = pContext.scale;
+
+    RenderSprite(scale);
     if (!mRendered.sprite) return;
 
     TextureView texture = mRendered.sprite->Texture(pContext.target, scale);

@@ -71,6 +71,10 @@ public:
     // The lines as broken for the current width.
     std::vector<std::string> Lines();
 
+    // Renders the text's picture now for the scale its canvas draws it at (when it is not yet), so that the first
+    // frame showing it finds it ready while the text, its size and colour stay as they are.
+    void PrepareAhead();
+
     void Draw(UiDrawContext& pContext) override;
     void Reflect(FieldVisitor& pVisitor) override;
 
@@ -84,6 +88,8 @@ private:
     bool FitsAt(int pSize);
     // The inputs of the rendered picture, written into pKey.
     void RenderKey(float pScale, std::string& pKey);
+    // Renders the picture for pScale pixels per canvas unit unless the one rendered last is for the same key.
+    void RenderSprite(float pScale);
 
     std::string mText;
     float mFontSize = 40;

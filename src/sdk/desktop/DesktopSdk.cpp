@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PrepareAhead.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -176,10 +177,22 @@ void DesktopSdk::PrepareNextArt() {
     if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
     const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
     if (mNextArt && mNextArt->Name() == ad.art) return;
+    // The card is hidden: its texts can read as the next interstitial's already.
+    SetText(Part("FullScreenAd/Card/Title"), ad.title);
+    SetText(Part("FullScreenAd/Card/Body"), ad.body);
+    PrepareCardPictures();
     auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"));
     if (!art) return;
     mNextArt = engine::Sprite::Load(ad.art);
     if (mNextArt) art->PrepareAhead(*mNextArt);
+}
+
+void DesktopSdk::PrepareCardPictures() {
+    if (mCardPicturesPrepared) return;
+    engine::SceneObject* card = Part("FullScreenAd");
+    if (!card) return;
+    mCardPicturesPrepared = true;
+    engine::PrepareViewAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {

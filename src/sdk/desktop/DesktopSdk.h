@@ -124,6 +124,10 @@ private:
     bool IsReady(Placement& pPlacement);
     // Rasterises, on a worker, the card art the next interstitial shows once that ad has loaded.
     void PrepareNextArt();
+    // Once: rasterises, on workers and one a frame, the full-screen card's own pictures at the sizes it draws them
+    // (the banner shows some of the same pictures smaller) and renders its texts, so that the first ad does not in
+    // its first frame.
+    void PrepareCardPictures();
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
@@ -147,6 +151,7 @@ private:
     int mAdsShown = 0;
     // The next card art, held while it is prepared ahead so that it is the picture the card then loads.
     std::shared_ptr<engine::Sprite> mNextArt;
+    bool mCardPicturesPrepared = false;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;
     float mSavedTimeScale = 1;

@@ -3,10 +3,13 @@
 
 #include <cstdlib>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PrepareAhead.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSceneFixture.h"
 
 using namespace engine;
@@ -240,4 +243,53 @@ TEST_F(ImageDrawTest, DrawingOrderFollowsHierarchyCanvasesAndSortingOrder) {
     EXPECT_EQ(ToRgba(PixelAtCanvas({-25, 0})), (Rgba{0, 255, 255, 255}));
     EXPECT_EQ(ToRgba(PixelAtCanvas({0, 300})), (Rgba{128, 128, 128, 255}));
     EXPECT_EQ(ToRgba(PixelAtCanvas({40, 340})), (Rgba{255, 0, 0, 255}));
+}
+
+// The images and texts of a view, inactive ones included, are prepared one a frame from the end of the calling frame
+// on; the image left out, one without a picture and one destroyed meanwhile are passed over.
+TEST_F(ImageDrawTest, AViewsImagesArePreparedAheadOneAFrame) {
+    SceneObject* view = Box("view", nullptr, {0, 0}, {400, 400});
+    view->SetActive(false);
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 4; ++i) {
+        const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><rect width='40' "
+                                "height='" +
+                                std::to_string(10 + i) + "' fill='red'/></svg>";
+        sprites.push_back(Sprite::FromSvg(svg, "prepared" + std::to_string(i)));
+        ASSERT_TRUE(sprites.back());
+        objects.push_back(Box("image" + std::to_string(i), view, {0, 0}, {80, 80}));
+        objects.back()->GetComponent<Image>()->SetSprite(sprites.back());
+    }
+    SceneObject* label = SceneObject::Create("label", view);
+    label->SetLayer(Layers::UI);
+    label->AddComponent<Text>()->SetText("Ready");
+    RectTransform::Of(label)->SetSizeDelta({300, 100});
+    auto asked = [&] {
+        std::vector<bool> out;
+        for (auto& sprite : sprites)
+            out.push_back(sprite->IsPreparing() || sprite->RasterBytes() > 0);
+        return out;
+    };
+    PrepareViewAhead(*view, objects[3]->GetComponent<Image>());
+    EXPECT_EQ(asked(), (std::vector<bool>{false, false, false, false}));
+    engine.Step();
+    EXPECT_EQ(asked(), (std::vector<bool>{true, false, false, false})) << "the first, in view order";
+    SceneObject::Destroy(objects[1]);
+    engine.Step();
+    EXPECT_EQ(asked(), (std::vector<bool>{true, false, true, false})) << "the destroyed one is passed over";
+    engine.RunFrames(3);
+    EXPECT_EQ(asked(), (std::vector<bool>{true, false, true, false})) << "the one left out is never prepared";
+    // Prepared at the size drawn (80 units on a half-size display): showing the view makes no second raster, and
+    // renders no text.
+    view->SetActive(true);
+    FrameProfile::SetEnabled(true);
+    FrameProfile::Take();
+    display->RenderFrame();
+    FrameProfile::SetEnabled(false);
+    for (const auto& [stage, ms] : FrameProfile::Take()) {
+        EXPECT_EQ(stage.find("text raster"), std::string::npos);
+        EXPECT_EQ(stage.find("svg raster prepared0"), std::string::npos);
+    }
+    EXPECT_EQ(sprites[0]->RasterBytes(), 40u * 40u * 4u);
 }

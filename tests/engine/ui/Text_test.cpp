@@ -148,6 +148,36 @@ TEST(FontsTest, FontsMeasureAsOpenedByNameAndAMissingFileIsLoggedOnce) {
     EXPECT_TRUE(Fonts::HasGlyph(U'你'));
 }
 
+// The measuring face, resized from size to size and style to style, measures as a font opened at each size does.
+TEST(FontsTest, TheMeasuringFaceMeasuresAsAFontOpenedAtEachSize) {
+    struct Case {
+        int size;
+        bool bold;
+    };
+    // Sizes no other test opens, visited down, up and back, with both styles.
+    const Case cases[] = {{47, false}, {46, false}, {45, true}, {61, false}, {13, true}, {46, false}, {45, true}};
+    const std::string samples[] = {"Level 12 你好", "Find the treasure!", "解开谜题，赢得钻石。"};
+    for (const Case& c : cases) {
+        TTF_Font* measuring = Fonts::ForMeasuring(c.size, c.bold);
+        TTF_Font* byName = TTF_OpenFont(Fonts::FontFile().c_str(), c.size);
+        ASSERT_TRUE(measuring && byName);
+        TTF_SetFontHinting(byName, TTF_HINTING_LIGHT);
+        if (c.bold) TTF_SetFontStyle(byName, TTF_STYLE_BOLD);
+        EXPECT_EQ(TTF_FontHeight(measuring), TTF_FontHeight(byName)) << c.size;
+        EXPECT_EQ(TTF_FontLineSkip(measuring), TTF_FontLineSkip(byName)) << c.size;
+        for (const std::string& sample : samples) {
+            int w = 0, h = 0, expectedW = 0, expectedH = 0;
+            TTF_SizeUTF8(measuring, sample.c_str(), &w, &h);
+            TTF_SizeUTF8(byName, sample.c_str(), &expectedW, &expectedH);
+            EXPECT_EQ(w, expectedW) << c.size << (c.bold ? " bold " : " ") << sample;
+            EXPECT_EQ(h, expectedH) << c.size << (c.bold ? " bold " : " ") << sample;
+        }
+        TTF_CloseFont(byName);
+    }
+    // A size already open for drawing is measured with that font.
+    EXPECT_EQ(Fonts::ForMeasuring(30), Fonts::Get(30));
+}
+
 class TextDrawTest : public UiSceneTest {
 protected:
     void SetUp() override { OpenDisplay(1080, 1920); }
