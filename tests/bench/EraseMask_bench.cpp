@@ -29,15 +29,30 @@ std::vector<uint32_t> MakePicture() {
     return pixels;
 }
 
-// A serpentine pointer path over the whole picture in 60-pixel moves. Every pass flips the mode, so each move
-// changes fresh pixels (erasing what the last pass restored, or the reverse) instead of rubbing erased ground.
+// A cover as most levels have one: opaque over a box of about 11 % of the picture, off its centre, transparent
+// black around it.
+constexpr engine::PixelRect kCoverBox{430, 310, 360, 360};
+std::vector<uint32_t> MakeCover() {
+    std::vector<uint32_t> pixels(kSide * kSide);
+    for (int y = kCoverBox.y; y < kCoverBox.y + kCoverBox.h; ++y)
+        for (int x = kCoverBox.x; x < kCoverBox.x + kCoverBox.w; ++x)
+            pixels[y * kSide + x] = engine::PackPixel({uint8_t(x), uint8_t(y), 90, 255}, engine::PixelLayout::Rgba32);
+    return pixels;
+}
+
+// A serpentine pointer path over a square of the picture (the whole of it unless told) in 60-pixel moves. Every
+// pass flips the mode, so each move changes fresh pixels (erasing what the last pass restored, or the reverse)
+// instead of rubbing erased ground.
 class PointerPath {
 public:
-    explicit PointerPath(EraseMask& pMask) : mMask(pMask) { Start(); }
+    explicit PointerPath(EraseMask& pMask, engine::PixelRect pArea = {0, 0, kSide, kSide})
+        : mMask(pMask), mArea(pArea) {
+        Start();
+    }
 
     void Move() {
         mPoint = Next();
-        if (mPoint.y > kSide) {
+        if (mPoint.y > mArea.y + mArea.h) {
             mMask.EndStroke();
             mMask.SetMode(mMask.Mode() == engine::MaskMode::Erase ? engine::MaskMode::Restore
                                                                   : engine::MaskMode::Erase);
@@ -49,7 +64,7 @@ public:
 
 private:
     void Start() {
-        mPoint = {0, kBrush * 0.5f};
+        mPoint = {static_cast<float>(mArea.x), mArea.y + kBrush * 0.5f};
         mRight = true;
         mDown = 0;
         mMask.BeginStroke(mPoint);
@@ -60,7 +75,7 @@ private:
             return {mPoint.x, mPoint.y + kMove};
         }
         float x = mPoint.x + (mRight ? kMove : -kMove);
-        if (x < 0 || x > kSide) {
+        if (x < mArea.x || x > mArea.x + mArea.w) {
             mRight = !mRight;
             mDown = static_cast<int>(kBrush / kMove) - 1;
             return {mPoint.x, mPoint.y + kMove};
@@ -69,6 +84,7 @@ private:
     }
 
     EraseMask& mMask;
+    engine::PixelRect mArea;
     Vec2 mPoint;
     bool mRight = true;
     int mDown = 0;
@@ -92,19 +108,29 @@ struct Setup {
 
 // What one pointer move costs the game: stamps, progress, and the changed pixels copied into the masked
 // picture's frame, as the erasable picture does into its sprite before the upload of the changed rectangle.
-// Argument 0: the whole dirty rectangle copied (the baseline); 1: each row's changed span, its alpha bytes only.
+// Argument 0: the whole dirty rectangle copied (the baseline); 1: each row's changed span, its alpha bytes only;
+// 2: the same over a cover whose mask keeps only its visible box, the pointer rubbing that box, into a whole-picture
+// copy; 3: the same into a copy of the visible box only, as the erasable picture keeps it.
 void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
+    const bool box = state.range(0) >= 2;
     Setup s;
-    PointerPath path(s.mask);
-    std::vector<uint32_t> frame(static_cast<size_t>(kSide) * kSide);
-    s.mask.CopyMaskedPixels(s.mask.Bounds(), frame.data(), kSide * 4);
-    const bool spans = state.range(0) == 1;
+    std::vector<uint32_t> cover;
+    if (box) {
+        cover = MakeCover();
+        s.mask.SetPicture(engine::PixelView{cover.data(), kSide, kSide, 0}, engine::MaskExtent::VisibleBox);
+        s.mask.TakeDirtyRect();
+    }
+    PointerPath path(s.mask, s.mask.StoredRect());
+    const engine::PixelRect area = state.range(0) == 3 ? s.mask.StoredRect() : s.mask.Bounds();
+    std::vector<uint32_t> frame(static_cast<size_t>(area.w) * area.h);
+    s.mask.CopyMaskedPixels(area, frame.data(), area.w * 4);
+    const bool spans = state.range(0) >= 1;
     int64_t uploaded = 0;
     for (auto _ : state) {
         path.Move();
         engine::PixelRect dirty;
         if (spans) {
-            dirty = s.mask.TakeDirtySpans(frame.data(), kSide * 4);
+            dirty = s.mask.TakeDirtySpans(frame.data(), area.w * 4, area);
         } else {
             dirty = s.mask.TakeDirtyRect();
             s.mask.CopyMaskedPixels(dirty, frame.data() + static_cast<size_t>(dirty.y) * kSide + dirty.x, kSide * 4);
@@ -118,6 +144,8 @@ void BM_PointerMoveStampProgressAndCopy(benchmark::State& state) {
 BENCHMARK(BM_PointerMoveStampProgressAndCopy)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

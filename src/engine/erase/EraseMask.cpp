@@ -375,14 +375,21 @@ PixelRect EraseMask::TakeDirtyPixels(std::vector<uint32_t>& pPixels) {
     return rect;
 }
 
-PixelRect EraseMask::TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes) {
-    if (pFrame == nullptr || pFramePitchBytes < mWidth * 4) {
-        if (pFrame) Log::Error("EraseMask: frame pitch " + std::to_string(pFramePitchBytes) + " bytes too small");
+PixelRect EraseMask::TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes, const PixelRect& pFrameArea) {
+    if (pFrame == nullptr || pFramePitchBytes < pFrameArea.w * 4 ||
+        (!mBox.Empty() && pFrameArea.Intersect(mBox) != mBox)) {
+        if (pFrame)
+            Log::Error("EraseMask: frame of " + std::to_string(pFrameArea.w) + "x" + std::to_string(pFrameArea.h) +
+                       " at " + std::to_string(pFrameArea.x) + "," + std::to_string(pFrameArea.y) + ", pitch " +
+                       std::to_string(pFramePitchBytes) + " bytes, does not hold the stored pixels");
         return TakeDirtyRect();
     }
     const PixelRect dirty = mDirty.Intersect(mBox);
     uint8_t* frame = reinterpret_cast<uint8_t*>(pFrame);
-    auto rowStart = [&](int pY, int pX) { return frame + static_cast<size_t>(pY) * pFramePitchBytes + pX * 4; };
+    auto rowStart = [&](int pY, int pX) {
+        return frame + static_cast<size_t>(pY - pFrameArea.y) * pFramePitchBytes +
+               static_cast<size_t>(pX - pFrameArea.x) * 4;
+    };
     // The frame's rows lie far apart and are seldom in the cache: all their lines are asked for first, so that
     // they arrive together rather than one row's after the other's.
     constexpr int kLine = 64;

@@ -130,7 +130,12 @@ public:
     // Takes the dirty rectangle and brings a whole-picture copy of the masked pixels (pixel (x, y) at byte
     // y * pFramePitchBytes + x * 4 of pFrame, as CopyMaskedPixels gave it before the changes) up to date: only the
     // alpha bytes of each row's changed span are rewritten. Returns the rectangle that changed.
-    PixelRect TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes);
+    PixelRect TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes) {
+        return TakeDirtySpans(pFrame, pFramePitchBytes, Bounds());
+    }
+    // The same for a copy of the pixels of pFrameArea only (at least StoredRect()): pixel (x, y) at byte
+    // (y - pFrameArea.y) * pFramePitchBytes + (x - pFrameArea.x) * 4 of pFrame.
+    PixelRect TakeDirtySpans(uint32_t* pFrame, int pFramePitchBytes, const PixelRect& pFrameArea);
 
     // One listener at a time (the progress measure); the previous one is told it is detached.
     void SetListener(EraseMaskListener* pListener);

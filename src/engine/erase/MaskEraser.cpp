@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -25,6 +28,8 @@ void MaskEraser::SetMode(MaskMode pMode) { mMask.SetMode(pMode); }
 bool MaskEraser::Init() {
     SpriteRenderer* surface = mSurface.Get();
     std::shared_ptr<Sprite> source = surface ? surface->GetSprite() : nullptr;
+    // Masked anew: the picture shown, at its whole size.
+    if (source && source == mMasked) source = WholePicture();
     if (!source) {
         Log::Error("Erasable picture " + Owner()->Name() + " has no picture to mask");
         return false;
@@ -43,16 +48,62 @@ bool MaskEraser::Init() {
     mFrame.size = source->Size() / Sprite::kUnitsPerWorldUnit;
     mFrame.pixelWidth = raster->w;
     mFrame.pixelHeight = raster->h;
-    mMasked = Sprite::FromPixels(raster->w, raster->h, nullptr, source->Name() + " (masked)");
-    mMasked->SetSize(source->Size());
-    // The new sprite is transparent black, which is what the masked picture is outside its stored box.
+    mFrameSize = source->Size();
+    mWhole.reset();
+    // The masked picture is kept for the stored box only: outside it the picture is transparent black.
     const PixelRect stored = mMask.StoredRect();
-    mMask.CopyMaskedPixels(stored, mMasked->Pixels() + static_cast<size_t>(stored.y) * raster->w + stored.x,
-                           raster->w * 4);
+    const bool part = stored != mMask.Bounds();
+    // A picture with no visible pixel at all still shows one of its transparent ones.
+    mSpriteArea = !part ? mMask.Bounds() : stored.Empty() ? PixelRect{0, 0, 1, 1} : stored;
+    mMasked = Sprite::FromPixels(mSpriteArea.w, mSpriteArea.h, nullptr, source->Name() + " (masked)");
+    if (!mMasked) return false;
+    mMasked->SetSize(part ? Vec2{static_cast<float>(mSpriteArea.w), static_cast<float>(mSpriteArea.h)} *
+                                (source->Size().x / std::max(raster->w, 1))
+                          : source->Size());
+    if (!stored.Empty())
+        mMask.CopyMaskedPixels(stored,
+                               mMasked->Pixels() + (static_cast<size_t>(stored.y - mSpriteArea.y) * mSpriteArea.w +
+                                                    (stored.x - mSpriteArea.x)),
+                               mSpriteArea.w * 4);
     mMask.TakeDirtyRect();
-    mMasked->MarkDirty(0, 0, raster->w, raster->h);
-    surface->SetSprite(mMasked);
+    mMasked->MarkDirty(0, 0, mSpriteArea.w, mSpriteArea.h);
+    if (!part) {
+        surface->SetSprite(mMasked);
+        return true;
+    }
+    SpriteRenderer::PictureBox box;
+    box.box = mSpriteArea;
+    box.frameWidth = raster->w;
+    box.frameHeight = raster->h;
+    box.frameSize = source->Size();
+    Ref<MaskEraser> self(this);
+    box.whole = [self]() -> std::shared_ptr<Sprite> { return self ? self->WholePicture() : nullptr; };
+    surface->SetSpritePart(mMasked, std::move(box));
     return true;
+}
+
+std::shared_ptr<Sprite> MaskEraser::WholePicture() {
+    if (!mMasked) return nullptr;
+    if (mSpriteArea == mMask.Bounds()) return mMasked;
+    if (!mWhole) {
+        // Made the first time the picture is drawn other than one pixel to one, and kept up to date from then on.
+        mWhole = Sprite::FromPixels(mMask.Width(), mMask.Height(), nullptr, mMasked->Name());
+        mWhole->SetSize(mFrameSize);
+        CopyPartToWhole(mSpriteArea);
+        mWhole->MarkDirty(0, 0, mMask.Width(), mMask.Height());
+    }
+    return mWhole;
+}
+
+void MaskEraser::CopyPartToWhole(const PixelRect& pRect) {
+    const PixelRect rect = pRect.Intersect(mSpriteArea);
+    if (!mWhole || rect.Empty()) return;
+    const uint32_t* from = mMasked->Pixels();
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+        std::memcpy(mWhole->Pixels() + static_cast<size_t>(y) * mMask.Width() + rect.x,
+                    from + static_cast<size_t>(y - mSpriteArea.y) * mSpriteArea.w + (rect.x - mSpriteArea.x),
+                    static_cast<size_t>(rect.w) * 4);
+    mWhole->MarkDirty(rect.x, rect.y, rect.w, rect.h);
 }
 
 void MaskEraser::ResetMask() {
@@ -69,8 +120,10 @@ Vec2 MaskEraser::WorldToPixel(Vec3 pWorld) const {
 void MaskEraser::Upload() {
     if (!mMasked) return;
     // Straight into the sprite's own pixels (32-bit rows are packed), each row's changed span only.
-    PixelRect rect = mMask.TakeDirtySpans(mMasked->Pixels(), mMask.Width() * 4);
-    if (!rect.Empty()) mMasked->MarkDirty(rect.x, rect.y, rect.w, rect.h);
+    PixelRect rect = mMask.TakeDirtySpans(mMasked->Pixels(), mSpriteArea.w * 4, mSpriteArea);
+    if (rect.Empty()) return;
+    mMasked->MarkDirty(rect.x - mSpriteArea.x, rect.y - mSpriteArea.y, rect.w, rect.h);
+    CopyPartToWhole(rect);
 }
 
 void MaskEraser::OnDisable() {

@@ -62,6 +62,13 @@ public:
     Vec2 WorldToPixel(Vec3 pWorld) const;
     // Uploads the changed rectangle now (also done every frame).
     void Upload();
+    // The masked picture shown: its stored box only (at SpriteArea() of the picture) when the mask keeps only the
+    // visible box.
+    const std::shared_ptr<Sprite>& MaskedSprite() const { return mMasked; }
+    PixelRect SpriteArea() const { return mSpriteArea; }
+    // The masked picture at its whole size (the shown sprite itself when that is whole); for drawing it at other
+    // sizes, made on first use and kept up to date from then on.
+    std::shared_ptr<Sprite> WholePicture();
 
 protected:
     void OnEnable() override { mMask.SetEnabled(true); }
@@ -76,7 +83,12 @@ private:
     MaskExtent mExtent = MaskExtent::Whole;
     EraseMask mMask;
     PictureFrame mFrame;
+    void CopyPartToWhole(const PixelRect& pRect);
+
     std::shared_ptr<Sprite> mMasked;
+    PixelRect mSpriteArea; // of the picture, held by mMasked
+    Vec2 mFrameSize;       // the picture's size in canvas units
+    std::shared_ptr<Sprite> mWhole;
 };
 
 // Reports how much of a MaskEraser's picture is erased: over the pixels whose alpha reaches the cut-off

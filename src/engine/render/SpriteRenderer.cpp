@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -18,6 +19,8 @@ const std::shared_ptr<Sprite>& SpriteRenderer::GetSprite() {
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> pSprite) {
+    mHasPart = false;
+    mPart = {};
     mSprite = std::move(pSprite);
     mSpritePath = mLoadedPath = mSprite ? mSprite->Name() : std::string();
 }
@@ -27,9 +30,41 @@ void SpriteRenderer::SetSpritePath(const std::string& pPath) {
     GetSprite();
 }
 
-Vec2 SpriteRenderer::WorldSize() {
+void SpriteRenderer::SetSpritePart(std::shared_ptr<Sprite> pPart, PictureBox pBox) {
+    SetSprite(std::move(pPart));
+    mPart = std::move(pBox);
+    mHasPart = mSprite != nullptr;
+}
+
+Vec2 SpriteRenderer::DrawnSize() {
     const auto& sprite = GetSprite();
-    return sprite ? sprite->Size() / Sprite::kUnitsPerWorldUnit : Vec2{};
+    if (!sprite) return {};
+    return mHasPart ? mPart.frameSize : sprite->Size();
+}
+
+Vec2 SpriteRenderer::WorldSize() { return DrawnSize() / Sprite::kUnitsPerWorldUnit; }
+
+bool SpriteRenderer::PartQuad(const Quad& pWhole, Quad& pPart) const {
+    // DrawTarget::DrawQuad's arithmetic for an axis-aligned copy: whole-pixel edges, and a whole texture a pixel
+    // off its own size copied at its size.
+    const Vec2* p = pWhole.p;
+    auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    if (mFlipX || mFlipY || !near(p[0].x, p[1].x) || !near(p[2].x, p[3].x) || !near(p[0].y, p[3].y) ||
+        !near(p[1].y, p[2].y))
+        return false;
+    const float left = p[0].x, right = p[3].x, bottom = p[0].y, top = p[1].y;
+    if (!(right > left && bottom > top)) return false;
+    constexpr float kFar = 1 << 24;
+    if (!(std::fabs(left) < kFar && std::fabs(right) < kFar && std::fabs(top) < kFar && std::fabs(bottom) < kFar))
+        return false;
+    const float x0 = std::round(left), y0 = std::round(top);
+    const float w = std::round(right) - x0, h = std::round(bottom) - y0;
+    const float frameWidth = static_cast<float>(mPart.frameWidth), frameHeight = static_cast<float>(mPart.frameHeight);
+    if (std::fabs(w - frameWidth) > 1 || std::fabs(h - frameHeight) > 1) return false;
+    const PixelRect& box = mPart.box;
+    const float bx0 = x0 + box.x, bx1 = bx0 + box.w, by0 = y0 + box.y, by1 = by0 + box.h;
+    pPart = Quad{{Vec2{bx0, by1}, Vec2{bx0, by0}, Vec2{bx1, by0}, Vec2{bx1, by1}}};
+    return true;
 }
 
 void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
@@ -43,9 +78,21 @@ void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
     Quad quad{
         {toTarget(-half.x, -half.y), toTarget(-half.x, half.y), toTarget(half.x, half.y), toTarget(half.x, -half.y)}};
     // Pixels per sprite unit as drawn, for the raster of a vector sprite.
-    float drawnWidth = Vec2::Distance(quad.p[1], quad.p[2]);
-    float needed = drawnWidth / std::max(sprite->Size().x, 1e-3f);
-    TextureView texture = sprite->Texture(pTarget, needed);
+    const float needed = Vec2::Distance(quad.p[1], quad.p[2]) / std::max(DrawnSize().x, 1e-3f);
+    Sprite* drawn = sprite.get();
+    std::shared_ptr<Sprite> whole;
+    if (mHasPart) {
+        Quad part;
+        if (PartQuad(quad, part)) {
+            if (mPart.box.Empty()) return;
+            quad = part;
+        } else if (mPart.whole && (whole = mPart.whole())) {
+            drawn = whole.get();
+        } else {
+            return;
+        }
+    }
+    TextureView texture = drawn->Texture(pTarget, needed);
     if (!texture) return;
     UvRect uv;
     if (mFlipX) std::swap(uv.u0, uv.u1);
@@ -60,7 +107,7 @@ float SpriteRenderer::PixelsPerSpriteUnit(const Camera& pCamera) {
     Vec2 half = WorldSize() * 0.5f;
     Vec2 left = pCamera.WorldToScreenPoint(owner->TransformPoint({-half.x, half.y, 0})).XY();
     Vec2 right = pCamera.WorldToScreenPoint(owner->TransformPoint({half.x, half.y, 0})).XY();
-    return Vec2::Distance(left, right) / std::max(sprite->Size().x, 1e-3f);
+    return Vec2::Distance(left, right) / std::max(DrawnSize().x, 1e-3f);
 }
 
 void SpriteRenderer::Reflect(FieldVisitor& pVisitor) {
