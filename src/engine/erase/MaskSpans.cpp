@@ -65,74 +65,72 @@ __attribute__((target("avx2"))) void BlendSpanAvx2(uint8_t* pMask, const uint8_t
     }
 }
 
+// The byte sum of each 64-bit lane of pSums, added up.
+__attribute__((target("avx2"))) int64_t SumLanes(__m256i pSums) {
+    int64_t lanes[4];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), pSums);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// Counts the 32 mask bytes at pAt that crossed below (gained) or back above (lost) pMax + 1 between pBefore and
+// pAfter, where pCounted holds 1 (0 for a byte that does not count).
+struct ErasedDeltaSums {
+    __m256i max, gained, lost;
+    __attribute__((target("avx2"))) void Add(const uint8_t* pBefore, const uint8_t* pAfter, __m256i pCounted) {
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore));
+        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter));
+        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
+        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
+        gained = _mm256_add_epi64(
+            gained, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, pCounted)), zero));
+        lost = _mm256_add_epi64(lost,
+                                _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, pCounted)), zero));
+    }
+    __attribute__((target("avx2"))) void AddTo(int64_t& pGained, int64_t& pLost) const {
+        pGained += SumLanes(gained);
+        pLost += SumLanes(lost);
+    }
+};
+
+__attribute__((target("avx2"))) ErasedDeltaSums StartErasedDelta(uint8_t pThreshold) {
+    return {_mm256_set1_epi8(static_cast<char>(pThreshold - 1)), _mm256_setzero_si256(), _mm256_setzero_si256()};
+}
+
 // ErasedDelta's count over the first multiple of 32 bytes; returns how many bytes it did.
 __attribute__((target("avx2"))) int ErasedDeltaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
                                                     const uint8_t* pCounted, int pCount, uint8_t pThreshold,
                                                     int64_t& pGained, int64_t& pLost) {
-    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
-    __m256i gainedSums = zero, lostSums = zero;
+    ErasedDeltaSums sums = StartErasedDelta(pThreshold);
     int i = 0;
-    for (; i + 32 <= pCount; i += 32) {
-        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
-        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
-        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
-        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
-        __m256i counted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pCounted + i));
-        gainedSums = _mm256_add_epi64(
-            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
-        lostSums = _mm256_add_epi64(
-            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
-    }
-    int64_t lanes[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
-    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
-    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    for (; i + 32 <= pCount; i += 32)
+        sums.Add(pBefore + i, pAfter + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pCounted + i)));
+    sums.AddTo(pGained, pLost);
     return i;
 }
 
-// ErasedDeltaWhereAlpha's count over the first multiple of 32 bytes; returns how many bytes it did.
+// ErasedDeltaWhereAlpha's count over all pCount (at least 32) bytes; the tail redoes the last 32 bytes with the
+// lanes counted before masked off.
 __attribute__((target("avx2"))) int ErasedDeltaWhereAlphaAvx2(const uint8_t* pBefore, const uint8_t* pAfter,
                                                               const uint8_t* pAlpha, uint8_t pLeastAlpha, int pCount,
                                                               uint8_t pThreshold, int64_t& pGained, int64_t& pLost) {
-    const __m256i max = _mm256_set1_epi8(static_cast<char>(pThreshold - 1)), zero = _mm256_setzero_si256();
     const __m256i least = _mm256_set1_epi8(static_cast<char>(pLeastAlpha)), one = _mm256_set1_epi8(1);
-    __m256i gainedSums = zero, lostSums = zero;
+    auto counted = [&](int pAt) __attribute__((target("avx2"))) {
+        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + pAt));
+        return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
+    };
+    ErasedDeltaSums sums = StartErasedDelta(pThreshold);
     int i = 0;
-    for (; i + 32 <= pCount; i += 32) {
-        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
-        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
-        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
-        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
-        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
-        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
-        gainedSums = _mm256_add_epi64(
-            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
-        lostSums = _mm256_add_epi64(
-            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
-    }
+    for (; i + 32 <= pCount; i += 32)
+        sums.Add(pBefore + i, pAfter + i, counted(i));
     if (i < pCount) {
-        // The last 32 bytes with the lanes counted above masked off.
         const int rest = pCount - i;
         i = pCount - 32;
-        __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pBefore + i));
-        __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAfter + i));
-        __m256i alpha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pAlpha + i));
-        before = _mm256_cmpeq_epi8(_mm256_min_epu8(before, max), before);
-        after = _mm256_cmpeq_epi8(_mm256_min_epu8(after, max), after);
-        __m256i counted = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha), one);
-        counted = _mm256_and_si256(counted, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes32 + rest)));
-        gainedSums = _mm256_add_epi64(
-            gainedSums, _mm256_sad_epu8(_mm256_andnot_si256(before, _mm256_and_si256(after, counted)), zero));
-        lostSums = _mm256_add_epi64(
-            lostSums, _mm256_sad_epu8(_mm256_andnot_si256(after, _mm256_and_si256(before, counted)), zero));
+        __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kTailLanes32 + rest));
+        sums.Add(pBefore + i, pAfter + i, _mm256_and_si256(counted(i), tail));
         i = pCount;
     }
-    int64_t lanes[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), gainedSums);
-    pGained += lanes[0] + lanes[1] + lanes[2] + lanes[3];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), lostSums);
-    pLost += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    sums.AddTo(pGained, pLost);
     return i;
 }
 
@@ -151,9 +149,7 @@ __attribute__((target("avx2"))) int CountErasedWhereAlphaAvx2(const uint8_t* pMa
         __m256i counted = _mm256_cmpeq_epi8(_mm256_max_epu8(alpha, least), alpha);
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(erased, counted), one), zero));
     }
-    int64_t lanes[4];
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sums);
-    pErased += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    pErased += SumLanes(sums);
     return i;
 }
 
