@@ -181,6 +181,9 @@ TEST_F(LineRendererTest, ALaterStrokeOrLineShowsNothingOfTheStrokesBefore) {
     EXPECT_TRUE(grow(moved) == movedWhole) << "second stroke of the same line";
     grow(wave);
     EXPECT_TRUE(grow(shortStroke) == shortWhole) << "short stroke after a long one";
+    grow(wave);
+    line->SetPositions(shortStroke);
+    EXPECT_TRUE(FramePixels(*display) == shortWhole) << "short line set over a long stroke";
 
     // The line goes with its level; the next level's line takes the layer over.
     grow(wave);
