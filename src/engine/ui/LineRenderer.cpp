@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "engine/render/DrawTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
@@ -147,6 +152,17 @@ struct LineRenderer::Layer {
         left.clear();
         right.clear();
     }
+    // Cleared and unused for a while (a spare): the pages wholly inside the pixels go back to the system, which
+    // hands them out again as zeros when they are next touched.
+    void GiveBackPages() {
+#if defined(__linux__)
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(pixels->Pixels());
+        const uintptr_t end = begin + static_cast<uintptr_t>(width) * static_cast<uintptr_t>(height) * 4;
+        const uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#endif
+    }
     // Drawing for pKey from now on: what was drawn for another key is cleared.
     void Use(const Key& pKey) {
         if (key == pKey) return;
@@ -172,6 +188,7 @@ LineRenderer::LayerSlot& LineRenderer::LayerSlot::operator=(const LayerSlot&) {
 void LineRenderer::LayerSlot::Release() {
     if (!layer) return;
     layer->Restart();
+    layer->GiveBackPages();
     // One is enough: the line of the level being left hands its layer to the one of the level coming.
     auto& spares = Spares();
     spares.push_back(std::move(layer));
