@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "engine/render/DrawTarget.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
@@ -108,6 +113,7 @@ struct LineRenderer::Layer {
         bool operator==(const Key&) const = default;
     };
     Key key;
+    int width = 0, height = 0;   // of the pixels
     std::vector<Vec3> positions; // the positions taken in so far
     std::vector<Vec2> points;    // merged target points
     std::vector<Vec2> normals;   // of each segment between points
@@ -122,20 +128,20 @@ struct LineRenderer::Layer {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (view) SDL_FreeSurface(view);
     }
-    bool Open(const Key& pKey) {
-        pixels = Sprite::FromPixels(pKey.width, pKey.height, nullptr, "LineLayer");
+    bool Open(int pWidth, int pHeight) {
+        pixels = Sprite::FromPixels(pWidth, pHeight, nullptr, "LineLayer");
         if (!pixels) return false;
-        view = SDL_CreateRGBSurfaceWithFormatFrom(pixels->Pixels(), pKey.width, pKey.height, 32, pKey.width * 4,
+        view = SDL_CreateRGBSurfaceWithFormatFrom(pixels->Pixels(), pWidth, pHeight, 32, pWidth * 4,
                                                   SDL_PIXELFORMAT_ARGB8888);
         renderer = view ? SDL_CreateSoftwareRenderer(view) : nullptr;
-        key = pKey;
+        width = pWidth, height = pHeight;
         return renderer != nullptr;
     }
     // Back to no points, with the drawn pixels cleared.
     void Restart() {
         if (drawnAny) {
             for (int y = dirtyY0; y < dirtyY1; ++y)
-                std::memset(pixels->Pixels() + static_cast<size_t>(y) * key.width + dirtyX0, 0,
+                std::memset(pixels->Pixels() + static_cast<size_t>(y) * width + dirtyX0, 0,
                             static_cast<size_t>(dirtyX1 - dirtyX0) * 4);
             pixels->MarkDirty(dirtyX0, dirtyY0, dirtyX1 - dirtyX0, dirtyY1 - dirtyY0);
         }
@@ -146,14 +152,47 @@ struct LineRenderer::Layer {
         left.clear();
         right.clear();
     }
+    // Cleared and unused for a while (a spare): the pages wholly inside the pixels go back to the system, which
+    // hands them out again as zeros when they are next touched.
+    void GiveBackPages() {
+#if defined(__linux__)
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(pixels->Pixels());
+        const uintptr_t end = begin + static_cast<uintptr_t>(width) * static_cast<uintptr_t>(height) * 4;
+        const uintptr_t first = (begin + page - 1) / page * page, last = end / page * page;
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#endif
+    }
+    // Drawing for pKey from now on: what was drawn for another key is cleared.
+    void Use(const Key& pKey) {
+        if (key == pKey) return;
+        Restart();
+        key = pKey;
+    }
 };
 
+// Leaked at exit: their textures may belong to a closed renderer.
+std::vector<std::unique_ptr<LineRenderer::Layer>>& LineRenderer::LayerSlot::Spares() {
+    static auto* spares = new std::vector<std::unique_ptr<Layer>>();
+    return *spares;
+}
+
 LineRenderer::LayerSlot::LayerSlot() = default;
-LineRenderer::LayerSlot::~LayerSlot() = default;
+LineRenderer::LayerSlot::~LayerSlot() { Release(); }
 LineRenderer::LayerSlot::LayerSlot(const LayerSlot&) {}
 LineRenderer::LayerSlot& LineRenderer::LayerSlot::operator=(const LayerSlot&) {
-    layer.reset();
+    Release();
     return *this;
+}
+
+void LineRenderer::LayerSlot::Release() {
+    if (!layer) return;
+    layer->Restart();
+    layer->GiveBackPages();
+    // One is enough: the line of the level being left hands its layer to the one of the level coming.
+    auto& spares = Spares();
+    spares.push_back(std::move(layer));
+    if (spares.size() > 1) spares.erase(spares.begin());
 }
 
 LineRenderer::LineRenderer() { SetRaycastTarget(false); }
@@ -181,28 +220,44 @@ float LineRenderer::Length() const {
 }
 
 void LineRenderer::Draw(UiDrawContext& pContext) {
+    DrawTarget& target = pContext.target;
+    Color tint = Multiply(mMaterialColor, DrawColor(pContext.alpha));
+    // One colour along the whole line (a blend of equal colours is that colour).
+    const Color uniform = Multiply(mStartColor, tint);
+    const bool layerFits = mStartColor == mEndColor && ToOpaque(uniform);
+    if (!layerFits) mLayer.Release();
     if (mPositions.empty() || mWidth <= 0) {
-        // Kept (cleared) for the next stroke.
-        if (mLayer.layer) mLayer.layer->Restart();
         mLastDrawnCount = 0;
+        // A line waiting for its stroke gets its layer ready in a frame after the first one that shows it.
+        if (!mLayer.layer && layerFits && mPositions.empty()) {
+            if (!mIdleSeen) {
+                mIdleSeen = true;
+                mIdleFrame = target.FrameNumber();
+            } else if (target.FrameNumber() != mIdleFrame) {
+                HoldLayer(target);
+            }
+        }
+        // Drawn empty, the layer stays in every frame, so a stroke starting or ending redraws only its pixels.
+        if (mLayer.layer && HoldLayer(target)) {
+            mLayer.layer->Restart();
+            DrawLayerPixels(target);
+        }
         return;
     }
-    Color tint = Multiply(mMaterialColor, DrawColor(pContext.alpha));
     if (tint.a <= 0 && mStartColor.a * mEndColor.a <= 0) return;
-    auto toTarget = [&](Vec3 world) { return pContext.target.ScreenToTarget(pContext.canvas.WorldToScreen(world)); };
+    auto toTarget = [&](Vec3 world) { return target.ScreenToTarget(pContext.canvas.WorldToScreen(world)); };
     float pixelsPerUnit = Vec2::Distance(toTarget(mPositions[0]), toTarget(mPositions[0] + Vec3{1, 0, 0}));
     float half = std::max(0.5f, mWidth * pixelsPerUnit * 0.5f);
 
-    // One colour along the whole line (a blend of equal colours is that colour).
-    const Color uniform = Multiply(mStartColor, tint);
     // A layer pays off for a line that grows while it is shown (a stroke), not for one set whole (a hint).
     const bool growing = mLastDrawnCount > 0 && mPositions.size() > mLastDrawnCount;
     mLastDrawnCount = mPositions.size();
-    if (mStartColor == mEndColor && ToOpaque(uniform) && mPositions.size() >= kLayerMinPoints &&
-        (mLayer.layer || growing)) {
+    if (layerFits && mPositions.size() >= kLayerMinPoints && (mLayer.layer || growing)) {
         if (DrawWithLayer(pContext, uniform, half)) return;
-    } else {
-        mLayer.layer.reset();
+    } else if (mLayer.layer && HoldLayer(target)) {
+        // Too few points for the layer: it stays, empty, under the line drawn whole.
+        mLayer.layer->Restart();
+        DrawLayerPixels(target);
     }
 
     // Target points with their distance along the line; points closer than a fraction of a pixel merge.
@@ -259,14 +314,9 @@ bool LineRenderer::DrawWithLayer(UiDrawContext& pContext, Color pColor, float pH
     auto toTarget = [&](Vec3 world) { return target.ScreenToTarget(pContext.canvas.WorldToScreen(world)); };
     Layer::Key key{toTarget({0, 0, 0}), toTarget({1, 0, 0}), toTarget({0, 1, 0}), target.Width(),
                    target.Height(),     target.DeviceId(),   pHalfWidth,          pColor};
-    if (!mLayer.layer || !(mLayer.layer->key == key)) {
-        mLayer.layer = std::make_unique<Layer>();
-        if (!mLayer.layer->Open(key)) {
-            mLayer.layer.reset();
-            return false;
-        }
-    }
+    if (!HoldLayer(target)) return false;
     Layer& layer = *mLayer.layer;
+    layer.Use(key);
     // Only new points at the end can be taken in; any other change starts the layer again.
     if (layer.positions.size() > mPositions.size() ||
         !std::equal(layer.positions.begin(), layer.positions.end(), mPositions.begin(),
@@ -326,13 +376,9 @@ bool LineRenderer::DrawWithLayer(UiDrawContext& pContext, Color pColor, float pH
             layer.drawnAny = true;
         }
     }
-    if (layer.points.size() < 2) return false;
     // The settled part, then the last point's segment and the round ends drawn afresh.
-    if (layer.drawnAny) {
-        const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
-        Quad whole{{{0, h}, {0, 0}, {w, 0}, {w, h}}};
-        target.DrawQuad(whole, layer.pixels->Texture(target, 1), {}, Color::White());
-    }
+    DrawLayerPixels(target);
+    if (layer.points.size() < 2) return false;
     const size_t n = layer.points.size();
     Mesh tail;
     Vec2 last = layer.points[n - 1], normal = layer.normals[n - 2];
@@ -344,6 +390,30 @@ bool LineRenderer::DrawWithLayer(UiDrawContext& pContext, Color pColor, float pH
     tail.Arc(last, pHalfWidth, std::atan2(-normal.y, -normal.x), kPi, pColor);
     target.DrawTriangles(tail.vertices, tail.indices);
     return true;
+}
+
+bool LineRenderer::HoldLayer(const DrawTarget& pTarget) {
+    const int width = pTarget.Width(), height = pTarget.Height();
+    if (mLayer.layer && mLayer.layer->width == width && mLayer.layer->height == height) return true;
+    mLayer.Release();
+    auto& spares = LayerSlot::Spares();
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it)
+        if ((*it)->width == width && (*it)->height == height) {
+            mLayer.layer = std::move(*it);
+            spares.erase(std::next(it).base());
+            return true;
+        }
+    auto layer = std::make_unique<Layer>();
+    if (!layer->Open(width, height)) return false;
+    mLayer.layer = std::move(layer);
+    return true;
+}
+
+void LineRenderer::DrawLayerPixels(DrawTarget& pTarget) {
+    Layer& layer = *mLayer.layer;
+    const float w = static_cast<float>(layer.width), h = static_cast<float>(layer.height);
+    Quad whole{{{0, h}, {0, 0}, {w, 0}, {w, h}}};
+    pTarget.DrawQuad(whole, layer.pixels->Texture(pTarget, 1), {}, Color::White());
 }
 
 void LineRenderer::Reflect(FieldVisitor& pVisitor) {

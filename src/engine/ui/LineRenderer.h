@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class DrawTarget;
+
 // The points are world positions (under a camera canvas: the camera's world; under an overlay: screen pixels),
 // whatever the element's own rectangle; the width is in the same world units. The line draws in the canvas's
 // hierarchy order, so it can lie over pictures of the same canvas and under later elements. A vertex's colour is
@@ -51,18 +53,29 @@ private:
     // growing stroke costs the same each frame.
     struct Layer;
     bool DrawWithLayer(UiDrawContext& pContext, Color pColor, float pHalfWidth);
+    // A layer of the target's size for this line, taken from the spare ones or made; false when none can be made.
+    bool HoldLayer(const DrawTarget& pTarget);
+    // Draws the layer's pixels over the whole target (nothing where it holds none).
+    void DrawLayerPixels(DrawTarget& pTarget);
 
     std::vector<Vec3> mPositions;
-    // A copy (a cloned line) starts without a layer.
+    // A copy (a cloned line) starts without a layer. A released layer is cleared and kept for the next line that
+    // needs one of its size (a level's new line), so a frame-sized layer is made once, not once a line.
     struct LayerSlot {
         std::unique_ptr<Layer> layer;
         LayerSlot();
         ~LayerSlot();
         LayerSlot(const LayerSlot&);
         LayerSlot& operator=(const LayerSlot&);
+        // Hands the layer (cleared) to the spare ones.
+        void Release();
+        // Cleared layers no line holds, newest last.
+        static std::vector<std::unique_ptr<Layer>>& Spares();
     };
     LayerSlot mLayer;
     size_t mLastDrawnCount = 0; // positions at the last draw
+    bool mIdleSeen = false;     // drawn without points while holding no layer
+    uint64_t mIdleFrame = 0;    // the frame that was first
     float mWidth = 0.1f;
     Color mStartColor = Color::White();
     Color mEndColor = Color::White();

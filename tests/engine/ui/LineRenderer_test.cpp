@@ -148,3 +148,70 @@ TEST_F(LineRendererTest, AChangedLineLeavesNothingOfTheOldOneBehind) {
     line->SetPositions(moved); // not an extension of the drawn line: its layer starts again
     EXPECT_TRUE(FramePixels(*display) == movedAlone);
 }
+
+// The layer outlives a stroke and its line: what a later stroke or a later line draws shows nothing of the
+// strokes before it, and equals that line drawn whole.
+TEST_F(LineRendererTest, ALaterStrokeOrLineShowsNothingOfTheStrokesBefore) {
+    const std::vector<Vec3> wave = Wave();
+    std::vector<Vec3> moved, shortStroke;
+    for (const Vec3& p : wave)
+        moved.push_back({p.x, p.y + 3, 0});
+    shortStroke.assign(moved.begin(), moved.begin() + 20); // too few points for the layer
+    line->SetWidth(0.2f);
+    auto drawWhole = [&](const std::vector<Vec3>& pPoints) {
+        line->SetEndColor({1, 0, 0.001f, 1}); // a hair off the start colour: drawn whole, no layer
+        line->SetPositions(pPoints);
+        std::vector<uint32_t> pixels = FramePixels(*display);
+        line->SetEndColor({1, 0, 0, 1});
+        return pixels;
+    };
+    auto grow = [&](const std::vector<Vec3>& pPoints) {
+        line->SetPositions({});
+        display->RenderFrame();
+        for (const Vec3& p : pPoints) {
+            std::vector<Vec3> grown = line->Positions();
+            grown.push_back(p);
+            line->SetPositions(grown);
+            display->RenderFrame();
+        }
+        return FramePixels(*display);
+    };
+    const std::vector<uint32_t> movedWhole = drawWhole(moved), shortWhole = drawWhole(shortStroke);
+    grow(wave);
+    EXPECT_TRUE(grow(moved) == movedWhole) << "second stroke of the same line";
+    grow(wave);
+    EXPECT_TRUE(grow(shortStroke) == shortWhole) << "short stroke after a long one";
+    grow(wave);
+    line->SetPositions(shortStroke);
+    EXPECT_TRUE(FramePixels(*display) == shortWhole) << "short line set over a long stroke";
+
+    // The line goes with its level; the next level's line takes the layer over.
+    grow(wave);
+    SceneObject::Destroy(line->Owner());
+    engine.Step();
+    line = SceneObject::Create("Next line", canvasObject)->AddComponent<LineRenderer>();
+    line->SetStartColor({1, 0, 0, 1});
+    line->SetEndColor({1, 0, 0, 1});
+    line->SetWidth(0.2f);
+    EXPECT_TRUE(grow(moved) == movedWhole) << "stroke of the next line";
+}
+
+// The layer is made while the line waits for its stroke, and drawn every frame: neither the stroke's first frames
+// nor the frame it ends in redraw the whole frame.
+TEST_F(LineRendererTest, AStrokeRedrawsOnlyAroundItself) {
+    Display::SetDamageTracking(true);
+    line->SetWidth(0.2f);
+    line->SetPositions({});
+    for (int i = 0; i < 3; ++i)
+        display->RenderFrame();
+    const uint64_t wholeBefore = display->DrawnFrames().whole;
+    for (const Vec3& p : Wave()) {
+        std::vector<Vec3> grown = line->Positions();
+        grown.push_back(p);
+        line->SetPositions(grown);
+        display->RenderFrame();
+    }
+    line->SetPositions({});
+    display->RenderFrame();
+    EXPECT_EQ(display->DrawnFrames().whole, wholeBefore);
+}
