@@ -555,7 +555,7 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         const Placement placement = PlaceQuad(pQuad, pTexture, pUv);
         MixCall(kCallQuad);
         Mix(pQuad);
-        Mix(pTexture.texture);
+        Mix(pTexture.Identity());
         Mix(pTexture.width);
         Mix(pTexture.height);
         Mix(pTexture.opaque);
@@ -593,15 +593,11 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         int sy = static_cast<int>(std::lround(sv0 * pTexture.height));
         SDL_Rect src{sx, sy, std::max(1, static_cast<int>(std::lround(su1 * pTexture.width)) - sx),
                      std::max(1, static_cast<int>(std::lround(sv1 * pTexture.height)) - sy)};
-        SDL_Color c = ToSdl(pColor);
-        SDL_SetTextureColorMod(pTexture.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(pTexture.texture, c.a);
-        SDL_SetTextureBlendMode(pTexture.texture,
-                                pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const SDL_Color c = ToSdl(pColor);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         const TileOccupancy& tiles = pTexture.occupancy;
         if (gDrawShortcuts && flip == 0 && tiles.tiles && tiles.worthSplitting && dst.w == src.w && dst.h == src.h) {
-            CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c.a == 255);
+            CopyByTiles(pTexture, {src.x, src.y, src.w, src.h}, dst.x, dst.y, c);
             return;
         }
         if (gDrawShortcuts && mFrame && flip == 0 && CanBlitInPlace(pTexture, src)) {
@@ -618,8 +614,9 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
             }
             // SDL stretches a scaled copy into a picture of the drawn size and copies that as an unscaled one; cut by
             // the clip, it cuts the stretch too, which is left to SDL.
-            SDL_ScaleMode scaling = SDL_ScaleModeNearest;
-            SDL_GetTextureScaleMode(pTexture.texture, &scaling);
+            // A texture still to be made is made with linear scaling.
+            SDL_ScaleMode scaling = SDL_ScaleModeLinear;
+            if (pTexture.texture) SDL_GetTextureScaleMode(pTexture.texture, &scaling);
             if (scaling == SDL_ScaleModeLinear && to.Intersect(clip) == to) {
                 if (const uint32_t* stretched =
                         gStretchedCopies.Get(pTexture.pixels, pTexture.pitch, pTexture.revision,
@@ -630,10 +627,15 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
                 }
             }
         }
+        SDL_Texture* texture = pTexture.Sdl();
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, pTexture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (flip == 0)
-            SDL_RenderCopyF(mRenderer, pTexture.texture, &src, &dst);
+            SDL_RenderCopyF(mRenderer, texture, &src, &dst);
         else
-            SDL_RenderCopyExF(mRenderer, pTexture.texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(mRenderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
     if (gDrawShortcuts && mFrame && pTexture.cpu && BlendTransformed(pQuad, pTexture, pUv, pColor)) return;
@@ -825,7 +827,8 @@ void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart) {
 }
 
 void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
-                             bool pFullAlpha) {
+                             const SDL_Color& pColor) {
+    const bool fullAlpha = pColor.a == 255;
     // An unscaled copy of part of a texture is the same pixel for pixel as the whole copy. Per tile row, runs of
     // tiles of one kind are copied: wholly transparent ones (which blending leaves unchanged) not at all, opaque
     // ones at full alpha without blending (the same colours: the frame under them is opaque), the rest blended.
@@ -834,19 +837,24 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
     const int x1 = pSource.x + pSource.w, y1 = pSource.y + pSource.h;
     auto kind = [&](const uint8_t* pRow, int pColumn) {
         uint8_t k = pRow[pColumn];
-        return k == TileOccupancy::kOpaque && !pFullAlpha ? TileOccupancy::kMixed : k;
+        return k == TileOccupancy::kOpaque && !fullAlpha ? TileOccupancy::kMixed : k;
     };
-    // With the texture's pixels known each run is blended in place, with the modulation DrawQuad gave the texture.
+    // With the texture's pixels known each run is blended in place, with the colour modulation of the copy; else
+    // SDL copies the runs from the texture.
     const bool inPlace = mFrame && CanBlitInPlace(pTexture, {pSource.x, pSource.y, pSource.w, pSource.h});
-    BlitMode blit;
+    BlitMode blit{pColor.r, pColor.g, pColor.b, pColor.a, true};
     PixelRect clip;
+    SDL_Texture* texture = nullptr;
     if (inPlace) {
-        SDL_GetTextureColorMod(pTexture.texture, &blit.red, &blit.green, &blit.blue);
-        SDL_GetTextureAlphaMod(pTexture.texture, &blit.alpha);
         clip = FrameClip(mClip, Bounds(), mFrame);
         SDL_RenderFlush(mRenderer);
+    } else {
+        texture = pTexture.Sdl();
+        if (!texture) return;
+        SDL_SetTextureColorMod(texture, pColor.r, pColor.g, pColor.b);
+        SDL_SetTextureAlphaMod(texture, pColor.a);
     }
-    SDL_BlendMode current = SDL_BLENDMODE_BLEND;
+    SDL_BlendMode current = SDL_BLENDMODE_INVALID; // the texture's mode is set at its first run
     for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
         const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
         const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
@@ -863,17 +871,18 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
                              static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, blit);
             } else if (runKind != TileOccupancy::kEmpty) {
                 SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-                if (mode != current) SDL_SetTextureBlendMode(pTexture.texture, current = mode);
+                if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
                 const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
                 SDL_Rect part{left, top, right - left, bottom - top};
                 SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
                              static_cast<float>(part.w), static_cast<float>(part.h)};
-                SDL_RenderCopyF(mRenderer, pTexture.texture, &part, &to);
+                SDL_RenderCopyF(mRenderer, texture, &part, &to);
             }
             column = end;
         }
     }
-    if (current != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(pTexture.texture, SDL_BLENDMODE_BLEND);
+    if (texture && current != SDL_BLENDMODE_BLEND && current != SDL_BLENDMODE_INVALID)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,
@@ -885,7 +894,7 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
             MixCall(kCallFan);
             Mix(pPoints.data(), pPoints.size_bytes());
             Mix(pUvs.data(), pUvs.size_bytes());
-            Mix(pTexture ? pTexture->texture : nullptr);
+            Mix(pTexture ? pTexture->Identity() : nullptr);
             Mix(pTexture ? pTexture->revision : 0);
             Mix(pColor);
             EndCall(box, false);
@@ -893,7 +902,12 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
         }
         if (DrawInDamage(box, [&] { DrawFan(pPoints, pUvs, pTexture, pColor); })) return;
     }
-    bool textured = pTexture && pTexture->texture && pUvs.size() == pPoints.size();
+    SDL_Texture* texture = nullptr;
+    if (pTexture && *pTexture && pUvs.size() == pPoints.size()) {
+        texture = pTexture->Sdl();
+        if (!texture) return;
+    }
+    const bool textured = texture != nullptr;
     SDL_Color c = ToSdl(pColor);
     std::vector<SDL_Vertex> vertices(pPoints.size());
     for (size_t i = 0; i < pPoints.size(); ++i) {
@@ -910,14 +924,14 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
         indices.push_back(static_cast<int>(i + 1));
     }
     if (textured) {
-        SDL_SetTextureColorMod(pTexture->texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(pTexture->texture, 255);
-        SDL_SetTextureBlendMode(pTexture->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     }
-    if (SDL_RenderGeometry(mRenderer, textured ? pTexture->texture : nullptr, vertices.data(),
-                           static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size())) != 0) {
+    if (SDL_RenderGeometry(mRenderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
         static bool logged = false;
         if (!logged) Log::Error(std::string("Polygon cannot be drawn: ") + SDL_GetError());
         logged = true;

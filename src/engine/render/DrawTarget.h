@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Color;
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -79,9 +80,22 @@ struct TurnedCopy {
     int rowsSampled = 0;          // rows of key.box sampled so far (a copy sampled ahead may be part done)
 };
 
+// Makes a picture's SDL texture (its pixels uploaded) when a draw first takes one of SDL's own paths; copies
+// blended in place from the picture's pixels never need it.
+class TextureMaker {
+public:
+    // The texture, made on the first call; none (logged) when it cannot be made.
+    virtual SDL_Texture* MakeTexture() = 0;
+
+protected:
+    ~TextureMaker() = default;
+};
+
 // A texture and its size in pixels.
 struct TextureView {
+    // The texture when made; otherwise maker makes it when a draw needs it.
     SDL_Texture* texture = nullptr;
+    TextureMaker* maker = nullptr;
     int width = 0;
     int height = 0;
     // Every pixel is opaque: drawn at full alpha it is copied without blending (much faster).
@@ -104,7 +118,11 @@ struct TextureView {
     // (texture pixels), so a frame that drew it then needs only that part drawn again.
     uint64_t changedSince = 0;
     PixelRect changed;
-    explicit operator bool() const { return texture != nullptr; }
+    explicit operator bool() const { return texture != nullptr || maker != nullptr; }
+    // The same for every view of one picture's pixels while its texture lives (the texture, or what makes it).
+    const void* Identity() const { return maker ? static_cast<const void*>(maker) : texture; }
+    // The texture, made now if need be (none when it cannot be made).
+    SDL_Texture* Sdl() const { return texture ? texture : maker ? maker->MakeTexture() : nullptr; }
 };
 
 // One draw call of a recorded frame: what its pixels depend on and which target pixels it can change.
@@ -221,7 +239,8 @@ private:
     enum class TurnFit { NotParallelogram, Nothing, Drawable };
     // Whether a quad can be drawn as a turned copy, and the frame pixels it covers.
     TurnFit FitTurned(const Quad& pQuad, PixelRect& pBox) const;
-    void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY, bool pFullAlpha);
+    void CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
+                     const SDL_Color& pColor);
     // A texture region on a parallelogram, sampled bilinearly from its CPU pixels and blended in place.
     bool BlendTransformed(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
     // Recording with sampling ahead: a copy sampled ahead for this drawing becomes its kept copy before the next

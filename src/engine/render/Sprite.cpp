@@ -123,9 +123,23 @@ void Premultiply(const SDL_Surface* pSource, std::vector<uint32_t>& pOut) {
 }
 } // namespace
 
+SDL_Texture* Sprite::TextureSlot::MakeTexture() {
+    if (texture || !known || !source || device != LiveRenderDeviceId()) return texture;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, source->w, source->h);
+    if (!texture) {
+        Log::Error("Texture cannot be created for " + (name ? *name : std::string()) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
+    return texture;
+}
+
 void Sprite::TextureSlot::Release() {
     if (texture && device == LiveRenderDeviceId()) SDL_DestroyTexture(texture);
     texture = nullptr;
+    known = false;
     device = 0;
     tiles.clear();
 }
@@ -540,18 +554,12 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         source = r->gray;
     }
     TextureSlot& slot = pGray ? r->grayTexture : r->texture;
-    if (slot.texture && slot.device != pTarget.DeviceId()) slot.Release();
-    if (!slot.texture) {
-        SDL_Texture* texture = SDL_CreateTexture(pTarget.Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                 source->w, source->h);
-        if (!texture) {
-            Log::Error("Texture cannot be created for " + mName + ": " + SDL_GetError());
-            return {};
-        }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_UpdateTexture(texture, nullptr, source->pixels, source->pitch);
-        slot.texture = texture;
+    if (slot.known && slot.device != pTarget.DeviceId()) slot.Release();
+    slot.renderer = pTarget.Renderer();
+    slot.source = source;
+    slot.name = &mName;
+    if (!slot.known) {
+        slot.known = true;
         slot.revision = NextTextureRevision();
         slot.changedSince = 0;
         slot.device = pTarget.DeviceId();
@@ -560,8 +568,10 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
-        const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
-        SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        if (slot.texture) {
+            const uint8_t* start = static_cast<const uint8_t*>(source->pixels) + rect.y * source->pitch + rect.x * 4;
+            SDL_UpdateTexture(slot.texture, &rect, start, source->pitch);
+        }
         slot.changedSince = slot.revision;
         slot.changed = {rect.x, rect.y, rect.w, rect.h};
         slot.revision = NextTextureRevision();
@@ -570,7 +580,7 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         if (!slot.opaque) slot.MeasureTiles(source, r->dirtyX0, r->dirtyY0, r->dirtyX1, r->dirtyY1);
         r->dirty = false;
     }
-    TextureView view{slot.texture, source->w, source->h, slot.opaque, slot.Occupancy(), slot.revision, {}};
+    TextureView view{slot.texture, &slot, source->w, source->h, slot.opaque, slot.Occupancy(), slot.revision, {}};
     view.pixels = static_cast<const uint32_t*>(source->pixels);
     view.pitch = source->pitch;
     view.changedSince = slot.changedSince;

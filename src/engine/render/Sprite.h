@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawTarget.h"
 
+struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace engine {
@@ -26,7 +27,8 @@ class SvgDocument;
 // parsed only when another size is asked for. While that size keeps changing (a scale tween) the nearest raster is
 // stretched, and a new raster is made at most every kSettleFrames frames; a few rasters are kept per sprite. Pixel
 // sprites keep their pixels on the CPU (ARGB8888, straight alpha, top row first); writing a region marks it for upload,
-// and only that region is sent to the texture at the next draw.
+// and only that region is sent to the texture at the next draw. Most draws blend a raster's own pixels into the frame;
+// its SDL texture is made (and filled) only for a draw that needs one.
 class Sprite {
 public:
     // World units per canvas unit is 1 / kUnitsPerWorldUnit (23 world units span the 1920-unit canvas height).
@@ -104,8 +106,14 @@ public:
     TextureView Texture(const DrawTarget& pTarget, float pScale, bool pGray = false, bool pCpuPixels = false);
 
 private:
-    struct TextureSlot {
+    // What a draw knows of a raster's pixels (revision, changes, tiles) from its first draw on; the SDL texture is
+    // made and filled only when a draw takes one of SDL's own paths.
+    struct TextureSlot final : TextureMaker {
+        bool known = false; // revision, opaque and tiles describe the pixels
         SDL_Texture* texture = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        const SDL_Surface* source = nullptr;
+        const std::string* name = nullptr;
         uint64_t device = 0;
         bool opaque = false;
         std::vector<uint8_t> tiles; // TileOccupancy of the uploaded pixels
@@ -113,6 +121,7 @@ private:
         uint64_t changedSince = 0;  // the pixels differ from those of this revision only inside changed
         PixelRect changed;
         int tileColumns = 0, tileRows = 0;
+        SDL_Texture* MakeTexture() override;
         void Release();
         void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);
         TileOccupancy Occupancy() const;
