@@ -234,44 +234,9 @@ void EndRenderDevice(uint64_t pId) {
 
 void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
                    uint8_t pAlpha) {
-    // Per channel: out = in * (255 - a) / 255 + c * a / 255, alpha included (c = 255), all divisions truncated.
-    const unsigned keep = 255u - pAlpha;
-    const unsigned addR = pRed * pAlpha / 255u, addG = pGreen * pAlpha / 255u, addB = pBlue * pAlpha / 255u;
-    const unsigned addA = pAlpha;
-#if defined(__SSE2__)
-    // x / 255 for x in 0..65025 is (x + 1 + (x >> 8)) >> 8.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i add16 = _mm_setr_epi16(static_cast<short>(addB), static_cast<short>(addG), static_cast<short>(addR),
-                                         static_cast<short>(addA), static_cast<short>(addB), static_cast<short>(addG),
-                                         static_cast<short>(addR), static_cast<short>(addA));
-    auto blend = [&](__m128i pHalf) {
-        __m128i x = _mm_mullo_epi16(pHalf, keep16);
-        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-        return _mm_add_epi16(x, add16);
-    };
-#endif
     for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
-        int x = pRect.x;
-        const int end = pRect.x + pRect.w;
-#if defined(__SSE2__)
-        for (; x + 4 <= end; x += 4) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
-            __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
-        }
-#endif
-        for (; x < end; ++x) {
-            uint32_t p = row[x];
-            unsigned a = keep * (p >> 24) / 255u + addA;
-            unsigned r = keep * ((p >> 16) & 0xFF) / 255u + addR;
-            unsigned g = keep * ((p >> 8) & 0xFF) / 255u + addG;
-            unsigned b = keep * (p & 0xFF) / 255u + addB;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+        BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
     }
 }
 
