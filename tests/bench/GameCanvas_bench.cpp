@@ -95,6 +95,35 @@ void BM_ResultScreenFrameTracked(benchmark::State& pState) {
 }
 BENCHMARK(BM_ResultScreenFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The result's entrance frame by frame, with damage tracking: the block rising and fading in, the dim darkening
+// over the game screen with it (restarted whenever it has ended). Goal: under 4 ms a frame. The "slowest ms" counter
+// is the dearest single frame.
+void BM_ResultScreenEntranceFrame(benchmark::State& pState) {
+    bench::DamageTrackingOn tracking;
+    GameCanvasScene scene;
+    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
+    game->ShowWin(true);
+    ResultPart* result = game->mResult.Get();
+    result->Owner()->SetActive(true);
+    result->Init(50, true, {0, 0, 0}, nullptr);
+    scene.engine.Step();
+    double slowest = 0;
+    for (auto _ : pState) {
+        if (!result->IsEntering()) {
+            pState.PauseTiming();
+            result->Init(50, true, {0, 0, 0}, nullptr);
+            scene.engine.Step();
+            pState.ResumeTiming();
+        }
+        auto start = std::chrono::steady_clock::now();
+        scene.engine.Step();
+        slowest = std::max(slowest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    pState.counters["slowest ms"] = slowest;
+}
+BENCHMARK(BM_ResultScreenEntranceFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // Operator new and SDL allocator calls per idle frame once caches, buffers and pictures have settled (goal: none). With
 // argument 1 a mouse rests over the tip button, so every frame raycasts what it hovers.
 void BM_GameCanvasIdleAllocations(benchmark::State& pState) {

@@ -57,6 +57,10 @@ protected:
 
     Frame Draw() {
         display->RenderFrame();
+        return Shown();
+    }
+    // The frame last drawn.
+    Frame Shown() {
         SDL_Surface* s = display->Frame();
         Frame pixels;
         for (int y = 0; y < s->h; ++y) {
@@ -153,6 +157,37 @@ TEST_F(ResultScreenTest, RaysTurnOverABackdropThatIsPutBackBitForBit) {
     EXPECT_GT(Differing(changed, kept, 150, 450), 100);
     Backdrop()->SetEnabled(false);
     EXPECT_EQ(Differing(changed, Draw(), 0, 1920), 0);
+}
+
+TEST_F(ResultScreenTest, TheDimFadesInOverTheSceneKeptOnceAndStaysBitExact) {
+    ShowResult(2);
+    engine.Step();
+    Frame previous = Shown();
+    ASSERT_TRUE(Result()->IsEntering());
+    const int misses = Backdrop()->Misses(), hits = Backdrop()->Hits();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        engine.Step(); // updates, then draws what it shows
+        Frame kept = Shown();
+        EXPECT_GT(Differing(kept, previous, 1500, 1900), 10000) << "the dim over the scene darkens";
+        EXPECT_FALSE(Backdrop()->KeepsOwnGraphics()) << "the fading dim is drawn over the kept scene";
+        previous = kept;
+    }
+    EXPECT_TRUE(Result()->IsEntering());
+    EXPECT_EQ(Backdrop()->Misses(), misses) << "the scene under the fading dim is drawn once";
+    EXPECT_EQ(Backdrop()->Hits(), hits + 8);
+    // A fading frame gives the very pixels of one drawn whole.
+    Backdrop()->SetEnabled(false);
+    EXPECT_EQ(Differing(previous, Draw(), 0, 1920), 0);
+    Backdrop()->SetEnabled(true);
+
+    // At rest the dim is kept with the scene, still bit for bit.
+    RunSeconds(0.5);
+    EXPECT_TRUE(Backdrop()->KeepsOwnGraphics());
+    Frame kept = Draw();
+    Backdrop()->SetEnabled(false);
+    EXPECT_EQ(Differing(kept, Draw(), 0, 1920), 0);
+    Backdrop()->SetEnabled(true);
 }
 
 TEST_F(ResultScreenTest, TheWinsConfettiIsRasterisedAheadAndThatRasterIsTheOneDrawn) {

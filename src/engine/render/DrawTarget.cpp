@@ -217,6 +217,38 @@ void BlendPremultipliedRow(uint32_t* pRow, const uint32_t* pIn, int pCount) {
         if (pIn[k] != 0) pRow[k] = BlendOver(pIn[k], pRow[k]);
 }
 
+// A colour's tint as per-channel factors 0..256 (blue, green, red, then alpha), colours scaled by alpha too.
+bool TintFactors(SDL_Color pColor, unsigned pFactor[4]) {
+    const unsigned alphaFactor = pColor.a + (pColor.a >> 7); // 0..256
+    pFactor[0] = (pColor.b + (pColor.b >> 7)) * alphaFactor >> 8;
+    pFactor[1] = (pColor.g + (pColor.g >> 7)) * alphaFactor >> 8;
+    pFactor[2] = (pColor.r + (pColor.r >> 7)) * alphaFactor >> 8;
+    pFactor[3] = alphaFactor;
+    return pColor.r == 255 && pColor.g == 255 && pColor.b == 255 && pColor.a == 255;
+}
+
+// Untinted premultiplied pixels tinted (Modulate) and laid over a row of the frame: the very pixels of sampling them
+// tinted and blending those.
+void BlendTintedRow(uint32_t* pRow, const uint32_t* pIn, int pCount, const unsigned pFactor[4]) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factorBR = _mm_set1_epi32(static_cast<int>(pFactor[0] | (pFactor[2] << 16)));
+    const __m128i factorGA = _mm_set1_epi32(static_cast<int>(pFactor[1] | (pFactor[3] << 16)));
+    for (; k + 4 <= pCount; k += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pIn + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
+        const __m128i sBR = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(src, low), factorBR), 8);
+        const __m128i sGA = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(src, 8), low), factorGA), 8);
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + k), BlendOverFour(sBR, sGA, dest));
+    }
+#endif
+    for (; k < pCount; ++k)
+        if (pIn[k] != 0) pRow[k] = BlendOver(Modulate(pIn[k], pFactor), pRow[k]);
+}
+
 } // namespace
 
 uint64_t LiveRenderDeviceId() { return gLiveDeviceId; }
@@ -234,44 +266,9 @@ void EndRenderDevice(uint64_t pId) {
 
 void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
                    uint8_t pAlpha) {
-    // Per channel: out = in * (255 - a) / 255 + c * a / 255, alpha included (c = 255), all divisions truncated.
-    const unsigned keep = 255u - pAlpha;
-    const unsigned addR = pRed * pAlpha / 255u, addG = pGreen * pAlpha / 255u, addB = pBlue * pAlpha / 255u;
-    const unsigned addA = pAlpha;
-#if defined(__SSE2__)
-    // x / 255 for x in 0..65025 is (x + 1 + (x >> 8)) >> 8.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i add16 = _mm_setr_epi16(static_cast<short>(addB), static_cast<short>(addG), static_cast<short>(addR),
-                                         static_cast<short>(addA), static_cast<short>(addB), static_cast<short>(addG),
-                                         static_cast<short>(addR), static_cast<short>(addA));
-    auto blend = [&](__m128i pHalf) {
-        __m128i x = _mm_mullo_epi16(pHalf, keep16);
-        x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-        return _mm_add_epi16(x, add16);
-    };
-#endif
     for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
-        int x = pRect.x;
-        const int end = pRect.x + pRect.w;
-#if defined(__SSE2__)
-        for (; x + 4 <= end; x += 4) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-            __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
-            __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(low, high));
-        }
-#endif
-        for (; x < end; ++x) {
-            uint32_t p = row[x];
-            unsigned a = keep * (p >> 24) / 255u + addA;
-            unsigned r = keep * ((p >> 16) & 0xFF) / 255u + addR;
-            unsigned g = keep * ((p >> 8) & 0xFF) / 255u + addG;
-            unsigned b = keep * (p & 0xFF) / 255u + addB;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+        BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
     }
 }
 
@@ -674,11 +671,8 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
         outStride = box.w;
         outX = box.x, outY = box.y;
     }
-    SDL_Color c = ToSdl(pKey.color);
-    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
-    const unsigned alphaFactor = c.a + (c.a >> 7); // 0..256
-    const unsigned factor[4] = {(c.b + (c.b >> 7)) * alphaFactor >> 8, (c.g + (c.g >> 7)) * alphaFactor >> 8,
-                                (c.r + (c.r >> 7)) * alphaFactor >> 8, alphaFactor};
+    unsigned factor[4];
+    const bool plain = TintFactors(ToSdl(pKey.color), factor);
     constexpr double kOne = 65536.0;
     const auto stepU = static_cast<int32_t>(std::lround(ux * kOne)),
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
@@ -758,37 +752,41 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
 
     SDL_RenderFlush(mRenderer);
     TurnedCopy* copy = pTexture.turned;
-    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
-    if (copy && copy->valid && copy->key == key) {
-        BlendCopy(*copy, blended);
+    // Kept copies are sampled untinted and tinted as they are blended, so a tint or alpha that changes from frame
+    // to frame reuses them.
+    const TurnedCopy::Key kept{pQuad, pUv, Color::White(), pTexture.revision, box};
+    const Color tint = pColor;
+    if (copy && copy->valid && copy->key == kept) {
+        BlendCopy(*copy, blended, tint);
         return true;
     }
-    if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == key) {
+    if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == kept) {
         // Sampled ahead over the frames before: only the rows not yet done are sampled now.
-        SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+        SampleTurnedRows(kept, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
         std::swap(*copy, *ahead);
         ahead->valid = false;
-        BlendCopy(*copy, blended);
+        BlendCopy(*copy, blended, tint);
         return true;
     }
     // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
     // pixels either way.
     if (copy) {
-        StartTurnedCopy(*copy, key);
-        SampleTurnedRows(key, pTexture.cpu, copy, nullptr, 0, 0, box.h);
-        BlendCopy(*copy, blended);
+        StartTurnedCopy(*copy, kept);
+        SampleTurnedRows(kept, pTexture.cpu, copy, nullptr, 0, 0, box.h);
+        BlendCopy(*copy, blended, tint);
         return true;
     }
+    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
     SampleTurnedRows(key, pTexture.cpu, nullptr, static_cast<uint32_t*>(mFrame->pixels), mFrame->pitch / 4, 0, box.h);
     return true;
 }
 
-void DrawTarget::TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
+void DrawTarget::TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color) {
     TurnedCopy *copy = pTexture.turned, *ahead = pTexture.ahead;
     if (!gDrawShortcuts || !mFrame || !pTexture.cpu || !copy || !ahead || !ahead->valid || IsAxisAligned(pQuad)) return;
     PixelRect box;
     if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
-    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    const TurnedCopy::Key key{pQuad, pUv, Color::White(), pTexture.revision, box};
     if ((copy->valid && copy->key == key) || !(ahead->key == key)) return;
     SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
     std::swap(*copy, *ahead);
@@ -803,7 +801,7 @@ void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTextur
         return;
     PixelRect box;
     if (FitTurned(pQuad, box) != TurnFit::Drawable) return;
-    const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
+    const TurnedCopy::Key key{pQuad, pUv, Color::White(), pTexture.revision, box};
     if (!ahead->valid || !(ahead->key == key)) StartTurnedCopy(*ahead, key);
     const int left = box.h - ahead->rowsSampled;
     if (left <= 0) return;
@@ -811,7 +809,9 @@ void DrawTarget::SampleTurnedAhead(const Quad& pQuad, const TextureView& pTextur
     SampleTurnedRows(key, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, ahead->rowsSampled + rows);
 }
 
-void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart) {
+void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Color pTint) {
+    unsigned factor[4];
+    const bool plain = TintFactors(ToSdl(pTint), factor);
     const PixelRect& box = pCopy.key.box;
     const PixelRect part = pPart.Intersect(box);
     for (int y = part.y - box.y; y < part.y + part.h - box.y; ++y) {
@@ -822,7 +822,10 @@ void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart) {
         uint32_t* row =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x +
             first;
-        BlendPremultipliedRow(row, in, end - first);
+        if (plain)
+            BlendPremultipliedRow(row, in, end - first);
+        else
+            BlendTintedRow(row, in, end - first, factor);
     }
 }
 

@@ -62,7 +62,8 @@ struct Quad {
     bool operator==(const Quad&) const = default;
 };
 
-// What a rotated picture's copy drew last: its bounding box of premultiplied pixels, and what they were made from.
+// What a rotated picture's copy drew last: its bounding box of premultiplied pixels (untinted), and what they were
+// made from.
 // Drawn again while nothing of that changes (a picture turned in steps), it costs a blend instead of a resampling.
 struct TurnedCopy {
     struct Key {
@@ -247,7 +248,8 @@ private:
     // turn is sampled ahead over it.
     void TakeSampledAhead(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor);
     // The part of a kept turned copy inside pPart.
-    void BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart);
+    // pTint: the colour the copy is drawn with (its pixels are kept untinted).
+    void BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Color pTint);
     void Mix(const void* pData, size_t pSize);
     template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
     void MixCall(int pKind);

@@ -159,6 +159,44 @@ void BlendModulatedSse2(uint32_t* pDest, const uint32_t* pSource, int pCount, co
 }
 #endif
 
+// A translucent fill's constants: per channel out = in * keep / 255 + add (blue, green, red, alpha order), as SDL
+// blends a fill (all divisions truncated).
+struct FillTerms {
+    unsigned keep = 0;
+    unsigned add[4] = {};
+};
+
+void BlendFillScalar(uint32_t* pRow, int pCount, const FillTerms& pTerms) {
+    for (int i = 0; i < pCount; ++i) {
+        const uint32_t p = pRow[i];
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c)
+            out |= (pTerms.keep * Byte(p, c) / 255u + pTerms.add[c]) << (8 * c);
+        pRow[i] = out;
+    }
+}
+
+#if defined(__SSE2__)
+void BlendFillSse2(uint32_t* pRow, int pCount, const FillTerms& pTerms) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(pTerms.keep));
+    const auto b = static_cast<short>(pTerms.add[0]), g = static_cast<short>(pTerms.add[1]),
+               r = static_cast<short>(pTerms.add[2]), a = static_cast<short>(pTerms.add[3]);
+    const __m128i add = _mm_setr_epi16(b, g, r, a, b, g, r, a);
+    auto blend = [&](__m128i pHalf) {
+        const __m128i x = _mm_mullo_epi16(pHalf, keep);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), add);
+    };
+    int i = 0;
+    for (; i + 4 <= pCount; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pRow + i);
+        const __m128i p = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_packus_epi16(blend(_mm_unpacklo_epi8(p, zero)), blend(_mm_unpackhi_epi8(p, zero))));
+    }
+    BlendFillScalar(pRow + i, pCount - i, pTerms);
+}
+#endif
+
 #if defined(QB_PIXELBLEND_AVX2)
 bool HasAvx2() {
     static const bool sHas = __builtin_cpu_supports("avx2");
@@ -251,6 +289,25 @@ QB_AVX2 void BlendModulatedAvx2(uint32_t* pDest, const uint32_t* pSource, int pC
     }
     BlendModulatedSse2(pDest + i, pSource + i, pCount - i, pFactor);
 }
+QB_AVX2 inline __m256i FillHalf8(__m256i pHalf, __m256i pKeep, __m256i pAdd) {
+    return _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(pHalf, pKeep)), pAdd);
+}
+
+QB_AVX2 void BlendFillAvx2(uint32_t* pRow, int pCount, const FillTerms& pTerms) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(pTerms.keep));
+    const auto b = static_cast<short>(pTerms.add[0]), g = static_cast<short>(pTerms.add[1]),
+               r = static_cast<short>(pTerms.add[2]), a = static_cast<short>(pTerms.add[3]);
+    const __m256i add = _mm256_set_epi16(a, r, g, b, a, r, g, b, a, r, g, b, a, r, g, b);
+    int i = 0;
+    for (; i + 8 <= pCount; i += 8) {
+        auto* at = reinterpret_cast<__m256i*>(pRow + i);
+        const __m256i p = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(FillHalf8(_mm256_unpacklo_epi8(p, zero), keep, add),
+                                                    FillHalf8(_mm256_unpackhi_epi8(p, zero), keep, add)));
+    }
+    BlendFillSse2(pRow + i, pCount - i, pTerms);
+}
 #undef QB_AVX2
 #endif
 
@@ -314,6 +371,31 @@ void BlitRow(uint32_t* pDest, const uint32_t* pSource, int pCount, const BlitMod
     default:
         pMode.blend ? BlendModulatedScalar(pDest, pSource, pCount, factor)
                     : ModulateScalar(pDest, pSource, pCount, factor);
+        return;
+    }
+}
+
+void BlendFillRow(uint32_t* pRow, int pCount, uint8_t pRed, uint8_t pGreen, uint8_t pBlue, uint8_t pAlpha) {
+    if (pCount <= 0) return;
+    FillTerms terms;
+    terms.keep = 255u - pAlpha;
+    terms.add[0] = pBlue * pAlpha / 255u;
+    terms.add[1] = pGreen * pAlpha / 255u;
+    terms.add[2] = pRed * pAlpha / 255u;
+    terms.add[3] = pAlpha;
+    switch (gKernels) {
+#if defined(QB_PIXELBLEND_AVX2)
+    case BlendKernels::Avx2:
+        BlendFillAvx2(pRow, pCount, terms);
+        return;
+#endif
+#if defined(__SSE2__)
+    case BlendKernels::Sse2:
+        BlendFillSse2(pRow, pCount, terms);
+        return;
+#endif
+    default:
+        BlendFillScalar(pRow, pCount, terms);
         return;
     }
 }

@@ -30,6 +30,9 @@ BlendKernels CurrentBlendKernels();
 // pCount straight-alpha ARGB8888 pixels of pSource combined into pDest as pMode says.
 void BlitRow(uint32_t* pDest, const uint32_t* pSource, int pCount, const BlitMode& pMode);
 
+// One colour blended over pCount frame pixels (straight alpha) with SDL's arithmetic for a translucent fill.
+void BlendFillRow(uint32_t* pRow, int pCount, uint8_t pRed, uint8_t pGreen, uint8_t pBlue, uint8_t pAlpha);
+
 // The unscaled copy of pSource (texture pixels; pPixels has pPitch bytes per row) with its top-left at (pX, pY) of
 // pFrame, cut to pClip (which lies inside the frame) as SDL cuts a blit. pSource must lie inside the texture.
 void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* pPixels, int pPitch,

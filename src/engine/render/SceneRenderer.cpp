@@ -65,35 +65,54 @@ void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
     pTarget.SetClip(std::nullopt);
 }
 
-// Draws the frame with the backdrop's kept copy put back when it holds pBeforeSignature (else the part under it is
-// drawn and kept), then what lies over it.
-void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop, uint64_t pBeforeSignature) {
-    if (!pBackdrop.Restore(pTarget, pBeforeSignature)) {
-        SplitPass before{pBackdrop.Owner(), true, false, false};
-        DrawScene(pWorld, pTarget, &before);
-        pBackdrop.Store(pTarget, pBeforeSignature);
+// Signatures of what lies under the backdrop's own graphics, and of that with the graphics.
+struct BackdropSignatures {
+    uint64_t under = 0, withOwn = 0;
+};
+
+// Draws the frame with the backdrop's kept copy put back when it holds pSignatures (else the part under it is
+// drawn and kept), then what lies over it. pWhole: the frame is drawn whole (no damage rectangles).
+void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop,
+                      const BackdropSignatures& pSignatures, bool pWhole) {
+    const BackdropCache::Kept kept = pBackdrop.Restore(pTarget, pSignatures.under, pSignatures.withOwn);
+    if (kept != BackdropCache::Kept::WithOwn) {
+        if (kept == BackdropCache::Kept::None) {
+            SplitPass under{pBackdrop.Owner(), true, false, false, false};
+            DrawScene(pWorld, pTarget, &under);
+            pBackdrop.Store(pTarget, pSignatures.under);
+        }
+        SplitPass own{pBackdrop.Owner(), false, true, false, false};
+        DrawScene(pWorld, pTarget, &own);
+        if (pWhole) pBackdrop.StoreWithOwnWhenStill(pTarget, pSignatures.withOwn);
     }
-    SplitPass after{pBackdrop.Owner(), false, true, false};
+    SplitPass after{pBackdrop.Owner(), false, false, true, false};
     DrawScene(pWorld, pTarget, &after);
 }
 
 // What lies under the backdrop, summed up without drawing.
-uint64_t RecordUnderBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop) {
-    SplitPass before{pBackdrop.Owner(), true, false, false};
+BackdropSignatures RecordUnderBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop) {
+    BackdropSignatures signatures;
+    SplitPass under{pBackdrop.Owner(), true, false, false, false};
     pTarget.BeginRecording();
-    DrawScene(pWorld, pTarget, &before);
-    return pTarget.EndRecording();
+    DrawScene(pWorld, pTarget, &under);
+    signatures.under = pTarget.EndRecording();
+    SplitPass own{pBackdrop.Owner(), false, true, false, false};
+    pTarget.BeginRecording();
+    DrawScene(pWorld, pTarget, &own);
+    const uint64_t ownSignature = pTarget.EndRecording();
+    signatures.withOwn = (signatures.under ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull ^ ownSignature;
+    return signatures;
 }
 
 void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, BackdropCache* pBackdrop) {
     // Recorded first; turned copies are sampled ahead here, with the clips a whole drawing would have.
     pTarget.SetSampleAheadWhenRecording(true);
-    uint64_t beforeSignature = 0;
-    if (pBackdrop) beforeSignature = RecordUnderBackdrop(pWorld, pTarget, *pBackdrop);
+    BackdropSignatures signatures;
+    if (pBackdrop) signatures = RecordUnderBackdrop(pWorld, pTarget, *pBackdrop);
     pTarget.BeginRecording(&pDamage.Recording());
     if (pBackdrop) {
-        pTarget.RecordFrameCopy(beforeSignature);
-        SplitPass after{pBackdrop->Owner(), false, true, false};
+        pTarget.RecordFrameCopy(signatures.under);
+        SplitPass after{pBackdrop->Owner(), false, true, true, false};
         DrawScene(pWorld, pTarget, &after);
     } else {
         DrawScene(pWorld, pTarget, nullptr);
@@ -101,12 +120,16 @@ void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, Bac
     pTarget.EndRecording();
     const DamagePlan& plan = pDamage.Plan(pTarget.Width(), pTarget.Height(), pTarget.DeviceId());
     bool whole = plan.kind == DamagePlan::Kind::Whole;
-    // Part of the backdrop can only be put back from a kept copy of it.
-    if (plan.kind == DamagePlan::Kind::Rects && pBackdrop && !pBackdrop->Holds(pTarget, beforeSignature)) whole = true;
+    // Part of the backdrop can only be put back from a kept copy of it; a still dim is kept with it from a whole
+    // frame.
+    if (plan.kind == DamagePlan::Kind::Rects && pBackdrop &&
+        (pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None ||
+         pBackdrop->WantsWholeFrame(pTarget, signatures.under, signatures.withOwn)))
+        whole = true;
     if (whole || plan.kind == DamagePlan::Kind::Rects) {
         if (!whole) pTarget.SetDamage(plan.rects);
         if (pBackdrop)
-            DrawOverBackdrop(pWorld, pTarget, *pBackdrop, beforeSignature);
+            DrawOverBackdrop(pWorld, pTarget, *pBackdrop, signatures, whole);
         else
             DrawScene(pWorld, pTarget, nullptr);
         pTarget.SetDamage({});
@@ -135,9 +158,9 @@ void RenderScene(World& pWorld, DrawTarget& pTarget, FrameDamage* pDamage) {
         DrawScene(pWorld, pTarget, nullptr);
         return;
     }
-    // While what lies under the backdrop stays the same, the kept copy of it (dimmed) is put back, and only what
-    // lies over it is drawn.
-    DrawOverBackdrop(pWorld, pTarget, *backdrop, RecordUnderBackdrop(pWorld, pTarget, *backdrop));
+    // While what lies under the backdrop stays the same, the kept copy of it is put back, and only what lies over
+    // it is drawn.
+    DrawOverBackdrop(pWorld, pTarget, *backdrop, RecordUnderBackdrop(pWorld, pTarget, *backdrop), true);
 }
 
 } // namespace engine

@@ -28,33 +28,57 @@ void BackdropCache::OnEnable() {
 void BackdropCache::OnDisable() {
     std::erase(EnabledCaches(), this);
     // A full frame of pixels is not kept for a pop-up that is gone.
-    mValid = false;
+    mKept = Kept::None;
+    mOwnStill = false;
     std::vector<uint32_t>().swap(mPixels);
 }
 
-bool BackdropCache::Holds(const DrawTarget& pTarget, uint64_t pSignature) const {
-    return mValid && pSignature == mSignature && mWidth == pTarget.Width() && mHeight == pTarget.Height() &&
-           mDevice == pTarget.DeviceId() && pTarget.CanCopyFrame();
+bool BackdropCache::Fits(const DrawTarget& pTarget) const {
+    return mWidth == pTarget.Width() && mHeight == pTarget.Height() && mDevice == pTarget.DeviceId() &&
+           pTarget.CanCopyFrame();
 }
 
-bool BackdropCache::Restore(DrawTarget& pTarget, uint64_t pSignature) {
-    if (!Holds(pTarget, pSignature)) return false;
+BackdropCache::Kept BackdropCache::Holds(const DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) const {
+    if (mKept == Kept::None || !Fits(pTarget)) return Kept::None;
+    return mSignature == (mKept == Kept::Under ? pUnder : pWithOwn) ? mKept : Kept::None;
+}
+
+bool BackdropCache::WantsWholeFrame(const DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) const {
+    return Holds(pTarget, pUnder, pWithOwn) == Kept::Under && mLastWithOwn == pWithOwn;
+}
+
+BackdropCache::Kept BackdropCache::Restore(DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) {
+    mOwnStill = mLastWithOwn == pWithOwn;
+    mLastWithOwn = pWithOwn;
+    const Kept kept = Holds(pTarget, pUnder, pWithOwn);
+    if (kept == Kept::None) return kept;
     pTarget.CopyFrameIn(mPixels.data());
     ++mHits;
-    return true;
+    return kept;
 }
 
-void BackdropCache::Store(DrawTarget& pTarget, uint64_t pSignature) {
-    ++mMisses;
-    mValid = false;
-    if (!pTarget.CanCopyFrame()) return;
+void BackdropCache::CopyOut(DrawTarget& pTarget) {
     mWidth = pTarget.Width();
     mHeight = pTarget.Height();
     mPixels.resize(static_cast<size_t>(mWidth) * mHeight);
     pTarget.CopyFrameOut(mPixels.data());
     mDevice = pTarget.DeviceId();
-    mSignature = pSignature;
-    mValid = true;
+}
+
+void BackdropCache::Store(DrawTarget& pTarget, uint64_t pUnder) {
+    ++mMisses;
+    mKept = Kept::None;
+    if (!pTarget.CanCopyFrame()) return;
+    CopyOut(pTarget);
+    mSignature = pUnder;
+    mKept = Kept::Under;
+}
+
+void BackdropCache::StoreWithOwnWhenStill(DrawTarget& pTarget, uint64_t pWithOwn) {
+    if (!mOwnStill || mKept != Kept::Under || !pTarget.CanCopyFrame()) return;
+    CopyOut(pTarget);
+    mSignature = pWithOwn;
+    mKept = Kept::WithOwn;
 }
 
 } // namespace engine

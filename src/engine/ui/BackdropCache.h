@@ -1,5 +1,7 @@
-// Keeps the frame as drawn up to its object's own graphics (a dimming fill over a still scene) and puts that copy
-// back instead of drawing it all again, for as long as nothing drawn up to there changes.
+// Keeps the frame as drawn under its object's own graphics (a still scene under a dimming fill) and puts that copy
+// back instead of drawing it all again, for as long as nothing drawn under it changes; the graphics are drawn over
+// it, so a dim whose alpha animates costs one fill a frame. Once those graphics stay the same too, the copy kept is
+// the frame with them drawn.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +17,28 @@ class SceneObject;
 class BackdropCache : public Component {
     QB_COMPONENT(BackdropCache, "BackdropCache")
 public:
+    // What a kept copy holds: nothing usable, the frame under the object's graphics, or the frame with them.
+    enum class Kept { None, Under, WithOwn };
+
     // The first enabled cache whose object is active (none: frames are drawn whole).
     static BackdropCache* Active();
 
-    // Puts the kept frame back when it was kept for pSignature on this target (only the target's damage
-    // rectangles when it has some); false when it must be drawn.
-    bool Restore(DrawTarget& pTarget, uint64_t pSignature);
-    // Whether Restore would put the frame back.
-    bool Holds(const DrawTarget& pTarget, uint64_t pSignature) const;
-    // Keeps the target's frame as drawn for pSignature.
-    void Store(DrawTarget& pTarget, uint64_t pSignature);
+    // Puts the kept frame back when it was kept for pUnder (the drawing under the object's graphics) or, with the
+    // graphics, for pWithOwn (that and the graphics); only the target's damage rectangles when it has some.
+    // Says which was put back (None: it must be drawn).
+    Kept Restore(DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn);
+    // What Restore would put back.
+    Kept Holds(const DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) const;
+    // Whether the next frame should be drawn whole: the copy lacks the object's graphics, which stood still since
+    // the last frame put back, so a whole frame lets StoreWithOwn keep them.
+    bool WantsWholeFrame(const DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) const;
+    // Keeps the target's frame as drawn under the object's graphics for pUnder.
+    void Store(DrawTarget& pTarget, uint64_t pUnder);
+    // Called with a whole frame drawn up to and including the object's graphics: keeps it for pWithOwn when those
+    // graphics stood still since the frame before.
+    void StoreWithOwnWhenStill(DrawTarget& pTarget, uint64_t pWithOwn);
+    // Whether the copy kept has the object's graphics drawn in.
+    bool KeepsOwnGraphics() const { return mKept == Kept::WithOwn; }
     // Frames put back and frames drawn and kept since the cache was enabled.
     int Hits() const { return mHits; }
     int Misses() const { return mMisses; }
@@ -34,11 +48,17 @@ protected:
     void OnDisable() override;
 
 private:
+    bool Fits(const DrawTarget& pTarget) const;
+    void CopyOut(DrawTarget& pTarget);
+
     std::vector<uint32_t> mPixels;
     int mWidth = 0, mHeight = 0;
     uint64_t mDevice = 0;
     uint64_t mSignature = 0;
-    bool mValid = false;
+    Kept mKept = Kept::None;
+    // The graphics' signature of the frame put back last, and whether it matched the one before.
+    uint64_t mLastWithOwn = 0;
+    bool mOwnStill = false;
     int mHits = 0, mMisses = 0;
 };
 

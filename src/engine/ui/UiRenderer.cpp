@@ -70,7 +70,9 @@ void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState, S
 
     Mask* mask = pObject.GetComponent<Mask>();
     if (mask && !mask->Enabled()) mask = nullptr;
-    const bool drawing = Drawing(pSplit);
+    const bool isBackdrop = pSplit && &pObject == pSplit->backdrop;
+    if (isBackdrop) pSplit->passed = true;
+    const bool drawing = isBackdrop ? pSplit->drawOwn : Drawing(pSplit);
     for (size_t i = 0; drawing && i < pObject.Components().size(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(pObject.Components()[i].get());
         if (!graphic || !graphic->Enabled() || !graphic->IsAlive()) continue;
@@ -82,7 +84,6 @@ void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState, S
             graphic->Draw(pContext);
         }
     }
-    if (pSplit && &pObject == pSplit->backdrop) pSplit->passed = true;
     if (mask) {
         PixelRect area = MaskRect(pContext, pObject);
         pState.clip = pState.clip ? pState.clip->Intersect(area) : area.Intersect(pContext.target.Bounds());

@@ -7,13 +7,14 @@ class Canvas;
 class DrawTarget;
 class SceneObject;
 
-// A frame drawn in two halves around one object (a backdrop): what is drawn up to and including the object's own
+// A frame drawn in parts around one object (a backdrop): what is drawn before the object's own graphics, those
 // graphics, and what is drawn after them (its children and everything later).
 struct SplitPass {
     const SceneObject* backdrop = nullptr;
     bool drawBefore = true;
+    bool drawOwn = true;
     bool drawAfter = true;
-    // Set once the backdrop's own graphics have been passed.
+    // Set once the backdrop is reached (its own graphics come next).
     bool passed = false;
 };
 

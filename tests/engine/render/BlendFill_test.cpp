@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/render/DrawTarget.h"
+#include "engine/render/PixelBlend.h"
 
 namespace {
 
@@ -56,4 +57,20 @@ TEST(BlendFillTest, MatchesSdlForEveryDestinationValue) {
 TEST(BlendFillTest, LeavesPixelsOutsideTheRectangleAndOddEdgesExact) {
     ExpectSameAsSdl(20, 23, 36, 179, {3, 5, 250, 7});
     ExpectSameAsSdl(20, 23, 36, 179, {255, 0, 1, 256});
+}
+
+TEST(BlendFillTest, EveryKernelMatchesSdlForEveryAlphaAndDestinationValue) {
+    const engine::BlendKernels saved = engine::CurrentBlendKernels();
+    for (engine::BlendKernels kernels :
+         {engine::BlendKernels::Scalar, engine::BlendKernels::Sse2, engine::BlendKernels::Avx2}) {
+        engine::SetBlendKernels(kernels);
+        SCOPED_TRACE(static_cast<int>(engine::CurrentBlendKernels()));
+        for (int alpha = 1; alpha < 255; ++alpha) {
+            // Odd widths leave tails for the narrower kernels.
+            ExpectSameAsSdl(20, 23, 36, static_cast<uint8_t>(alpha), {0, 0, 256, 256});
+            ExpectSameAsSdl(255, 131, 0, static_cast<uint8_t>(alpha), {1, 0, 254, 256});
+            if (HasFailure()) break;
+        }
+    }
+    engine::SetBlendKernels(saved);
 }

@@ -107,6 +107,32 @@ TEST(TurnedDrawTest, TheKeptCopyDrawsWhatSamplingDrawsAndIsRemadeWhenThePictureC
     EXPECT_NE(kept.Pixels(), direct.Pixels());
 }
 
+TEST(TurnedDrawTest, AFadingOrRetintedCopyIsReusedAndDrawsWhatSamplingWithThatTintDraws) {
+    std::shared_ptr<Sprite> picture = Pattern();
+    const float angle = 0.7f, c = std::cos(angle), s = std::sin(angle);
+    auto corner = [&](float pX, float pY) { return Vec2{8 + c * pX - s * pY, 8 + s * pX + c * pY}; };
+    Quad quad{{corner(-6, 3), corner(-6, -3), corner(6, -3), corner(6, 3)}};
+    const Color tints[] = {Color::White(),      {1, 1, 1, 0.02f},      {1, 1, 1, 0.5f}, {0.3f, 0.9f, 0.6f, 0.8f},
+                           {1, 0.5f, 1, 0.99f}, {0.1f, 0.1f, 0.1f, 1}, Color::White()};
+    SmallFrame kept;
+    TurnedCopy copy;
+    TextureView texture = picture->Texture(kept.target, 1, false, true);
+    texture.turned = &copy;
+    std::vector<uint32_t> untinted;
+    for (const Color& tint : tints) {
+        SCOPED_TRACE(testing::Message() << tint.r << "," << tint.g << "," << tint.b << "," << tint.a);
+        kept.target.Clear(Color{0.2f, 0.4f, 0.6f, 1});
+        kept.target.DrawQuad(quad, texture, {}, tint);
+        SmallFrame direct;
+        direct.target.Clear(Color{0.2f, 0.4f, 0.6f, 1});
+        direct.target.DrawQuad(quad, picture->Texture(direct.target, 1, false, true), {}, tint);
+        EXPECT_EQ(kept.Pixels(), direct.Pixels());
+        ASSERT_TRUE(copy.valid);
+        if (untinted.empty()) untinted = copy.pixels;
+        EXPECT_EQ(copy.pixels, untinted) << "the copy is kept as it was sampled";
+    }
+}
+
 TEST(TurnedDrawTest, ACopySampledAheadInPartsDrawsWhatSamplingAtOnceDraws) {
     std::shared_ptr<Sprite> picture = Pattern();
     auto turnedBy = [](float pAngle) {
