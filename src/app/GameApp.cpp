@@ -9,6 +9,7 @@
 #include "app/GameHarness.h"
 #include "app/Scenes.h"
 #include "app/SdkBridges.h"
+#include "engine/core/AllocatorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/io/DataDirectory.h"
@@ -27,6 +28,7 @@ std::filesystem::path ExecutablePath(const char* pArgv0) {
 } // namespace
 
 int RunGameApp(int argc, char** argv) {
+    engine::UseFixedMappingThreshold();
     AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "quenbrollet: " << options.error << "\n" << AppOptions::Usage();

@@ -9,6 +9,7 @@
 
 #include "app/SdkBridges.h"
 #include "common/MMOEncrypt.h"
+#include "engine/core/AllocatorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
 #include "quenbrollet-tool/Bench.h"
@@ -151,6 +152,7 @@ int RunCommand(const std::vector<std::string>& args) {
 // Every error a command does not handle itself ends the program here with a message and exit code 1, never an
 // abort.
 int main(int argc, char** argv) {
+    engine::UseFixedMappingThreshold();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return RunCommand(args);
