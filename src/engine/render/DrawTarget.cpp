@@ -105,6 +105,44 @@ bool IsAxisAligned(const Quad& q) {
     return Near(q.p[0].x, q.p[1].x) && Near(q.p[2].x, q.p[3].x) && Near(q.p[0].y, q.p[3].y) && Near(q.p[1].y, q.p[2].y);
 }
 
+// Where an axis-aligned quad's copy goes and what it takes from its texture.
+struct AxisAlignedCopy {
+    float x0 = 0, y0 = 0, w = 0, h = 0;
+    bool flipX = false, flipY = false;
+    PixelRect source;
+};
+
+// DrawQuad's arithmetic for an axis-aligned quad (none for an empty one): whole pixel edges, so neighbouring
+// elements meet exactly and unscaled pictures copy without resampling; a whole texture a pixel off its own size is
+// copied at its size.
+std::optional<AxisAlignedCopy> MeasureAxisAligned(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv) {
+    const float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
+    AxisAlignedCopy copy;
+    copy.flipX = right < left;
+    copy.flipY = bottom < top;
+    const float x0 = std::round(std::min(left, right)), x1 = std::round(std::max(left, right));
+    const float y0 = std::round(std::min(top, bottom)), y1 = std::round(std::max(top, bottom));
+    copy.x0 = x0;
+    copy.y0 = y0;
+    copy.w = x1 - x0;
+    copy.h = y1 - y0;
+    if (copy.w <= 0 || copy.h <= 0) return std::nullopt;
+    const bool whole = std::fabs(pUv.u1 - pUv.u0) == 1 && std::fabs(pUv.v1 - pUv.v0) == 1;
+    if (whole && std::fabs(copy.w - pTexture.width) <= 1 && std::fabs(copy.h - pTexture.height) <= 1) {
+        copy.w = static_cast<float>(pTexture.width);
+        copy.h = static_cast<float>(pTexture.height);
+    }
+    if (pUv.u1 < pUv.u0) copy.flipX = !copy.flipX;
+    if (pUv.v1 < pUv.v0) copy.flipY = !copy.flipY;
+    const float su0 = std::min(pUv.u0, pUv.u1), su1 = std::max(pUv.u0, pUv.u1);
+    const float sv0 = std::min(pUv.v0, pUv.v1), sv1 = std::max(pUv.v0, pUv.v1);
+    copy.source.x = static_cast<int>(std::lround(su0 * pTexture.width));
+    copy.source.y = static_cast<int>(std::lround(sv0 * pTexture.height));
+    copy.source.w = std::max(1, static_cast<int>(std::lround(su1 * pTexture.width)) - copy.source.x);
+    copy.source.h = std::max(1, static_cast<int>(std::lround(sv1 * pTexture.height)) - copy.source.y);
+    return copy;
+}
+
 // pCount pixels of a row of the transformed copy: texel positions (16.16, in the bordered picture) start at pU, pV
 // and step by pStepU, pStepV; each bilinear sample is tinted (unless kPlain) and blended over the row. The vector path
 // computes exactly what the scalar one does.
@@ -437,25 +475,11 @@ DrawTarget::Placement DrawTarget::PlaceQuad(const Quad& pQuad, const TextureView
         }
         return placement;
     }
-    float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
-    bool flipX = right < left, flipY = bottom < top;
-    float x0 = std::round(std::min(left, right)), x1 = std::round(std::max(left, right));
-    float y0 = std::round(std::min(top, bottom)), y1 = std::round(std::max(top, bottom));
-    float w = x1 - x0, h = y1 - y0;
-    if (w <= 0 || h <= 0) return placement;
-    bool whole = std::fabs(pUv.u1 - pUv.u0) == 1 && std::fabs(pUv.v1 - pUv.v0) == 1;
-    if (whole && std::fabs(w - pTexture.width) <= 1 && std::fabs(h - pTexture.height) <= 1) {
-        w = static_cast<float>(pTexture.width);
-        h = static_cast<float>(pTexture.height);
-    }
-    if (pUv.u1 < pUv.u0) flipX = !flipX;
-    if (pUv.v1 < pUv.v0) flipY = !flipY;
-    float su0 = std::min(pUv.u0, pUv.u1), su1 = std::max(pUv.u0, pUv.u1);
-    float sv0 = std::min(pUv.v0, pUv.v1), sv1 = std::max(pUv.v0, pUv.v1);
-    int sx = static_cast<int>(std::lround(su0 * pTexture.width));
-    int sy = static_cast<int>(std::lround(sv0 * pTexture.height));
-    int sw = std::max(1, static_cast<int>(std::lround(su1 * pTexture.width)) - sx);
-    int sh = std::max(1, static_cast<int>(std::lround(sv1 * pTexture.height)) - sy);
+    const std::optional<AxisAlignedCopy> copy = MeasureAxisAligned(pQuad, pTexture, pUv);
+    if (!copy) return placement;
+    const bool flipX = copy->flipX, flipY = copy->flipY;
+    const float x0 = copy->x0, y0 = copy->y0, w = copy->w, h = copy->h;
+    const int sx = copy->source.x, sy = copy->source.y, sw = copy->source.w, sh = copy->source.h;
     constexpr float kFar = 1 << 24;
     auto pixel = [&](float v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
     const int dx = pixel(x0), dy = pixel(y0), dw = pixel(w), dh = pixel(h);
@@ -569,27 +593,11 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
         DrawInDamage(PlaceQuad(pQuad, pTexture, pUv).box, [&] { DrawQuad(pQuad, pTexture, pUv, pColor); }))
         return;
     if (IsAxisAligned(pQuad)) {
-        float left = pQuad.p[0].x, right = pQuad.p[3].x, bottom = pQuad.p[0].y, top = pQuad.p[1].y;
-        bool flipX = right < left, flipY = bottom < top;
-        // Whole pixel edges: neighbouring elements meet exactly and unscaled pictures copy without resampling.
-        float x0 = std::round(std::min(left, right)), x1 = std::round(std::max(left, right));
-        float y0 = std::round(std::min(top, bottom)), y1 = std::round(std::max(top, bottom));
-        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-        if (dst.w <= 0 || dst.h <= 0) return;
-        // A whole texture a pixel off its own size is copied at its size: no resampling of the whole picture.
-        bool whole = std::fabs(pUv.u1 - pUv.u0) == 1 && std::fabs(pUv.v1 - pUv.v0) == 1;
-        if (whole && std::fabs(dst.w - pTexture.width) <= 1 && std::fabs(dst.h - pTexture.height) <= 1) {
-            dst.w = static_cast<float>(pTexture.width);
-            dst.h = static_cast<float>(pTexture.height);
-        }
-        if (pUv.u1 < pUv.u0) flipX = !flipX;
-        if (pUv.v1 < pUv.v0) flipY = !flipY;
-        float su0 = std::min(pUv.u0, pUv.u1), su1 = std::max(pUv.u0, pUv.u1);
-        float sv0 = std::min(pUv.v0, pUv.v1), sv1 = std::max(pUv.v0, pUv.v1);
-        int sx = static_cast<int>(std::lround(su0 * pTexture.width));
-        int sy = static_cast<int>(std::lround(sv0 * pTexture.height));
-        SDL_Rect src{sx, sy, std::max(1, static_cast<int>(std::lround(su1 * pTexture.width)) - sx),
-                     std::max(1, static_cast<int>(std::lround(sv1 * pTexture.height)) - sy)};
+        const std::optional<AxisAlignedCopy> copy = MeasureAxisAligned(pQuad, pTexture, pUv);
+        if (!copy) return;
+        SDL_FRect dst{copy->x0, copy->y0, copy->w, copy->h};
+        const bool flipX = copy->flipX, flipY = copy->flipY;
+        SDL_Rect src{copy->source.x, copy->source.y, copy->source.w, copy->source.h};
         const SDL_Color c = ToSdl(pColor);
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         const TileOccupancy& tiles = pTexture.occupancy;
