@@ -8,41 +8,15 @@
 #include <vector>
 
 #include "engine/render/DrawTarget.h"
+#include "engine/render/SmallFrame.h"
 #include "engine/render/Sprite.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kFrameSize = 16;
 
-// A software renderer over a small ARGB frame, with the frame's pixels handed to the draw target.
-struct SmallFrame {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kFrameSize, kFrameSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    DrawTarget target{renderer, BeginRenderDevice(), kFrameSize, kFrameSize};
-    SmallFrame() {
-        target.SetFramePixels(surface);
-        target.Clear(Color::Black());
-        SDL_RenderFlush(renderer);
-    }
-    ~SmallFrame() {
-        EndRenderDevice(target.DeviceId());
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    uint32_t At(int pX, int pY) const {
-        return static_cast<const uint32_t*>(surface->pixels)[pY * (surface->pitch / 4) + pX] & 0xFFFFFF;
-    }
-    std::vector<uint32_t> Pixels() {
-        SDL_RenderFlush(renderer);
-        std::vector<uint32_t> out;
-        for (int y = 0; y < kFrameSize; ++y)
-            for (int x = 0; x < kFrameSize; ++x)
-                out.push_back(At(x, y));
-        return out;
-    }
-};
+using rendertest::SmallFrame;
 
 // A 4x2 opaque picture, every texel a different colour (offset by pSeed).
 std::vector<uint32_t> PatternTexels(uint32_t pSeed) {
