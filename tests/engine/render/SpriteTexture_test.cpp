@@ -15,7 +15,6 @@ using namespace engine;
 
 namespace {
 
-
 using rendertest::SmallFrame;
 
 // A 4x2 opaque picture, every texel a different colour (offset by pSeed).
