@@ -113,7 +113,7 @@ double MonotonicSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// CPU time between consecutive ends of frames, each tagged with what the run was doing.
+// Main-thread CPU time between consecutive ends of frames, each tagged with what the run was doing.
 class FrameClock {
 public:
     FrameClock(engine::Engine& pEngine, int pBreakdown) : mBreakdown(pBreakdown) {
@@ -153,10 +153,20 @@ public:
                       pGame.c_str(), sorted.size(), sorted.back(), p99, sorted[sorted.size() / 2],
                       static_cast<long>(over(8)), static_cast<long>(over(16.7)));
         pOut << line;
+        // Wall time per frame: what the main thread waited for (workers, the kernel) counts too.
+        std::vector<double> walls;
+        for (auto& f : mFrames)
+            walls.push_back((f.endSeconds - f.startSeconds) * 1e3);
+        std::sort(walls.begin(), walls.end());
+        const double wallP99 = walls[std::min(walls.size() - 1, walls.size() * 99 / 100)];
+        std::snprintf(line, sizeof line, "  wall: longest %.2f ms, p99 %.2f ms, median %.2f ms, over 8 ms: %ld\n",
+                      walls.back(), wallP99, walls[walls.size() / 2],
+                      static_cast<long>(std::count_if(walls.begin(), walls.end(), [](double v) { return v > 8; })));
+        pOut << line;
         // Mean per phase, and the longest frames.
         struct PhaseSum {
             double total = 0, longest = 0;
-            int frames = 0, over = 0;
+            int frames = 0, over = 0, over8 = 0;
         };
         std::map<std::string, PhaseSum> phases;
         for (auto& f : mFrames) {
@@ -165,10 +175,12 @@ public:
             sum.longest = std::max(sum.longest, f.ms);
             sum.frames += 1;
             sum.over += f.ms > 16.7 ? 1 : 0;
+            sum.over8 += f.ms > 8 ? 1 : 0;
         }
         for (auto& [phase, sum] : phases) {
-            std::snprintf(line, sizeof line, "  %-8s mean %.2f ms, longest %.2f ms, over 16.7 ms: %d, over %d frames\n",
-                          phase.c_str(), sum.total / sum.frames, sum.longest, sum.over, sum.frames);
+            std::snprintf(line, sizeof line,
+                          "  %-8s mean %.2f ms, longest %.2f ms, over 8 ms: %d, over 16.7 ms: %d, over %d frames\n",
+                          phase.c_str(), sum.total / sum.frames, sum.longest, sum.over8, sum.over, sum.frames);
             pOut << line;
         }
         std::vector<Frame> longest = mFrames;
