@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -25,10 +26,33 @@ std::filesystem::path ExecutablePath(const char* pArgv0) {
     auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::absolute(pArgv0) : self;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_KEEP_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define QB_KEEP_TEARDOWN 1
+#endif
+#endif
+
+// Ends the run: the saves and settings are on disk by the end of each frame and the SDK's event log by each event,
+// so freeing the scene, pictures, fonts and devices only costs time; the system takes them back. A sanitized build
+// tears everything down so that its leak check still sees every block.
+int FinishRun(int pCode) {
+#if !defined(QB_KEEP_TEARDOWN)
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(pCode);
+#else
+    return pCode;
+#endif
+}
 } // namespace
 
 int RunGameApp(int argc, char** argv) {
     engine::UseFixedMappingThreshold();
+    engine::UseLargePagesForSdlBlocks();
     AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "quenbrollet: " << options.error << "\n" << AppOptions::Usage();
@@ -105,7 +129,7 @@ int RunGameApp(int argc, char** argv) {
                 if (at == frame + 1 && !display.SaveScreenshot(file)) return 1;
         }
         if (!options.screenshot.empty() && !display.SaveScreenshot(options.screenshot)) return 1;
-        return engine.ExitCode();
+        return FinishRun(engine.ExitCode());
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Fatal: ") + e.what());
         return 1;

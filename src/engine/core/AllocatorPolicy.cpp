@@ -1,9 +1,24 @@
 #include "engine/core/AllocatorPolicy.h"
 
+#include <SDL.h>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it applies
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define QB_SANITIZED 1
+#endif
 #endif
 
 namespace engine {
@@ -15,5 +30,111 @@ void UseFixedMappingThreshold() {
     mallopt(M_MMAP_THRESHOLD, kThreshold);
 #endif
 }
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kPage = 4096;
+
+size_t RoundUp(size_t pValue, size_t pStep) { return (pValue + pStep - 1) / pStep * pStep; }
+
+// The large blocks handed out, by address, with their mapped length; every other address belongs to malloc.
+class LargeBlocks {
+public:
+    void* Allocate(size_t pBytes) {
+        size_t length = RoundUp(pBytes, kPage);
+        // Room to start the block on a huge-page boundary; the unused head and tail are given back at once.
+        size_t reserved = length + kHugePage;
+        void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return nullptr;
+        auto base = reinterpret_cast<uintptr_t>(mapping);
+        uintptr_t start = RoundUp(base, kHugePage);
+        if (start > base) munmap(mapping, start - base);
+        if (uintptr_t end = start + length; end < base + reserved)
+            munmap(reinterpret_cast<void*>(end), base + reserved - end);
+        void* block = reinterpret_cast<void*>(start);
+        madvise(block, length, MADV_HUGEPAGE); // advice only: without huge pages the block still works
+        std::lock_guard lock(mMutex);
+        mLengths[block] = length;
+        return block;
+    }
+    // The block's mapped length, 0 when pBlock is not one of them.
+    size_t LengthOf(void* pBlock) {
+        std::lock_guard lock(mMutex);
+        auto it = mLengths.find(pBlock);
+        return it == mLengths.end() ? 0 : it->second;
+    }
+    bool Free(void* pBlock) {
+        size_t length = 0;
+        {
+            std::lock_guard lock(mMutex);
+            auto it = mLengths.find(pBlock);
+            if (it == mLengths.end()) return false;
+            length = it->second;
+            mLengths.erase(it);
+        }
+        munmap(pBlock, length);
+        return true;
+    }
+    int Count() {
+        std::lock_guard lock(mMutex);
+        return static_cast<int>(mLengths.size());
+    }
+
+private:
+    std::mutex mMutex;
+    std::unordered_map<void*, size_t> mLengths;
+};
+
+LargeBlocks& Blocks() {
+    // Never destroyed: SDL may free blocks while the process exits.
+    static auto* blocks = new LargeBlocks();
+    return *blocks;
+}
+
+void* SdlMalloc(size_t pBytes) {
+    if (pBytes >= kHugePage) return Blocks().Allocate(pBytes);
+    return std::malloc(pBytes);
+}
+
+void* SdlCalloc(size_t pCount, size_t pSize) {
+    if (pSize != 0 && pCount > SIZE_MAX / pSize) return nullptr;
+    size_t bytes = pCount * pSize;
+    if (bytes >= kHugePage) return Blocks().Allocate(bytes); // fresh mappings read as zeros
+    return std::calloc(pCount, pSize);
+}
+
+void SdlFree(void* pBlock) {
+    if (!pBlock) return;
+    if (!Blocks().Free(pBlock)) std::free(pBlock);
+}
+
+void* SdlRealloc(void* pBlock, size_t pBytes) {
+    if (!pBlock) return SdlMalloc(pBytes);
+    size_t oldLength = Blocks().LengthOf(pBlock);
+    if (oldLength == 0 && pBytes < kHugePage) return std::realloc(pBlock, pBytes);
+    if (oldLength != 0 && pBytes <= oldLength && pBytes >= kHugePage) return pBlock;
+    void* moved = SdlMalloc(pBytes == 0 ? 1 : pBytes);
+    if (!moved) return nullptr;
+    // A malloc block's own size is not known here: copy what it can hold, at most the new size.
+    size_t kept = oldLength != 0 ? oldLength : malloc_usable_size(pBlock);
+    std::memcpy(moved, pBlock, kept < pBytes ? kept : pBytes);
+    SdlFree(pBlock);
+    return moved;
+}
+
+} // namespace
+
+bool UseLargePagesForSdlBlocks() {
+#if !defined(QB_SANITIZED) && defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] { SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree); });
+    return true;
+#else
+    return false;
+#endif
+}
+
+int SdlLargeBlocks() { return Blocks().Count(); }
 
 } // namespace engine

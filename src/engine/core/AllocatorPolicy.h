@@ -8,4 +8,13 @@ namespace engine {
 // Smaller per-frame scratch buffers stay on the heap. Call once at the start of main.
 void UseFixedMappingThreshold();
 
+// SDL's blocks of 2 MiB and more (the frame, decoded pictures) get mappings of their own backed by huge pages where
+// the system offers them: their first touch then takes a few page faults instead of one per 4 KiB. Smaller blocks
+// and those made before the call go through malloc and free as before. Call at the start of main, before SDL is
+// used; without effect (false) under a sanitizer, whose allocator keeps tracking every block.
+bool UseLargePagesForSdlBlocks();
+
+// Blocks SDL holds in large-page mappings now (for tests).
+int SdlLargeBlocks();
+
 } // namespace engine
