@@ -8,6 +8,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,15 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
     if (pOutlinePixels < 0) pOutlinePixels = 0;
     auto key = std::make_tuple(pPixelSize, pBold, pOutlinePixels);
     if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
+    // The text just measured at this size is usually drawn next: its measuring face, set to the size, becomes the
+    // drawing font rather than a second face being opened (the next measure opens a new measuring face).
+    int style = pBold ? 1 : 0;
+    if (pOutlinePixels == 0 && cache.measuring[style] && cache.measuringSize[style] == pPixelSize) {
+        TTF_Font* adopted = std::exchange(cache.measuring[style], nullptr);
+        cache.measuringSize[style] = 0;
+        cache.fonts[key] = adopted;
+        return adopted;
+    }
     TTF_Font* font = OpenStyled(pPixelSize, pBold, pOutlinePixels);
     if (font) cache.fonts[key] = font;
     return font;

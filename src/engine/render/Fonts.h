@@ -17,7 +17,8 @@ public:
     static const std::filesystem::path& FontFile();
 
     // The font at a pixel size with the given style; nullptr when the file cannot be opened (logged once).
-    // The font belongs to the cache: do not close it or change its style.
+    // The font belongs to the cache: do not close it or change its style. Without an outline, the measuring face
+    // of the style when it is set to that size (which then stops being the measuring face).
     static TTF_Font* Get(int pPixelSize, bool pBold = false, int pOutlinePixels = 0);
 
     // A font that measures text (sizes, line skip, height) as Get(pPixelSize, pBold) does: that font when it is

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/render/Fonts.h"
@@ -176,6 +177,44 @@ TEST(FontsTest, TheMeasuringFaceMeasuresAsAFontOpenedAtEachSize) {
     }
     // A size already open for drawing is measured with that font.
     EXPECT_EQ(Fonts::ForMeasuring(30), Fonts::Get(30));
+}
+
+// A face resized for measuring and then taken as the drawing font draws pixel for pixel as a font opened at that
+// size; the next measure at another size gets a face of its own.
+TEST(FontsTest, AMeasuringFaceTakenForDrawingDrawsAsAFontOpenedAtItsSize) {
+    const std::string sample = "Level 12 你好";
+    for (bool bold : {false, true}) {
+        for (int size : {53, 38})
+            ASSERT_NE(Fonts::ForMeasuring(size, bold), nullptr);
+        TTF_Font* measuring = Fonts::ForMeasuring(41, bold);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(measuring, sample.c_str(), &w, &h);
+        TTF_Font* drawing = Fonts::Get(41, bold);
+        EXPECT_EQ(drawing, measuring) << bold;
+        TTF_Font* byName = TTF_OpenFont(Fonts::FontFile().c_str(), 41);
+        ASSERT_TRUE(drawing && byName);
+        TTF_SetFontHinting(byName, TTF_HINTING_LIGHT);
+        if (bold) TTF_SetFontStyle(byName, TTF_STYLE_BOLD);
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(drawing, sample.c_str(), {255, 255, 255, 255});
+        SDL_Surface* expected = TTF_RenderUTF8_Blended(byName, sample.c_str(), {255, 255, 255, 255});
+        ASSERT_TRUE(drawn && expected);
+        ASSERT_EQ(drawn->w, expected->w);
+        ASSERT_EQ(drawn->h, expected->h);
+        for (int y = 0; y < drawn->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(drawn->pixels) + y * drawn->pitch,
+                                  static_cast<uint8_t*>(expected->pixels) + y * expected->pitch,
+                                  static_cast<size_t>(drawn->w) * drawn->format->BytesPerPixel),
+                      0)
+                << "row " << y << (bold ? " bold" : "");
+        SDL_FreeSurface(drawn);
+        SDL_FreeSurface(expected);
+        TTF_CloseFont(byName);
+        EXPECT_EQ(Fonts::ForMeasuring(41, bold), drawing);
+        TTF_Font* next = Fonts::ForMeasuring(40, bold);
+        EXPECT_NE(next, drawing);
+        EXPECT_EQ(Fonts::Get(41, bold), drawing);
+        EXPECT_EQ(TTF_FontHeight(drawing), TTF_FontHeight(Fonts::Get(41, bold)));
+    }
 }
 
 class TextDrawTest : public UiSceneTest {
