@@ -8,6 +8,7 @@
 #include "engine/core/Layers.h"
 #include "engine/io/EngineComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Fonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/flow/GameLogic.h"
@@ -34,9 +35,24 @@ engine::Camera* BuildMainCamera() {
     return camera;
 }
 
+// Sets the text font's faces up over the boot scene's frames, one style a frame, so that the game screen's first
+// frame does not open them.
+class BootFontWarmUp : public engine::Component {
+    QB_COMPONENT(BootFontWarmUp, "BootFontWarmUp")
+protected:
+    void Update() override {
+        if (mStyles < 2) engine::Fonts::WarmUp(mStyles++ == 1);
+    }
+
+private:
+    int mStyles = 0;
+};
+
 void BuildBootScene() {
     BuildMainCamera();
-    SceneObject::Create("InitLogic")->AddComponent<InitLogic>();
+    SceneObject* init = SceneObject::Create("InitLogic");
+    init->AddComponent<InitLogic>();
+    init->AddComponent<BootFontWarmUp>();
 }
 
 // A screen-space canvas over everything: the cursors that follow the finger live there.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <tuple>
 #include <utility>
 
 #include "engine/core/FrameProfile.h"
@@ -57,23 +56,22 @@ private:
 
 struct FontCache {
     std::filesystem::path file = Fonts::kDefaultFontFile;
-    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts;
-    // The measuring faces, regular and bold, with the pixel size each is set to.
-    TTF_Font* measuring[2] = {nullptr, nullptr};
-    int measuringSize[2] = {0, 0};
+    // One face per style (bold, outline width), set to the pixel size last asked: a face's set-up (its tables and
+    // the hinter's survey of the whole character map) is paid once per style, not once per size.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<std::pair<bool, int>, Face> faces;
     MappedFile mapped;
     bool mapTried = false;
     bool initialised = false;
     bool failureLogged = false;
 
     void CloseAll() {
-        for (auto& [key, font] : fonts)
-            if (font) TTF_CloseFont(font);
-        fonts.clear();
-        for (TTF_Font*& face : measuring) {
-            if (face) TTF_CloseFont(face);
-            face = nullptr;
-        }
+        for (auto& [style, face] : faces)
+            if (face.font) TTF_CloseFont(face.font);
+        faces.clear();
         // The fonts read from the mapping: it goes only after them.
         mapped.Unmap();
         mapTried = false;
@@ -112,44 +110,25 @@ TTF_Font* Fonts::Get(int pPixelSize, bool pBold, int pOutlinePixels) {
     auto& cache = Cache();
     if (pPixelSize < 1) pPixelSize = 1;
     if (pOutlinePixels < 0) pOutlinePixels = 0;
-    auto key = std::make_tuple(pPixelSize, pBold, pOutlinePixels);
-    if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
-    // The text just measured at this size is usually drawn next: its measuring face, set to the size, becomes the
-    // drawing font rather than a second face being opened (the next measure opens a new measuring face).
-    int style = pBold ? 1 : 0;
-    if (pOutlinePixels == 0 && cache.measuring[style] && cache.measuringSize[style] == pPixelSize) {
-        TTF_Font* adopted = std::exchange(cache.measuring[style], nullptr);
-        cache.measuringSize[style] = 0;
-        cache.fonts[key] = adopted;
-        return adopted;
-    }
-    TTF_Font* font = OpenStyled(pPixelSize, pBold, pOutlinePixels);
-    if (font) cache.fonts[key] = font;
-    return font;
-}
-
-TTF_Font* Fonts::ForMeasuring(int pPixelSize, bool pBold) {
-    auto& cache = Cache();
-    if (pPixelSize < 1) pPixelSize = 1;
-    if (auto it = cache.fonts.find(std::make_tuple(pPixelSize, pBold, 0)); it != cache.fonts.end()) return it->second;
-    TTF_Font*& face = cache.measuring[pBold ? 1 : 0];
-    int& size = cache.measuringSize[pBold ? 1 : 0];
-    if (face && size != pPixelSize) {
+    FontCache::Face& face = cache.faces[{pBold, pOutlinePixels}];
+    if (face.font && face.size != pPixelSize) {
         ProfileScope stage("font resize");
         // Resizing sets the face up as opening it at that size does (and empties its glyph cache).
-        if (TTF_SetFontSize(face, pPixelSize) == 0)
-            size = pPixelSize;
-        else {
-            TTF_CloseFont(face);
-            face = nullptr;
+        if (TTF_SetFontSize(face.font, pPixelSize) == 0) {
+            face.size = pPixelSize;
+        } else {
+            TTF_CloseFont(face.font);
+            face.font = nullptr;
         }
     }
-    if (!face) {
-        face = OpenStyled(pPixelSize, pBold, 0);
-        size = pPixelSize;
+    if (!face.font) {
+        face.font = OpenStyled(pPixelSize, pBold, pOutlinePixels);
+        face.size = pPixelSize;
     }
-    return face;
+    return face.font;
 }
+
+TTF_Font* Fonts::ForMeasuring(int pPixelSize, bool pBold) { return Get(pPixelSize, pBold, 0); }
 
 TTF_Font* Fonts::OpenStyled(int pPixelSize, bool pBold, int pOutlinePixels) {
     auto& cache = Cache();
@@ -172,6 +151,16 @@ TTF_Font* Fonts::OpenStyled(int pPixelSize, bool pBold, int pOutlinePixels) {
     if (pBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (pOutlinePixels > 0) TTF_SetFontOutline(font, pOutlinePixels);
     return font;
+}
+
+void Fonts::WarmUp(bool pBold) {
+    auto& cache = Cache();
+    if (cache.faces.count({pBold, 0}) != 0) return;
+    constexpr int kWarmUpSize = 32;
+    if (TTF_Font* font = Get(kWarmUpSize, pBold)) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, "A", &w, &h);
+    }
 }
 
 bool Fonts::HasGlyph(char32_t pCodePoint) {

@@ -1,4 +1,4 @@
-// The text font (WenQuanYi Micro Hei: Latin and CJK) opened per pixel size and style, shared by every text.
+// The text font (WenQuanYi Micro Hei: Latin and CJK), one face per style set to each pixel size, shared by every text.
 #pragma once
 
 #include <filesystem>
@@ -17,14 +17,16 @@ public:
     static const std::filesystem::path& FontFile();
 
     // The font at a pixel size with the given style; nullptr when the file cannot be opened (logged once).
-    // The font belongs to the cache: do not close it or change its style. Without an outline, the measuring face
-    // of the style when it is set to that size (which then stops being the measuring face).
+    // One face per style is set to each size asked: the font is valid until the next Get or ForMeasuring of the
+    // same style (bold, outline) at another size. It belongs to the cache: do not close it or change its style.
     static TTF_Font* Get(int pPixelSize, bool pBold = false, int pOutlinePixels = 0);
 
-    // A font that measures text (sizes, line skip, height) as Get(pPixelSize, pBold) does: that font when it is
-    // open, else one face per style resized to each size asked, so that trying many sizes opens no face per size.
-    // Valid until the next call; do not draw with it, close it or change its style.
+    // The font that measures text (sizes, line skip, height) as Get(pPixelSize, pBold) draws it: that same face.
     static TTF_Font* ForMeasuring(int pPixelSize, bool pBold = false);
+
+    // Sets the style's face up ahead of the first text (its tables read, the hinter's survey of the character map
+    // done by loading one glyph), so that the frame showing that text does not pay for it.
+    static void WarmUp(bool pBold);
 
     // True when the font has a glyph for the code point.
     static bool HasGlyph(char32_t pCodePoint);

@@ -205,9 +205,10 @@ void Text::RenderSprite(float pScale) {
         mRendered.sprite.reset();
         int pixelSize = std::max(1, static_cast<int>(std::lround(FittedFontSize() * scale)));
         int outline = mOutlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(mOutlineWidth * scale))) : 0;
+        // The lines first: they are broken at the unscaled size, and the style's face is then set to the drawn one.
+        std::vector<std::string> lines = Lines();
         TTF_Font* font = Fonts::Get(pixelSize, mBold);
         TTF_Font* outlineFont = outline > 0 ? Fonts::Get(pixelSize, mBold, outline) : nullptr;
-        std::vector<std::string> lines = Lines();
         if (font && !lines.empty() && (outline == 0 || outlineFont)) {
             Color textColor = outline > 0 ? GetColor() : Color::White();
             SDL_Color fill{ToByte(textColor.r), ToByte(textColor.g), ToByte(textColor.b), 255};

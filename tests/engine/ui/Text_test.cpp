@@ -179,41 +179,41 @@ TEST(FontsTest, TheMeasuringFaceMeasuresAsAFontOpenedAtEachSize) {
     EXPECT_EQ(Fonts::ForMeasuring(30), Fonts::Get(30));
 }
 
-// A face resized for measuring and then taken as the drawing font draws pixel for pixel as a font opened at that
-// size; the next measure at another size gets a face of its own.
-TEST(FontsTest, AMeasuringFaceTakenForDrawingDrawsAsAFontOpenedAtItsSize) {
+// The style's one face, set from size to size, draws pixel for pixel as a font opened at the size does, with an
+// outline too.
+TEST(FontsTest, TheStyleFaceSetToASizeDrawsAsAFontOpenedAtThatSize) {
+    struct Case {
+        bool bold;
+        int outline;
+    };
     const std::string sample = "Level 12 你好";
-    for (bool bold : {false, true}) {
+    for (Case c : {Case{false, 0}, Case{true, 0}, Case{true, 3}}) {
         for (int size : {53, 38})
-            ASSERT_NE(Fonts::ForMeasuring(size, bold), nullptr);
-        TTF_Font* measuring = Fonts::ForMeasuring(41, bold);
-        int w = 0, h = 0;
-        TTF_SizeUTF8(measuring, sample.c_str(), &w, &h);
-        TTF_Font* drawing = Fonts::Get(41, bold);
-        EXPECT_EQ(drawing, measuring) << bold;
+            ASSERT_NE(Fonts::Get(size, c.bold, c.outline), nullptr);
+        TTF_Font* font = Fonts::Get(41, c.bold, c.outline);
         TTF_Font* byName = TTF_OpenFont(Fonts::FontFile().c_str(), 41);
-        ASSERT_TRUE(drawing && byName);
+        ASSERT_TRUE(font && byName);
         TTF_SetFontHinting(byName, TTF_HINTING_LIGHT);
-        if (bold) TTF_SetFontStyle(byName, TTF_STYLE_BOLD);
-        SDL_Surface* drawn = TTF_RenderUTF8_Blended(drawing, sample.c_str(), {255, 255, 255, 255});
+        if (c.bold) TTF_SetFontStyle(byName, TTF_STYLE_BOLD);
+        if (c.outline > 0) TTF_SetFontOutline(byName, c.outline);
+        EXPECT_EQ(TTF_FontHeight(font), TTF_FontHeight(byName));
+        EXPECT_EQ(TTF_FontLineSkip(font), TTF_FontLineSkip(byName));
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, sample.c_str(), {255, 255, 255, 255});
         SDL_Surface* expected = TTF_RenderUTF8_Blended(byName, sample.c_str(), {255, 255, 255, 255});
         ASSERT_TRUE(drawn && expected);
         ASSERT_EQ(drawn->w, expected->w);
         ASSERT_EQ(drawn->h, expected->h);
-        for (int y = 0; y < drawn->h; ++y)
+        for (int y = 0; y < drawn->h; ++y) {
             ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(drawn->pixels) + y * drawn->pitch,
                                   static_cast<uint8_t*>(expected->pixels) + y * expected->pitch,
                                   static_cast<size_t>(drawn->w) * drawn->format->BytesPerPixel),
                       0)
-                << "row " << y << (bold ? " bold" : "");
+                << "row " << y << (c.bold ? " bold" : "") << " outline " << c.outline;
+        }
         SDL_FreeSurface(drawn);
         SDL_FreeSurface(expected);
         TTF_CloseFont(byName);
-        EXPECT_EQ(Fonts::ForMeasuring(41, bold), drawing);
-        TTF_Font* next = Fonts::ForMeasuring(40, bold);
-        EXPECT_NE(next, drawing);
-        EXPECT_EQ(Fonts::Get(41, bold), drawing);
-        EXPECT_EQ(TTF_FontHeight(drawing), TTF_FontHeight(Fonts::Get(41, bold)));
+        if (c.outline == 0) { EXPECT_EQ(Fonts::ForMeasuring(41, c.bold), font); }
     }
 }
 
