@@ -40,7 +40,6 @@ void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
     Camera* camera = Camera::Main();
     const bool drawBefore = !pSplit || pSplit->drawBefore;
     pTarget.SetClip(std::nullopt);
-    if (drawBefore) pTarget.Clear(camera ? camera->BackgroundColor() : Color::Black());
     if (camera && drawBefore) {
         ScratchVector<WorldRenderer*> renderers(RendererPool());
         for (size_t i = 0; i < pWorld.RootCount(); ++i)
@@ -53,8 +52,14 @@ void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
                 renderers[j] = renderers[j - 1];
             renderers[j] = r;
         }
+        // Pictures not decoded yet start decoding on workers while the frame is cleared and the others drawn.
+        for (WorldRenderer* r : renderers)
+            r->DecodeAhead(pTarget, *camera);
+        pTarget.Clear(camera->BackgroundColor());
         for (WorldRenderer* r : renderers)
             r->DrawWorld(pTarget, *camera);
+    } else if (drawBefore) {
+        pTarget.Clear(Color::Black());
     }
     ScratchVector<Canvas*> canvases(CanvasPool());
     RootCanvasesInDrawOrder(pWorld, canvases.Items());

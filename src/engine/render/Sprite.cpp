@@ -189,6 +189,13 @@ Sprite::~Sprite() {
         Prepared prepared = mPrepared.get();
         if (prepared.surface) SDL_FreeSurface(prepared.surface);
     }
+    DropDecodedAhead();
+}
+
+void Sprite::DropDecodedAhead() {
+    if (!mDecodingAhead.valid()) return;
+    Prepared prepared = mDecodingAhead.get();
+    if (prepared.surface) SDL_FreeSurface(prepared.surface);
 }
 
 std::shared_ptr<Sprite> Sprite::Load(std::string_view pPath) {
@@ -432,6 +439,24 @@ void Sprite::JoinPrepared() {
     }
 }
 
+void Sprite::DecodeAheadForDraw(float pScale, uint64_t pFrame) {
+    if (!mVector || !mCooked || mDecodingAhead.valid() || !(pScale > 0)) return;
+    int width = 0, height = 0;
+    uint64_t key = RasterKey(pScale, width, height);
+    // Only where the draw would decode: no raster of that size yet, no raster asked for already on its way, and no
+    // size still settling (stretched from the nearest raster meanwhile).
+    if (mVectorRasters.count(key) || mPrepared.valid()) return;
+    if (pFrame != 0 && !mVectorRasters.empty() && pFrame - mLastRasterFrame < kSettleFrames) return;
+    const CookedRasters::Entry* entry = mCooked->Find(width, height);
+    if (!entry) return;
+    mDecodingAheadKey = key;
+    mDecodingAhead = std::async(std::launch::async, [cooked = mCooked, entry = *entry] {
+        Prepared prepared;
+        prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
+        return prepared;
+    });
+}
+
 void Sprite::PrepareAsync(float pScale) {
     if (!mVector || mPrepared.valid() || !(pScale > 0)) return;
     int width = 0, height = 0;
@@ -469,6 +494,11 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
     JoinPrepared();
     int width = 0, height = 0;
     uint64_t key = RasterKey(pScale, width, height);
+    // A raster decoded ahead is taken only where this draw decodes one of its size; otherwise it goes unused.
+    struct DropUnused {
+        Sprite& sprite;
+        ~DropUnused() { sprite.DropDecodedAhead(); }
+    } dropUnused{*this};
     if (auto it = mVectorRasters.find(key); it != mVectorRasters.end()) {
         it->second->lastUse = ++mNextRasterUse;
         return it->second.get();
@@ -484,7 +514,18 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         nearest->lastUse = ++mNextRasterUse;
         return nearest;
     }
-    if (SDL_Surface* cooked = DecodeCooked(width, height)) {
+    SDL_Surface* cooked = nullptr;
+    if (mDecodingAhead.valid() && mDecodingAheadKey == key && mCooked) {
+        Prepared ahead = mDecodingAhead.get();
+        cooked = ahead.surface;
+        if (!cooked) {
+            LogDamagedCooked(*mCooked, ahead.error);
+            mCooked.reset();
+        }
+    } else {
+        cooked = DecodeCooked(width, height);
+    }
+    if (cooked) {
         mLastRasterFrame = pFrame;
         return AddRaster(key, cooked);
     }
@@ -516,6 +557,7 @@ void Sprite::ReleaseRasters() {
         mPreparedSurvivedRelease = true;
     else
         JoinPrepared();
+    DropDecodedAhead();
     mVectorRasters.clear();
     mLastRasterFrame = 0;
 }

@@ -89,6 +89,9 @@ public:
     void PrepareAsync(float pScale);
     // A raster asked for by PrepareAsync is on its way (the next draw takes it in).
     bool IsPreparing() const { return mPrepared.valid(); }
+    // For a draw coming in frame pFrame at pScale: when that draw would decode a cooked raster, the decoding starts
+    // now on a worker and the draw takes its result instead of decoding (a draw of another size drops it unused).
+    void DecodeAheadForDraw(float pScale, uint64_t pFrame);
     // The scale of the last raster asked for (0 before any): a picture of the same kind is drawn alike.
     float LastScale() const { return mLastScale; }
 
@@ -172,6 +175,11 @@ private:
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;
     bool mPreparedSurvivedRelease = false;
+    // The cooked raster being decoded for the next draw, and its key.
+    std::future<Prepared> mDecodingAhead;
+    uint64_t mDecodingAheadKey = 0;
+    // Waits for the raster decoded ahead and frees it.
+    void DropDecodedAhead();
 };
 
 } // namespace engine

@@ -67,18 +67,33 @@ bool SpriteRenderer::PartQuad(const Quad& pWhole, Quad& pPart) const {
     return true;
 }
 
-void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
-    const auto& sprite = GetSprite();
+Quad SpriteRenderer::TargetQuad(const DrawTarget& pTarget, const Camera& pCamera) {
     SceneObject* owner = Owner();
-    if (!sprite || !owner || mColor.a <= 0) return;
     Vec2 half = WorldSize() * 0.5f;
     auto toTarget = [&](float x, float y) {
         return pTarget.ScreenToTarget(pCamera.WorldToScreenPoint(owner->TransformPoint({x, y, 0})).XY());
     };
-    Quad quad{
+    return Quad{
         {toTarget(-half.x, -half.y), toTarget(-half.x, half.y), toTarget(half.x, half.y), toTarget(half.x, -half.y)}};
-    // Pixels per sprite unit as drawn, for the raster of a vector sprite.
-    const float needed = Vec2::Distance(quad.p[1], quad.p[2]) / std::max(DrawnSize().x, 1e-3f);
+}
+
+// Pixels per sprite unit as drawn, for the raster of a vector sprite.
+float SpriteRenderer::NeededScale(const Quad& pQuad) {
+    return Vec2::Distance(pQuad.p[1], pQuad.p[2]) / std::max(DrawnSize().x, 1e-3f);
+}
+
+void SpriteRenderer::DecodeAhead(const DrawTarget& pTarget, const Camera& pCamera) {
+    const auto& sprite = GetSprite();
+    if (!sprite || !Owner() || mColor.a <= 0 || mHasPart) return;
+    sprite->DecodeAheadForDraw(NeededScale(TargetQuad(pTarget, pCamera)), pTarget.FrameNumber());
+}
+
+void SpriteRenderer::DrawWorld(DrawTarget& pTarget, const Camera& pCamera) {
+    const auto& sprite = GetSprite();
+    SceneObject* owner = Owner();
+    if (!sprite || !owner || mColor.a <= 0) return;
+    Quad quad = TargetQuad(pTarget, pCamera);
+    const float needed = NeededScale(quad);
     Sprite* drawn = sprite.get();
     std::shared_ptr<Sprite> whole;
     if (mHasPart) {

@@ -48,6 +48,8 @@ public:
     bool ShowsPart() const { return mHasPart; }
 
     void DrawWorld(DrawTarget& pTarget, const Camera& pCamera) override;
+    // A whole vector picture starts decoding the raster its draw will take.
+    void DecodeAhead(const DrawTarget& pTarget, const Camera& pCamera) override;
     // Target pixels per sprite unit as the camera would draw the sprite now (0 without a sprite).
     float PixelsPerSpriteUnit(const Camera& pCamera);
     void Reflect(FieldVisitor& pVisitor) override;
@@ -55,6 +57,9 @@ public:
 private:
     // The size in canvas units the sprite is drawn at (the whole picture's, for a part).
     Vec2 DrawnSize();
+    // The sprite's corners in the target and the raster scale its draw asks for.
+    Quad TargetQuad(const DrawTarget& pTarget, const Camera& pCamera);
+    float NeededScale(const Quad& pQuad);
     // The part's quad when the whole picture's quad copies it one pixel to one; false otherwise.
     bool PartQuad(const Quad& pWhole, Quad& pPart) const;
 

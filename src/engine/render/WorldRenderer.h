@@ -16,6 +16,9 @@ public:
     void SetSortingOrder(int pOrder) { mSortingOrder = pOrder; }
 
     virtual void DrawWorld(DrawTarget& pTarget, const Camera& pCamera) = 0;
+    // Called for every renderer before any draws in the frame: starts on a worker what its draw will otherwise do
+    // itself (nothing by default).
+    virtual void DecodeAhead(const DrawTarget&, const Camera&) {}
 
 protected:
     void ReflectRenderer(FieldVisitor& pVisitor) { pVisitor.Field("sortingOrder", mSortingOrder); }
