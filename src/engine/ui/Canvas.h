@@ -1,6 +1,8 @@
 // Root of a UI tree: sizes its rectangle to the screen by a reference resolution and maps it to the screen.
 #pragma once
 
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -59,6 +61,9 @@ public:
     // Places and sizes the root rectangle for the current screen (root canvases only).
     void Refresh();
 
+    // True the first time it is asked: the canvas is about to be drawn for the first time.
+    bool TakeFirstDraw() { return !std::exchange(mDrawnBefore, true); }
+
     void Reflect(FieldVisitor& pVisitor) override;
 
 protected:
@@ -72,6 +77,7 @@ private:
     ScreenMatchMode mMatchMode = ScreenMatchMode::Expand;
     float mMatch = 1;
     float mPlaneDistance = 10;
+    bool mDrawnBefore = false;
 };
 
 } // namespace engine

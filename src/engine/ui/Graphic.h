@@ -33,6 +33,9 @@ public:
 
     // Called by the canvas renderer with the clip already set; may be called more than once per frame.
     virtual void Draw(UiDrawContext& pContext) = 0;
+    // Called before the canvas's first draw: starts on a worker what Draw will otherwise do itself (nothing by
+    // default).
+    virtual void DecodeAhead(UiDrawContext&) {}
 
 protected:
     void Awake() override;

@@ -144,6 +144,24 @@ void Image::SetNativeSize() {
     if (const auto& sprite = GetSprite()) Rect()->SetSize(sprite->Size());
 }
 
+void Image::DecodeAhead(UiDrawContext& pContext) {
+    // The scale as Draw computes it, on the same conditions.
+    SceneObject* owner = Owner();
+    auto* rect = owner ? owner->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    engine::Rect r = rect->GetRect();
+    if (r.w <= 0 || r.h <= 0) return;
+    if (DrawColor(pContext.alpha).a <= 0) return;
+    if (mType == Type::Filled && mFillAmount <= 0) return;
+    const auto& sprite = GetSprite();
+    if (!sprite) return;
+    Affine2 map = pContext.LocalToTarget(*owner);
+    if (mPreserveAspect && mType != Type::Sliced) r = FitAspect(r, sprite->Size(), rect->Pivot());
+    Vec2 size = sprite->Size();
+    float needed = std::max(map.ScaleX() * r.w / std::max(size.x, 1e-3f), map.ScaleY() * r.h / std::max(size.y, 1e-3f));
+    sprite->DecodeAheadForDraw(needed, pContext.target.FrameNumber());
+}
+
 void Image::Draw(UiDrawContext& pContext) {
     const int drawsAhead = std::exchange(mTurnAheadDraws, 0);
     SceneObject* owner = Owner();

@@ -73,6 +73,8 @@ public:
     void SetNativeSize();
 
     void Draw(UiDrawContext& pContext) override;
+    // A vector picture starts decoding the cooked raster its draw will take.
+    void DecodeAhead(UiDrawContext& pContext) override;
     void Reflect(FieldVisitor& pVisitor) override;
 
 private:

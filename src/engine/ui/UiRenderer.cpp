@@ -60,6 +60,26 @@ void DrawOutside(Graphic& pGraphic, UiDrawContext& pContext, const PixelRect& pH
 
 bool Drawing(const SplitPass* pSplit) { return !pSplit || (pSplit->passed ? pSplit->drawAfter : pSplit->drawBefore); }
 
+// The graphics DrawNode would draw, for their decoding ahead (clips and split passes aside: they decide what is
+// drawn where, not at what size).
+void DecodeNodeAhead(SceneObject& pObject, UiDrawContext& pContext, float pAlpha) {
+    if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
+    if (auto* group = pObject.GetComponent<AlphaGroup>(); group && group->Enabled())
+        pAlpha = (group->IgnoreParentGroups() ? 1.0f : pAlpha) * group->Alpha();
+    if (pAlpha <= 0) return;
+    pContext.alpha = pAlpha;
+    Mask* mask = pObject.GetComponent<Mask>();
+    if (mask && !mask->Enabled()) mask = nullptr;
+    for (size_t i = 0; i < pObject.Components().size(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(pObject.Components()[i].get());
+        if (!graphic || !graphic->Enabled() || !graphic->IsAlive()) continue;
+        if (mask && !mask->ShowMaskGraphic()) continue;
+        graphic->DecodeAhead(pContext);
+    }
+    for (size_t i = 0; i < pObject.ChildCount(); ++i)
+        DecodeNodeAhead(*pObject.Child(i), pContext, pAlpha);
+}
+
 void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState, SplitPass* pSplit) {
     if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
     if (pSplit && pSplit->passed && !pSplit->drawAfter) return;
@@ -97,6 +117,11 @@ void DrawCanvas(Canvas& pCanvas, DrawTarget& pTarget, SplitPass* pSplit) {
     SceneObject* root = pCanvas.Owner();
     if (!root) return;
     UiDrawContext context{pTarget, pCanvas, pCanvas.ScaleFactor(), 1};
+    // A canvas's first frame decodes most of its pictures: on workers, while the first ones are drawn.
+    if (pCanvas.TakeFirstDraw()) {
+        DecodeNodeAhead(*root, context, 1.0f);
+        context.alpha = 1;
+    }
     DrawNode(*root, context, NodeState{}, pSplit);
     pTarget.SetClip(std::nullopt);
 }
