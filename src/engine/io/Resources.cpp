@@ -1,7 +1,7 @@
 #include "engine/io/Resources.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/JsonLimits.h"
@@ -82,14 +82,20 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view pPath) 
 std::optional<std::string> Resources::LoadText(std::string_view pPath) {
     auto file = Resolve(pPath);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
     if (!in) {
         Log::Error("Resource cannot be read: " + file->string());
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Read in one piece into a string of the file's size.
+    std::string text(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.gcount() != static_cast<std::streamsize>(text.size())) {
+        Log::Error("Resource cannot be read: " + file->string());
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view pPath) {

@@ -231,8 +231,7 @@ void Text::RenderSprite(float pScale) {
             if (width > 0 && height > 0 && width <= kMaxTextPixels && height <= kMaxTextPixels) {
                 SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
                     0, static_cast<int>(width), static_cast<int>(height), 32, SDL_PIXELFORMAT_ARGB8888);
-                if (canvas) {
-                    SDL_FillRect(canvas, nullptr, 0);
+                if (canvas) { // made transparent by SDL
                     int h = HorizontalIndex(mAlignment);
                     for (size_t i = 0; i < shown; ++i) {
                         if (!fills[i]) continue;
