@@ -153,3 +153,41 @@ TEST_F(CookedRastersTest, StaleOrDamagedRastersAreLoggedAndTheSvgRasterised) {
         EXPECT_NE(lines[0].second.find(c.logged), std::string::npos) << lines[0].second;
     }
 }
+
+// A raster decoded ahead for a draw is what a draw of that size takes; a draw of another size leaves it unused
+// (dropped, never stretched into place); damaged pixels found by the worker are logged once, as by a draw.
+TEST_F(CookedRastersTest, ARasterDecodedAheadIsTakenOnlyByADrawOfItsSize) {
+    struct Case {
+        const char* name;
+        float drawnScale;
+        bool damaged;
+        size_t bytesAfter; // of rasters held after the draw
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"same size", 2.0f, false, 80 * 40 * 4, 0},
+        {"another size", 1.0f, false, 40 * 20 * 4, 0},
+        {"same size, damaged", 2.0f, true, 80 * 40 * 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cook(kBadge);
+        if (c.damaged) Damage(30);
+        Resources::UnloadAll();
+        LogCapture caught;
+        auto sprite = Sprite::Load("Image/Badge");
+        ASSERT_TRUE(sprite);
+        sprite->DecodeAheadForDraw(2.0f, 5);
+        const SDL_Surface* drawn = sprite->RasterFor(c.drawnScale);
+        ASSERT_TRUE(drawn);
+        int width = static_cast<int>(40 * c.drawnScale), height = static_cast<int>(20 * c.drawnScale);
+        EXPECT_TRUE(SamePixels(drawn, Rasterise(kBadge, width, height)));
+        EXPECT_EQ(sprite->RasterBytes(), c.bytesAfter);
+        EXPECT_EQ(caught.Lines().size(), c.errors);
+        // Dropping the sprite with a decoding under way is safe.
+        sprite->DecodeAheadForDraw(0.5f, 6); // not cooked at that size: nothing starts
+        sprite->ReleaseRasters();
+        sprite->DecodeAheadForDraw(2.0f, 7);
+        sprite.reset();
+    }
+}
