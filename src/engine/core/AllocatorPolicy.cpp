@@ -3,11 +3,15 @@
 #include <SDL.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it applies
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -43,20 +47,34 @@ class LargeBlocks {
 public:
     void* Allocate(size_t pBytes) {
         size_t length = RoundUp(pBytes, kPage);
-        // Room to start the block on a huge-page boundary; the unused head and tail are given back at once.
-        size_t reserved = length + kHugePage;
-        void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED) return nullptr;
-        auto base = reinterpret_cast<uintptr_t>(mapping);
-        uintptr_t start = RoundUp(base, kHugePage);
-        if (start > base) munmap(mapping, start - base);
-        if (uintptr_t end = start + length; end < base + reserved)
-            munmap(reinterpret_cast<void*>(end), base + reserved - end);
-        void* block = reinterpret_cast<void*>(start);
-        madvise(block, length, MADV_HUGEPAGE); // advice only: without huge pages the block still works
+        {
+            // A block faulted in ahead of its size class: at most twice the length asked for.
+            std::lock_guard lock(mMutex);
+            for (auto it = mReady.begin(); it != mReady.end(); ++it)
+                if (it->second >= length && length * 2 >= it->second) {
+                    void* block = it->first;
+                    mLengths[block] = it->second;
+                    mReady.erase(it);
+                    return block;
+                }
+        }
+        void* block = Map(length);
+        if (!block) return nullptr;
         std::lock_guard lock(mMutex);
         mLengths[block] = length;
         return block;
+    }
+    // Maps pCount blocks of pBytes and touches every page of them (zeros, as fresh), for Allocate to hand out.
+    void Prepare(size_t pBytes, int pCount) {
+        size_t length = RoundUp(pBytes, kPage);
+        for (int i = 0; i < pCount; ++i) {
+            auto* block = static_cast<volatile char*>(Map(length));
+            if (!block) return;
+            for (size_t at = 0; at < length; at += kPage)
+                block[at] = 0;
+            std::lock_guard lock(mMutex);
+            mReady.emplace_back(const_cast<char*>(block), length);
+        }
     }
     // The block's mapped length, 0 when pBlock is not one of them.
     size_t LengthOf(void* pBlock) {
@@ -80,11 +98,35 @@ public:
         std::lock_guard lock(mMutex);
         return static_cast<int>(mLengths.size());
     }
+    int Ready() {
+        std::lock_guard lock(mMutex);
+        return static_cast<int>(mReady.size());
+    }
 
 private:
+    // A fresh mapping of pLength bytes starting on a huge-page boundary.
+    static void* Map(size_t pLength) {
+        size_t length = pLength;
+        // Room to start the block on a huge-page boundary; the unused head and tail are given back at once.
+        size_t reserved = length + kHugePage;
+        void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return nullptr;
+        auto base = reinterpret_cast<uintptr_t>(mapping);
+        uintptr_t start = RoundUp(base, kHugePage);
+        if (start > base) munmap(mapping, start - base);
+        if (uintptr_t end = start + length; end < base + reserved)
+            munmap(reinterpret_cast<void*>(end), base + reserved - end);
+        void* block = reinterpret_cast<void*>(start);
+        madvise(block, length, MADV_HUGEPAGE); // advice only: without huge pages the block still works
+        return block;
+    }
+
     std::mutex mMutex;
     std::unordered_map<void*, size_t> mLengths;
+    std::vector<std::pair<void*, size_t>> mReady;
 };
+
+std::atomic<bool> gInstalled{false};
 
 LargeBlocks& Blocks() {
     // Never destroyed: SDL may free blocks while the process exits.
@@ -128,7 +170,10 @@ void* SdlRealloc(void* pBlock, size_t pBytes) {
 bool UseLargePagesForSdlBlocks() {
 #if !defined(QB_SANITIZED) && defined(__GLIBC__)
     static std::once_flag once;
-    std::call_once(once, [] { SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree); });
+    std::call_once(once, [] {
+        SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree);
+        gInstalled = true;
+    });
     return true;
 #else
     return false;
@@ -136,5 +181,13 @@ bool UseLargePagesForSdlBlocks() {
 }
 
 int SdlLargeBlocks() { return Blocks().Count(); }
+
+int SdlBlocksReady() { return Blocks().Ready(); }
+
+void PrepareSdlBlocks(size_t pBytes, int pCount) {
+    if (!gInstalled || pBytes < kHugePage || pCount <= 0) return;
+    // Never joined: a process that ends meanwhile just ends it.
+    std::thread([pBytes, pCount] { Blocks().Prepare(pBytes, pCount); }).detach();
+}
 
 } // namespace engine

@@ -1,6 +1,8 @@
 // Process-wide allocator settings of the game's programs.
 #pragma once
 
+#include <cstddef>
+
 namespace engine {
 
 // Blocks of 4 MiB and more (pictures, frames, masks) get mappings of their own, always: glibc otherwise raises its
@@ -16,5 +18,12 @@ bool UseLargePagesForSdlBlocks();
 
 // Blocks SDL holds in large-page mappings now (for tests).
 int SdlLargeBlocks();
+
+// Has a worker thread fault in pCount blocks of pBytes (2 MiB or more) for SDL's allocator to hand out, each for a
+// request of between half its size and its size, such as a picture about to be decoded: that picture's first touch
+// then costs nothing where it is decoded. Nothing happens unless UseLargePagesForSdlBlocks took effect.
+void PrepareSdlBlocks(size_t pBytes, int pCount);
+// Blocks faulted in and not handed out yet (for tests).
+int SdlBlocksReady();
 
 } // namespace engine

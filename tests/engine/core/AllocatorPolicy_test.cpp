@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/AllocatorPolicy.h"
 
@@ -59,6 +61,26 @@ TEST_F(SdlLargeBlocksTest, ZeroedLargeBlocksReadAsZeros) {
         ASSERT_EQ(std::memcmp(block + at, zeros, sizeof zeros), 0) << at;
     SDL_free(block);
     EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr); // the product overflows
+}
+
+// A block faulted in ahead goes to the first request of its size class, zeroed, and not to a larger one.
+TEST_F(SdlLargeBlocksTest, ABlockFaultedInAheadGoesToARequestOfItsSizeClass) {
+    const int ready = engine::SdlBlocksReady();
+    constexpr size_t kBlock = size_t{4} << 20;
+    engine::PrepareSdlBlocks(kBlock, 1);
+    for (int i = 0; i < 400 && engine::SdlBlocksReady() == ready; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(engine::SdlBlocksReady(), ready + 1);
+    void* larger = SDL_malloc(kBlock + 4096 * 2);
+    EXPECT_EQ(engine::SdlBlocksReady(), ready + 1) << "too large for it";
+    auto* block = static_cast<unsigned char*>(SDL_calloc(1, kBlock - 4096));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(engine::SdlBlocksReady(), ready);
+    unsigned char zeros[4096] = {};
+    for (size_t at = 0; at + sizeof zeros <= kBlock - 4096; at += sizeof zeros)
+        ASSERT_EQ(std::memcmp(block + at, zeros, sizeof zeros), 0) << at;
+    SDL_free(block);
+    SDL_free(larger);
 }
 
 } // namespace
