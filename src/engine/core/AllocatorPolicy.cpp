@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib> // defines __GLIBC__ where it applies
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -48,15 +51,21 @@ public:
     void* Allocate(size_t pBytes) {
         size_t length = RoundUp(pBytes, kPage);
         {
-            // A block faulted in ahead of its size class: at most twice the length asked for.
-            std::lock_guard lock(mMutex);
-            for (auto it = mReady.begin(); it != mReady.end(); ++it)
-                if (it->second >= length && length * 2 >= it->second) {
-                    void* block = it->first;
-                    mLengths[block] = it->second;
-                    mReady.erase(it);
-                    return block;
-                }
+            // A block faulted in ahead for its size class (at most twice the length asked for), waiting for one
+            // still being faulted in rather than faulting in a second.
+            auto fits = [length](size_t pLength) { return pLength >= length && length * 2 >= pLength; };
+            std::unique_lock lock(mMutex);
+            for (;;) {
+                for (auto it = mReady.begin(); it != mReady.end(); ++it)
+                    if (fits(it->second)) {
+                        void* block = it->first;
+                        mLengths[block] = it->second;
+                        mReady.erase(it);
+                        return block;
+                    }
+                if (std::none_of(mPending.begin(), mPending.end(), fits)) break;
+                mReadyChanged.wait(lock);
+            }
         }
         void* block = Map(length);
         if (!block) return nullptr;
@@ -69,12 +78,30 @@ public:
         size_t length = RoundUp(pBytes, kPage);
         for (int i = 0; i < pCount; ++i) {
             auto* block = static_cast<volatile char*>(Map(length));
-            if (!block) return;
-            for (size_t at = 0; at < length; at += kPage)
-                block[at] = 0;
-            std::lock_guard lock(mMutex);
-            mReady.emplace_back(const_cast<char*>(block), length);
+            if (block)
+                for (size_t at = 0; at < length; at += kPage)
+                    block[at] = 0;
+            {
+                std::lock_guard lock(mMutex);
+                mPending.erase(std::find(mPending.begin(), mPending.end(), length));
+                if (block) mReady.emplace_back(const_cast<char*>(block), length);
+            }
+            mReadyChanged.notify_all();
         }
+    }
+    void ForgetExpected(size_t pBytes, int pCount) {
+        {
+            std::lock_guard lock(mMutex);
+            for (int i = 0; i < pCount; ++i)
+                if (auto it = std::find(mPending.begin(), mPending.end(), RoundUp(pBytes, kPage)); it != mPending.end())
+                    mPending.erase(it);
+        }
+        mReadyChanged.notify_all();
+    }
+    // Counts the blocks Prepare is to make, before it runs.
+    void ExpectPrepared(size_t pBytes, int pCount) {
+        std::lock_guard lock(mMutex);
+        mPending.insert(mPending.end(), static_cast<size_t>(pCount), RoundUp(pBytes, kPage));
     }
     // The block's mapped length, 0 when pBlock is not one of them.
     size_t LengthOf(void* pBlock) {
@@ -124,6 +151,8 @@ private:
     std::mutex mMutex;
     std::unordered_map<void*, size_t> mLengths;
     std::vector<std::pair<void*, size_t>> mReady;
+    std::vector<size_t> mPending; // lengths of the blocks still being faulted in
+    std::condition_variable mReadyChanged;
 };
 
 std::atomic<bool> gInstalled{false};
@@ -187,7 +216,12 @@ int SdlBlocksReady() { return Blocks().Ready(); }
 void PrepareSdlBlocks(size_t pBytes, int pCount) {
     if (!gInstalled || pBytes < kHugePage || pCount <= 0) return;
     // Never joined: a process that ends meanwhile just ends it.
-    std::thread([pBytes, pCount] { Blocks().Prepare(pBytes, pCount); }).detach();
+    Blocks().ExpectPrepared(pBytes, pCount);
+    try {
+        std::thread([pBytes, pCount] { Blocks().Prepare(pBytes, pCount); }).detach();
+    } catch (const std::system_error&) {
+        Blocks().ForgetExpected(pBytes, pCount); // no worker: nothing is being made after all
+    }
 }
 
 } // namespace engine
