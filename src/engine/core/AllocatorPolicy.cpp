@@ -168,7 +168,7 @@ void* SdlMalloc(size_t pBytes) {
     return std::malloc(pBytes);
 }
 
-void* SdlCalloc(size_t pCount, size_t pSize) {
+[[maybe_unused]] void* SdlCalloc(size_t pCount, size_t pSize) {
     if (pSize != 0 && pCount > SIZE_MAX / pSize) return nullptr;
     size_t bytes = pCount * pSize;
     if (bytes >= kHugePage) return Blocks().Allocate(bytes); // fresh mappings read as zeros
@@ -180,7 +180,7 @@ void SdlFree(void* pBlock) {
     if (!Blocks().Free(pBlock)) std::free(pBlock);
 }
 
-void* SdlRealloc(void* pBlock, size_t pBytes) {
+[[maybe_unused]] void* SdlRealloc(void* pBlock, size_t pBytes) {
     if (!pBlock) return SdlMalloc(pBytes);
     size_t oldLength = Blocks().LengthOf(pBlock);
     if (oldLength == 0 && pBytes < kHugePage) return std::realloc(pBlock, pBytes);
