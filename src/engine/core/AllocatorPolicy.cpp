@@ -41,6 +41,9 @@ void UseFixedMappingThreshold() {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+// From the size malloc maps on its own anyway (UseFixedMappingThreshold): smaller blocks stay on the heap, which
+// reuses their pages from one allocation to the next.
+constexpr size_t kLargeBlock = size_t{4} << 20;
 constexpr size_t kPage = 4096;
 
 size_t RoundUp(size_t pValue, size_t pStep) { return (pValue + pStep - 1) / pStep * pStep; }
@@ -144,9 +147,14 @@ private:
         if (uintptr_t end = start + length; end < base + reserved)
             munmap(reinterpret_cast<void*>(end), base + reserved - end);
         void* block = reinterpret_cast<void*>(start);
-        madvise(block, length, MADV_HUGEPAGE); // advice only: without huge pages the block still works
+        // Advice only: without huge pages the block still works. Where a fresh huge page is slow to come, one frame
+        // takes the wait: only the boot's first blocks ask for them (the frame, the first level's pictures).
+        if (sMapped.fetch_add(1) < kBlocksOnHugePages) madvise(block, length, MADV_HUGEPAGE);
         return block;
     }
+
+    static constexpr int kBlocksOnHugePages = 6;
+    static inline std::atomic<int> sMapped{0};
 
     std::mutex mMutex;
     std::unordered_map<void*, size_t> mLengths;
@@ -164,14 +172,14 @@ LargeBlocks& Blocks() {
 }
 
 void* SdlMalloc(size_t pBytes) {
-    if (pBytes >= kHugePage) return Blocks().Allocate(pBytes);
+    if (pBytes >= kLargeBlock) return Blocks().Allocate(pBytes);
     return std::malloc(pBytes);
 }
 
 [[maybe_unused]] void* SdlCalloc(size_t pCount, size_t pSize) {
     if (pSize != 0 && pCount > SIZE_MAX / pSize) return nullptr;
     size_t bytes = pCount * pSize;
-    if (bytes >= kHugePage) return Blocks().Allocate(bytes); // fresh mappings read as zeros
+    if (bytes >= kLargeBlock) return Blocks().Allocate(bytes); // fresh mappings read as zeros
     return std::calloc(pCount, pSize);
 }
 
@@ -183,8 +191,8 @@ void SdlFree(void* pBlock) {
 [[maybe_unused]] void* SdlRealloc(void* pBlock, size_t pBytes) {
     if (!pBlock) return SdlMalloc(pBytes);
     size_t oldLength = Blocks().LengthOf(pBlock);
-    if (oldLength == 0 && pBytes < kHugePage) return std::realloc(pBlock, pBytes);
-    if (oldLength != 0 && pBytes <= oldLength && pBytes >= kHugePage) return pBlock;
+    if (oldLength == 0 && pBytes < kLargeBlock) return std::realloc(pBlock, pBytes);
+    if (oldLength != 0 && pBytes <= oldLength && pBytes >= kLargeBlock) return pBlock;
     void* moved = SdlMalloc(pBytes == 0 ? 1 : pBytes);
     if (!moved) return nullptr;
     // A malloc block's own size is not known here: copy what it can hold, at most the new size.
@@ -214,7 +222,7 @@ int SdlLargeBlocks() { return Blocks().Count(); }
 int SdlBlocksReady() { return Blocks().Ready(); }
 
 void PrepareSdlBlocks(size_t pBytes, int pCount) {
-    if (!gInstalled || pBytes < kHugePage || pCount <= 0) return;
+    if (!gInstalled || pBytes < kLargeBlock || pCount <= 0) return;
     // Never joined: a process that ends meanwhile just ends it.
     Blocks().ExpectPrepared(pBytes, pCount);
     try {

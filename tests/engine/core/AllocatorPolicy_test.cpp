@@ -35,7 +35,7 @@ TEST_F(SdlLargeBlocksTest, AFrameSurfaceLivesInItsOwnMappingUntilFreed) {
 
 TEST_F(SdlLargeBlocksTest, ResizingAcrossTheThresholdKeepsTheBytes) {
     int before = engine::SdlLargeBlocks();
-    constexpr size_t kSmall = 1000, kLarge = size_t{3} << 20;
+    constexpr size_t kSmall = 1000, kLarge = size_t{5} << 20;
     auto* block = static_cast<unsigned char*>(SDL_malloc(kSmall));
     ASSERT_NE(block, nullptr);
     for (size_t i = 0; i < kSmall; ++i)
@@ -54,10 +54,10 @@ TEST_F(SdlLargeBlocksTest, ResizingAcrossTheThresholdKeepsTheBytes) {
 }
 
 TEST_F(SdlLargeBlocksTest, ZeroedLargeBlocksReadAsZeros) {
-    auto* block = static_cast<unsigned char*>(SDL_calloc(3, size_t{1} << 20));
+    auto* block = static_cast<unsigned char*>(SDL_calloc(5, size_t{1} << 20));
     ASSERT_NE(block, nullptr);
     unsigned char zeros[4096] = {};
-    for (size_t at = 0; at < (size_t{3} << 20); at += sizeof zeros)
+    for (size_t at = 0; at < (size_t{5} << 20); at += sizeof zeros)
         ASSERT_EQ(std::memcmp(block + at, zeros, sizeof zeros), 0) << at;
     SDL_free(block);
     EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr); // the product overflows
@@ -66,7 +66,7 @@ TEST_F(SdlLargeBlocksTest, ZeroedLargeBlocksReadAsZeros) {
 // A block faulted in ahead goes to the first request of its size class, zeroed, and not to a larger one.
 TEST_F(SdlLargeBlocksTest, ABlockFaultedInAheadGoesToARequestOfItsSizeClass) {
     const int ready = engine::SdlBlocksReady();
-    constexpr size_t kBlock = size_t{4} << 20;
+    constexpr size_t kBlock = size_t{6} << 20;
     engine::PrepareSdlBlocks(kBlock, 1);
     for (int i = 0; i < 400 && engine::SdlBlocksReady() == ready; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
