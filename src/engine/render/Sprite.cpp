@@ -423,6 +423,7 @@ void Sprite::JoinPrepared() {
         mCooked.reset();
         return;
     }
+    if (prepared.document) mSvg = std::move(prepared.document);
     if (!prepared.error.empty()) Log::Error(prepared.error);
     if (prepared.surface) {
         if (mVectorRasters.count(mPreparedKey))
@@ -447,10 +448,32 @@ void Sprite::PrepareAsync(float pScale) {
         });
         return;
     }
-    if (!EnsureDocument()) return;
+    if (!mSvg && mSvgText.empty()) return;
     SDL_Surface* surface = NewArgbSurface(width, height);
     if (!surface) return;
     mPreparedKey = key;
+    if (!mSvg) {
+        // Not parsed yet: the worker parses it too (the first parse also loads the SVG library).
+        mPrepared = std::async(std::launch::async, [text = std::move(mSvgText), surface, name = mName] {
+            Prepared prepared;
+            std::string reason;
+            prepared.document = SvgDocument::Parse(text, reason);
+            if (!prepared.document) {
+                prepared.error = "Picture cannot be read: " + name + ": " + reason;
+                SDL_FreeSurface(surface);
+                return prepared;
+            }
+            prepared.surface = surface;
+            if (!RasteriseSvgInto(*prepared.document, surface, name, prepared.error)) {
+                SDL_FreeSurface(surface);
+                prepared.surface = nullptr;
+            }
+            return prepared;
+        });
+        mSvgText.clear();
+        mSvgText.shrink_to_fit();
+        return;
+    }
     mPrepared = std::async(std::launch::async, [document = mSvg.get(), surface, name = mName] {
         Prepared prepared;
         prepared.surface = surface;

@@ -143,7 +143,8 @@ private:
     Raster* RasterForScale(float pScale, uint64_t pFrame);
     uint64_t RasterKey(float pScale, int& pWidth, int& pHeight) const;
     Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface);
-    // Takes in the worker's raster, waiting for it; afterwards the SVG handle is the main thread's again.
+    // Takes in the worker's raster (and the document, when the worker parsed it), waiting for it; afterwards the SVG
+    // handle is the main thread's again.
     void JoinPrepared();
     // Parses the SVG kept as text while cooked rasters stood in for it; false (logged) when it cannot be.
     bool EnsureDocument();
@@ -166,6 +167,7 @@ private:
     bool mKeptAcrossScenes = true;
     struct Prepared {
         SDL_Surface* surface = nullptr;
+        std::unique_ptr<SvgDocument> document; // parsed by the worker when it was not yet
         std::string error;
         bool cookedDamaged = false;
     };
