@@ -13,6 +13,7 @@
 
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReleaseOffThread.h"
 #include "engine/io/Resources.h"
 #include "engine/render/CookedRasters.h"
 #include "engine/render/SvgDocument.h"
@@ -180,6 +181,16 @@ TileOccupancy Sprite::TextureSlot::Occupancy() const {
 Sprite::Raster::~Raster() {
     texture.Release();
     grayTexture.Release();
+    size_t bytes = premultiplied.size() * sizeof(uint32_t);
+    for (const SDL_Surface* s : {surface, gray})
+        if (s) bytes += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    if (bytes >= kReleaseOffThreadBytes) {
+        ReleaseOffThread([surface = surface, gray = gray, pixels = std::move(premultiplied)] {
+            if (surface) SDL_FreeSurface(surface);
+            if (gray) SDL_FreeSurface(gray);
+        });
+        return;
+    }
     if (surface) SDL_FreeSurface(surface);
     if (gray) SDL_FreeSurface(gray);
 }

@@ -1,7 +1,9 @@
 #include "engine/ui/BackdropCache.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/core/ReleaseOffThread.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawTarget.h"
 
@@ -30,7 +32,10 @@ void BackdropCache::OnDisable() {
     // A full frame of pixels is not kept for a pop-up that is gone.
     mKept = Kept::None;
     mOwnStill = false;
-    std::vector<uint32_t>().swap(mPixels);
+    if (mPixels.capacity() * sizeof(uint32_t) >= kReleaseOffThreadBytes)
+        DestroyOffThread(std::exchange(mPixels, {}));
+    else
+        std::vector<uint32_t>().swap(mPixels);
 }
 
 bool BackdropCache::Fits(const DrawTarget& pTarget) const {
