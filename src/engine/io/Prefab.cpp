@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -310,6 +313,36 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
     }
 }
 
+// A view file's parsed tree, kept while the file (size and time written) and the resource generation are the
+// ones it was parsed from: a scene built again finds its views parsed. None when the file is missing or invalid
+// (logged; not kept).
+std::shared_ptr<const json> LoadView(const std::string& pPath) {
+    struct Parsed {
+        int generation = 0;
+        std::filesystem::file_time_type written;
+        uintmax_t size = 0;
+        std::shared_ptr<const json> tree;
+    };
+    static std::map<std::string, Parsed> parsed;
+    std::error_code ec;
+    std::optional<std::filesystem::path> file = Resources::Resolve(pPath);
+    const std::filesystem::file_time_type written =
+        file ? std::filesystem::last_write_time(*file, ec) : std::filesystem::file_time_type{};
+    const uintmax_t size = file && !ec ? std::filesystem::file_size(*file, ec) : 0;
+    auto kept = parsed.find(pPath);
+    if (!ec && file && kept != parsed.end() && kept->second.generation == Resources::Generation() &&
+        kept->second.written == written && kept->second.size == size)
+        return kept->second.tree;
+    auto data = Resources::LoadJson(pPath);
+    if (!data) {
+        if (kept != parsed.end()) parsed.erase(kept);
+        return nullptr;
+    }
+    auto tree = std::make_shared<const json>(std::move(*data));
+    if (!ec && file) parsed[pPath] = {Resources::Generation(), written, size, tree};
+    return tree;
+}
+
 // {"view": path, ...overrides}: the file's tree, built here; its own references resolve inside it.
 SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::string& pWhere, int pLayer,
                        BuildState& pState) {
@@ -324,9 +357,8 @@ SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::strin
         throw PrefabError(pWhere + ": view \"" + path + "\" includes itself");
     if (static_cast<int>(pState.viewStack.size()) >= kMaxViewDepth)
         throw PrefabError(pWhere + ": views nested deeper than " + std::to_string(kMaxViewDepth));
-    auto data = Resources::LoadJson(path);
-    if (!data) throw PrefabError(pWhere + ": no view file \"" + path + "\"");
-    auto tree = std::make_shared<const json>(std::move(*data));
+    std::shared_ptr<const json> tree = LoadView(path);
+    if (!tree) throw PrefabError(pWhere + ": no view file \"" + path + "\"");
     pState.loaded.push_back(tree);
     pState.viewStack.push_back(path);
     SceneObject* object = BuildTree(*tree, pParent, path, nullptr, pLayer, pState);
