@@ -102,6 +102,8 @@ void AudioSystem::Close() {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
+    while (!mDecoding.empty())
+        JoinDecode(mDecoding.begin()->first);
     for (auto& [key, decoded] : mDecoded)
         if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
     mDecoded.clear();
@@ -133,7 +135,32 @@ void AudioSystem::SetPaused(bool pPaused) {
     }
 }
 
+void AudioSystem::DecodeAhead(const AudioClipPtr& pClip) {
+    if (!pClip || !mDeviceOpen || mDecoded.count(pClip.get()) || mDecoding.count(pClip.get())) return;
+    // The entry keeps the clip, and so the bytes the worker reads, alive until the decode is taken in.
+    const std::vector<std::uint8_t>* bytes = &pClip->Bytes();
+    mDecoding.emplace(pClip.get(),
+                      DecodingClip{pClip, std::async(std::launch::async, [bytes] {
+                                       WorkerDecode result;
+                                       result.chunk = Mix_LoadWAV_RW(
+                                           SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+                                       if (!result.chunk) result.error = Mix_GetError();
+                                       return result;
+                                   })});
+}
+
+void AudioSystem::JoinDecode(const AudioClip* pClip) {
+    auto it = mDecoding.find(pClip);
+    if (it == mDecoding.end()) return;
+    WorkerDecode result = it->second.decoded.get();
+    if (!result.chunk) Log::Error("Audio clip " + it->second.clip->Name() + " cannot be decoded: " + result.error);
+    // A clip that fails to decode is remembered too: it stays silent without retrying every play.
+    mDecoded.emplace(pClip, DecodedClip{std::move(it->second.clip), result.chunk});
+    mDecoding.erase(it);
+}
+
 Mix_Chunk* AudioSystem::ChunkFor(const AudioClipPtr& pClip) {
+    JoinDecode(pClip.get());
     if (auto it = mDecoded.find(pClip.get()); it != mDecoded.end()) return it->second.chunk;
     const auto& bytes = pClip->Bytes();
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
