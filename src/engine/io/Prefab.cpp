@@ -313,8 +313,8 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
     }
 }
 
-// A view file's parsed tree, kept while the file (size and time written) and the resource generation are the
-// ones it was parsed from: a scene built again finds its views parsed. None when the file is missing or invalid
+// A view (or prefab) file's parsed tree, kept while the file (size and time written) and the resource generation are
+// the ones it was parsed from: a scene built again finds its views parsed. None when the file is missing or invalid
 // (logged; not kept).
 std::shared_ptr<const json> LoadView(const std::string& pPath) {
     struct Parsed {
@@ -494,14 +494,14 @@ void Prefab::RegisterBuilder(const std::string& pName, Builder pBuilder) { Build
 json Prefab::Write(const SceneObject& pRoot) { return WriteTree(pRoot, pRoot); }
 
 std::shared_ptr<PrefabAsset> PrefabAsset::Load(const std::string& pPath) {
-    auto data = Resources::LoadJson(pPath);
+    std::shared_ptr<const json> data = LoadView(pPath);
     if (!data) {
         Log::Error("Prefab missing: " + pPath);
         return nullptr;
     }
     auto asset = std::make_shared<PrefabAsset>();
     asset->path = pPath;
-    asset->data = std::move(*data);
+    asset->data = *data; // its own copy: an asset's data may be edited
     return asset;
 }
 
