@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/RectTransform.h"
 
@@ -313,33 +313,29 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
     }
 }
 
-// A view (or prefab) file's parsed tree, kept while the file (size and time written) and the resource generation are
-// the ones it was parsed from: a scene built again finds its views parsed. None when the file is missing or invalid
-// (logged; not kept).
+// A view (or prefab) file's parsed tree, kept with the text it was parsed from: a scene built again reads its views
+// but does not parse them again while their text stays the same. None when the file is missing or invalid (logged).
 std::shared_ptr<const json> LoadView(const std::string& pPath) {
     struct Parsed {
-        int generation = 0;
-        std::filesystem::file_time_type written;
-        uintmax_t size = 0;
+        std::string text;
         std::shared_ptr<const json> tree;
     };
     static std::map<std::string, Parsed> parsed;
-    std::error_code ec;
-    std::optional<std::filesystem::path> file = Resources::Resolve(pPath);
-    const std::filesystem::file_time_type written =
-        file ? std::filesystem::last_write_time(*file, ec) : std::filesystem::file_time_type{};
-    const uintmax_t size = file && !ec ? std::filesystem::file_size(*file, ec) : 0;
-    auto kept = parsed.find(pPath);
-    if (!ec && file && kept != parsed.end() && kept->second.generation == Resources::Generation() &&
-        kept->second.written == written && kept->second.size == size)
-        return kept->second.tree;
-    auto data = Resources::LoadJson(pPath);
-    if (!data) {
-        if (kept != parsed.end()) parsed.erase(kept);
+    std::optional<std::string> text = Resources::LoadText(pPath);
+    if (!text) {
+        parsed.erase(pPath);
         return nullptr;
     }
-    auto tree = std::make_shared<const json>(std::move(*data));
-    if (!ec && file) parsed[pPath] = {Resources::Generation(), written, size, tree};
+    if (auto kept = parsed.find(pPath); kept != parsed.end() && kept->second.text == *text) return kept->second.tree;
+    std::shared_ptr<const json> tree;
+    try {
+        tree = std::make_shared<const json>(ParseBoundedJson(*text));
+    } catch (const std::exception& e) {
+        Log::Error("Resource " + pPath + " is not valid JSON: " + e.what());
+        parsed.erase(pPath);
+        return nullptr;
+    }
+    parsed[pPath] = {std::move(*text), tree};
     return tree;
 }
 
