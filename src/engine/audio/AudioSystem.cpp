@@ -139,14 +139,14 @@ void AudioSystem::DecodeAhead(const AudioClipPtr& pClip) {
     if (!pClip || !mDeviceOpen || mDecoded.count(pClip.get()) || mDecoding.count(pClip.get())) return;
     // The entry keeps the clip, and so the bytes the worker reads, alive until the decode is taken in.
     const std::vector<std::uint8_t>* bytes = &pClip->Bytes();
-    mDecoding.emplace(pClip.get(),
-                      DecodingClip{pClip, std::async(std::launch::async, [bytes] {
-                                       WorkerDecode result;
-                                       result.chunk = Mix_LoadWAV_RW(
-                                           SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-                                       if (!result.chunk) result.error = Mix_GetError();
-                                       return result;
-                                   })});
+    auto decode = [bytes] {
+        WorkerDecode result;
+        result.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!result.chunk) result.error = Mix_GetError();
+        SDL_TLSCleanup(); // what SDL kept for this thread (the error text): SDL did not start it
+        return result;
+    };
+    mDecoding.emplace(pClip.get(), DecodingClip{pClip, std::async(std::launch::async, decode)});
 }
 
 void AudioSystem::JoinDecode(const AudioClip* pClip) {
