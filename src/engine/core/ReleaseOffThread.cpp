@@ -58,7 +58,7 @@ ReleaseWorker* gInherited = nullptr; // a forked parent's worker, kept reachable
 // One worker per process: a child forked from a process that had one starts its own (the parent's thread is not
 // in the child, and its copy of the parent's worker is left alone).
 ReleaseWorker& Worker() {
-    static std::mutex guard;
+    static std::mutex& guard = *new std::mutex(); // never destroyed: releases come during exit too
     static pid_t owner = 0;
     static ReleaseWorker* worker = nullptr;
     std::lock_guard lock(guard);
