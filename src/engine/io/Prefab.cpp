@@ -314,28 +314,50 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
 }
 
 // A view (or prefab) file's parsed tree, kept with the text it was parsed from: a scene built again reads its views
-// but does not parse them again while their text stays the same. None when the file is missing or invalid (logged).
+// but does not parse them again while their text stays the same. The most recently used are kept, up to
+// kKeptViewTextBytes of text (a level's own file, used once, does not pile up). None when the file is missing or
+// invalid (logged).
+constexpr size_t kKeptViewTextBytes = 256 << 10;
+
 std::shared_ptr<const json> LoadView(const std::string& pPath) {
     struct Parsed {
         std::string text;
         std::shared_ptr<const json> tree;
+        uint64_t lastUse = 0;
     };
     static std::map<std::string, Parsed> parsed;
+    static size_t keptBytes = 0;
+    static uint64_t uses = 0;
+    auto forget = [](std::map<std::string, Parsed>::iterator pEntry) {
+        keptBytes -= pEntry->second.text.size();
+        parsed.erase(pEntry);
+    };
     std::optional<std::string> text = Resources::LoadText(pPath);
-    if (!text) {
-        parsed.erase(pPath);
-        return nullptr;
+    auto kept = parsed.find(pPath);
+    if (kept != parsed.end()) {
+        if (text && kept->second.text == *text) {
+            kept->second.lastUse = ++uses;
+            return kept->second.tree;
+        }
+        forget(kept);
     }
-    if (auto kept = parsed.find(pPath); kept != parsed.end() && kept->second.text == *text) return kept->second.tree;
+    if (!text) return nullptr;
     std::shared_ptr<const json> tree;
     try {
         tree = std::make_shared<const json>(ParseBoundedJson(*text));
     } catch (const std::exception& e) {
         Log::Error("Resource " + pPath + " is not valid JSON: " + e.what());
-        parsed.erase(pPath);
         return nullptr;
     }
-    parsed[pPath] = {std::move(*text), tree};
+    if (text->size() > kKeptViewTextBytes) return tree;
+    keptBytes += text->size();
+    parsed[pPath] = {std::move(*text), tree, ++uses};
+    while (keptBytes > kKeptViewTextBytes) {
+        auto oldest = std::min_element(parsed.begin(), parsed.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        forget(oldest);
+    }
     return tree;
 }
 

@@ -74,7 +74,7 @@ void Keep(const std::string& pKey, std::shared_ptr<Sprite> pPicture) {
         cache.byKey.erase(it);
     }
     const size_t bytes = PictureBytes(*pPicture);
-    if (bytes > kMostBytes / 4) return; // one picture does not push out the rest
+    if (bytes > kMostBytes / 3) return; // one picture does not push out the rest
     cache.recent.push_front({pKey, std::move(pPicture), bytes});
     cache.byKey[pKey] = cache.recent.begin();
     cache.bytes += bytes;
