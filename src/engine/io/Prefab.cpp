@@ -317,7 +317,7 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
 // but does not parse them again while their text stays the same. The most recently used are kept, up to
 // kKeptViewTextBytes of text (a level's own file, used once, does not pile up). None when the file is missing or
 // invalid (logged).
-constexpr size_t kKeptViewTextBytes = 256 << 10;
+constexpr size_t kKeptViewTextBytes = 128 << 10;
 
 std::shared_ptr<const json> LoadView(const std::string& pPath) {
     struct Parsed {

@@ -12,8 +12,8 @@ class Sprite;
 namespace TextRasterCache {
 
 // The most recent pictures are kept, within kMostPictures and kMostBytes.
-constexpr size_t kMostPictures = 32;
-constexpr size_t kMostBytes = 3u << 20;
+constexpr size_t kMostPictures = 24;
+constexpr size_t kMostBytes = 2u << 20;
 
 // The picture kept for pKey (a label's render inputs), or none; pictures from another font file are not kept.
 std::shared_ptr<Sprite> Find(const std::string& pKey);
