@@ -175,6 +175,8 @@ void DesktopSdk::PrepareNextArt() {
     if (mOverlay != Overlay::None) return;
     double now = engine::Engine::TryGet() ? engine::Time::UnscaledSinceStart() : 0;
     if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
+    for (auto& part : mFlatParts)
+        part->Prepare();
     const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
     if (mNextArt && mNextArt->Name() == ad.art) return;
     // The card is hidden: its texts can read as the next interstitial's already.
@@ -193,6 +195,8 @@ void DesktopSdk::PrepareCardPictures() {
     if (!card) return;
     mCardPicturesPrepared = true;
     engine::PrepareViewAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
+    for (engine::Image* image : card->GetComponentsInChildren<engine::Image>(true))
+        if (image->GetType() == engine::Image::Type::Sliced) mFlatParts.push_back(std::make_unique<FlatNineSlice>(*image));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
@@ -210,6 +214,8 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     if (auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"))) art->SetSpritePath(ad.art);
     SetText(Part("FullScreenAd/Card/Title"), ad.title);
     SetText(Part("FullScreenAd/Card/Body"), ad.body);
+    for (auto& part : mFlatParts)
+        part->Apply();
     if (auto* full = Part("FullScreenAd")) full->SetActive(true);
     mOverlayShownAtScaled = engine::Time::SinceStart();
     mEvents.Record("overlayShown", {{"kind", pKind == Overlay::Rewarded ? "rewarded" : "interstitial"},

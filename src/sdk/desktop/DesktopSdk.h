@@ -7,12 +7,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "sdk/desktop/DesktopRemoteConfig.h"
 #include "sdk/desktop/DesktopSdkEvents.h"
 #include "sdk/desktop/DesktopSdkSettings.h"
+#include "sdk/desktop/FlatNineSlice.h"
 
 namespace engine {
 class Camera;
@@ -152,6 +154,8 @@ private:
     // The next card art, held while it is prepared ahead so that it is the picture the card then loads.
     std::shared_ptr<engine::Sprite> mNextArt;
     bool mCardPicturesPrepared = false;
+    // The full-screen ad's nine-slice images, each put together in one picture ahead of the first ad.
+    std::vector<std::unique_ptr<FlatNineSlice>> mFlatParts;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;
     float mSavedTimeScale = 1;
