@@ -3,7 +3,9 @@
 // the settings file, the remote configuration and the call log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/io/DeviceServices.h"
@@ -449,4 +451,45 @@ TEST_F(DesktopSdkFilesTest, RemoteConfigurationShipsDefaultsAndTheDataDirectoryO
     DesktopRemoteConfig fallback = DesktopRemoteConfig::Load(DataDir());
     EXPECT_TRUE(broken.Contains("cannot be read as JSON"));
     EXPECT_EQ(fallback.GetInt("Invitable", 0), 1);
+}
+
+// The interstitial's first frame drawn with its nine-slice images put together ahead is the frame drawn with them
+// sliced, pixel for pixel.
+TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
+    auto framePixels = [&] {
+        SDL_Surface* frame = display->Frame();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < frame->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
+                                                                static_cast<ptrdiff_t>(y) * frame->pitch);
+            pixels.insert(pixels.end(), row, row + frame->w);
+        }
+        return pixels;
+    };
+    auto card = [] { return engine::FindObjectByPath("DesktopSdk/FullScreenAd/Card")->GetComponent<engine::Image>(); };
+
+    // Shown before any frame prepared it: drawn as nine slices.
+    auto sdk = MakeSdk();
+    sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+    engine.Step();
+    ASSERT_EQ(card()->GetType(), engine::Image::Type::Sliced);
+    const std::vector<uint32_t> sliced = framePixels();
+    sdk.reset();
+    engine.Step();
+
+    sdk = MakeSdk();
+    for (int frame = 0; frame < 600 && !sdk->FlatPartsReady(); ++frame) {
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(sdk->FlatPartsReady());
+    sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+    engine.Step();
+    EXPECT_EQ(card()->GetType(), engine::Image::Type::Simple) << "the card is drawn from its flat picture";
+    const std::vector<uint32_t> flat = framePixels();
+    ASSERT_EQ(flat.size(), sliced.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < flat.size(); ++i)
+        differing += flat[i] != sliced[i];
+    EXPECT_EQ(differing, 0u);
 }

@@ -1,5 +1,6 @@
 #include "sdk/desktop/DesktopSdk.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -187,6 +188,11 @@ void DesktopSdk::PrepareNextArt() {
     if (!art) return;
     mNextArt = engine::Sprite::Load(ad.art);
     if (mNextArt) art->PrepareAhead(*mNextArt);
+}
+
+bool DesktopSdk::FlatPartsReady() const {
+    return !mFlatParts.empty() &&
+           std::all_of(mFlatParts.begin(), mFlatParts.end(), [](const auto& pPart) { return pPart->IsReady(); });
 }
 
 void DesktopSdk::PrepareCardPictures() {

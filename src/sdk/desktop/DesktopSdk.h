@@ -81,6 +81,9 @@ public:
     bool IsOverlayUp() const { return mOverlay != Overlay::None; }
     // Seconds the overlay has been up (unscaled).
     float OverlaySeconds() const { return mOverlayElapsed; }
+    // The full-screen ad's nine-slice images are each ready as one picture of their drawn size (made ahead on a
+    // worker once an interstitial has loaded).
+    bool FlatPartsReady() const;
     // Presses the overlay's close button (what a tap on it does); false when it cannot be closed yet.
     bool CloseOverlay();
     // Called when the ad's call-to-action is pressed (the rewarded ad's click report).
