@@ -236,7 +236,9 @@ void SaveFileStore::DeferWrites(bool pDefer) {
         ++gDeferDepth;
         return;
     }
-    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending(true);
+    if (gDeferDepth == 0 || --gDeferDepth > 0) return;
+    TakeBackgroundFailures(gSave, FilePath()); // of the frames before
+    WritePending(true);
 }
 
 bool SaveFileStore::HasDeferredWrite() { return gPendingWrite; }

@@ -228,7 +228,9 @@ void SettingsStore::DeferWrites(bool pDefer) {
         ++gDeferDepth;
         return;
     }
-    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending(true);
+    if (gDeferDepth == 0 || --gDeferDepth > 0) return;
+    TakeBackgroundFailures(FilePath()); // of the frames before
+    WritePending(true);
 }
 
 bool SettingsStore::HasDeferredWrite() { return gPendingWrite; }
