@@ -135,7 +135,8 @@ private:
             std::optional<BackgroundWrites::Failure> failure;
             bool skip = false;
             auto known = mKnown.find(job.file);
-            if (known != mKnown.end() && known->second.bytes == job.bytes) skip = StampOf(job.file) == known->second.stamp;
+            if (known != mKnown.end() && known->second.bytes == job.bytes)
+                skip = StampOf(job.file) == known->second.stamp;
             if (!skip) {
                 try {
                     AtomicFile::WriteToDisk(job.file, job.bytes);

@@ -202,7 +202,8 @@ void DesktopSdk::PrepareCardPictures() {
     mCardPicturesPrepared = true;
     engine::PrepareViewAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
     for (engine::Image* image : card->GetComponentsInChildren<engine::Image>(true))
-        if (image->GetType() == engine::Image::Type::Sliced) mFlatParts.push_back(std::make_unique<FlatNineSlice>(*image));
+        if (image->GetType() == engine::Image::Type::Sliced)
+            mFlatParts.push_back(std::make_unique<FlatNineSlice>(*image));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {

@@ -90,8 +90,7 @@ bool FlatNineSlice::Measure(Layout& pLayout) {
     return true;
 }
 
-std::vector<uint32_t> FlatNineSlice::Flatten(const Layout& pLayout, const uint32_t* pPixels, int pWidth,
-                                             int pHeight) {
+std::vector<uint32_t> FlatNineSlice::Flatten(const Layout& pLayout, const uint32_t* pPixels, int pWidth, int pHeight) {
     std::vector<uint32_t> flat(static_cast<size_t>(pLayout.width) * pLayout.height, 0);
     const int pitch = pWidth * static_cast<int>(sizeof(uint32_t));
     for (int j = 0; j < 3; ++j)
@@ -107,17 +106,17 @@ std::vector<uint32_t> FlatNineSlice::Flatten(const Layout& pLayout, const uint32
                 // Drawn unscaled: the picture's own pixels.
                 for (int row = 0; row < h; ++row)
                     std::memcpy(to + static_cast<size_t>(row) * pLayout.width,
-                                pPixels + static_cast<size_t>(source.y + row) * pWidth + source.x, w * sizeof(uint32_t));
+                                pPixels + static_cast<size_t>(source.y + row) * pWidth + source.x,
+                                w * sizeof(uint32_t));
                 continue;
             }
             // A scaled part is stretched as a scaled copy stretches it: bilinear, over the picture up to the part's
             // far edges, into a picture of the drawn size.
-            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), source.x + source.w,
-                                                                   source.y + source.h, 32, pitch,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
-            SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(to, w, h, 32,
-                                                                   pLayout.width * static_cast<int>(sizeof(uint32_t)),
-                                                                   SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* from =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), source.x + source.w,
+                                                   source.y + source.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(
+                to, w, h, 32, pLayout.width * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
             SDL_Rect region = source;
             if (from && into) SDL_SoftStretchLinear(from, &region, into, nullptr);
             SDL_FreeSurface(from);
@@ -155,13 +154,13 @@ void FlatNineSlice::Prepare() {
                                          static_cast<size_t>(raster->w) * raster->h);
         const int width = raster->w, height = raster->h;
         std::string name = mSliced->Name() + " (flat)";
-        mBuilding = std::async(std::launch::async, [layout, pixels = std::move(pixels), width, height,
-                                                    name = std::move(name)] {
-            std::vector<uint32_t> flat = Flatten(layout, pixels.data(), width, height);
-            auto sprite = engine::Sprite::FromPixels(layout.width, layout.height, flat.data(), name);
-            if (sprite) sprite->MeasurePixels();
-            return sprite;
-        });
+        mBuilding =
+            std::async(std::launch::async, [layout, pixels = std::move(pixels), width, height, name = std::move(name)] {
+                std::vector<uint32_t> flat = Flatten(layout, pixels.data(), width, height);
+                auto sprite = engine::Sprite::FromPixels(layout.width, layout.height, flat.data(), name);
+                if (sprite) sprite->MeasurePixels();
+                return sprite;
+            });
         mStep = Step::Building;
         return;
     }

@@ -39,9 +39,9 @@ public:
     // The layout in whole pixels: where the parts are drawn and what each takes from the picture.
     struct Layout {
         float rasterScale = 0;
-        int width = 0, height = 0;             // the drawn size in pixels
-        int columns[4] = {}, rows[4] = {};     // part edges in pixels, from the top-left
-        int sourceX[4] = {}, sourceY[4] = {};  // part edges in the picture's pixels
+        int width = 0, height = 0;            // the drawn size in pixels
+        int columns[4] = {}, rows[4] = {};    // part edges in pixels, from the top-left
+        int sourceX[4] = {}, sourceY[4] = {}; // part edges in the picture's pixels
         bool fillCenter = true;
         bool operator==(const Layout&) const = default;
     };
@@ -57,7 +57,7 @@ private:
     enum class Step { Idle, Asked, Building };
     Step mStep = Step::Idle;
     int mFramesAsked = 0;
-    Layout mLayout;     // of the copy being built or built
+    Layout mLayout; // of the copy being built or built
     std::future<std::shared_ptr<engine::Sprite>> mBuilding;
     std::shared_ptr<engine::Sprite> mFlat;
     bool mApplied = false;
