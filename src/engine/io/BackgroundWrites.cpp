@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -102,6 +103,9 @@ private:
     // In a forked child (called with the mutex held by the fork's prepare step): the worker did not come along; the
     // parent's queue is the parent's to write, and the child starts its own worker when it writes.
     void ForgetInChild() {
+        // The parent's worker may have been waiting on the condition: the child starts from a fresh one (the copy is
+        // neither used nor destroyed, as destroying a condition with waiters may wait for them).
+        new (&mChanged) std::condition_variable;
         mThread = nullptr;
         mQueue.clear();
         mBusy = false;
@@ -120,7 +124,8 @@ private:
         FileStamp stamp;
     };
 
-    // Drains the queue until the writer is destroyed; the queue is written out before it stops.
+    // Drains the queue until the writer is destroyed; the queue is written out before it stops. The queue and what
+    // is known of the files change only under the lock, so that a fork copies them whole.
     void Run() {
         std::unique_lock lock(mMutex);
         for (;;) {
@@ -130,26 +135,29 @@ private:
             mQueue.pop_front();
             mBusy = true;
             mBusyFile = job.file;
+            std::optional<FileStamp> knownStamp;
+            if (auto known = mKnown.find(job.file); known != mKnown.end() && known->second.bytes == job.bytes)
+                knownStamp = known->second.stamp;
             mChanged.notify_all();
             lock.unlock();
+
+            const bool skip = knownStamp && StampOf(job.file) == knownStamp;
             std::optional<BackgroundWrites::Failure> failure;
-            bool skip = false;
-            auto known = mKnown.find(job.file);
-            if (known != mKnown.end() && known->second.bytes == job.bytes)
-                skip = StampOf(job.file) == known->second.stamp;
+            std::optional<FileStamp> stamp;
             if (!skip) {
                 try {
                     AtomicFile::WriteToDisk(job.file, job.bytes);
-                    if (auto stamp = StampOf(job.file))
-                        mKnown[job.file] = {std::move(job.bytes), *stamp};
-                    else
-                        mKnown.erase(job.file);
-                } catch (const std::exception& e) {
-                    mKnown.erase(job.file);
-                    failure = BackgroundWrites::Failure{job.file, e.what()};
-                }
+                    stamp = StampOf(job.file);
+                } catch (const std::exception& e) { failure = BackgroundWrites::Failure{job.file, e.what()}; }
             }
+
             lock.lock();
+            if (!skip) {
+                if (stamp)
+                    mKnown[job.file] = {std::move(job.bytes), *stamp};
+                else
+                    mKnown.erase(job.file);
+            }
             if (failure) mFailures.push_back(std::move(*failure));
             ++(skip ? mSkipped : mWritten);
             mBusy = false;
@@ -161,7 +169,7 @@ private:
     std::condition_variable mChanged;
     std::deque<Job> mQueue;
     std::vector<BackgroundWrites::Failure> mFailures;
-    std::map<std::filesystem::path, Known> mKnown; // the worker's own
+    std::map<std::filesystem::path, Known> mKnown;
     std::filesystem::path mBusyFile;
     bool mBusy = false;
     bool mStopping = false;
