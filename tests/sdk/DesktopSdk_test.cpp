@@ -33,7 +33,7 @@ DesktopSdkSettings QuickSettings() {
 
 class DesktopSdkTest : public GameCanvasTest {
 protected:
-    DesktopSdkTest() : GameCanvasTest(1080, 1920) {
+    DesktopSdkTest(int pWidth = 1080, int pHeight = 1920) : GameCanvasTest(pWidth, pHeight) {
         manager->OpenUI<PanelTopBar>();
         manager->OpenUI<PanelGame>();
         engine.Step();
@@ -51,6 +51,7 @@ protected:
         auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
         return text ? text->GetText() : "<no text at " + pPath + ">";
     }
+    void ExpectFlatCardPartsDrawTheSamePixels();
     bool Shown(const std::string& pPath) {
         engine::SceneObject* object = engine::FindObjectByPath(pPath);
         return object && object->ActiveInHierarchy();
@@ -453,9 +454,16 @@ TEST_F(DesktopSdkFilesTest, RemoteConfigurationShipsDefaultsAndTheDataDirectoryO
     EXPECT_EQ(fallback.GetInt("Invitable", 0), 1);
 }
 
+namespace {
+// The desktop window's default size: the overlay's canvas at half scale.
+class DesktopSdkHalfScaleTest : public DesktopSdkTest {
+protected:
+    DesktopSdkHalfScaleTest() : DesktopSdkTest(540, 960) {}
+};
+
 // The interstitial's first frame drawn with its nine-slice images put together ahead is the frame drawn with them
 // sliced, pixel for pixel.
-TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
+void DesktopSdkTest::ExpectFlatCardPartsDrawTheSamePixels() {
     auto framePixels = [&] {
         SDL_Surface* frame = display->Frame();
         std::vector<uint32_t> pixels;
@@ -478,11 +486,11 @@ TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
     engine.Step();
 
     sdk = MakeSdk();
-    for (int frame = 0; frame < 600 && !sdk->FlatPartsReady(); ++frame) {
+    for (int frame = 0; frame < 600 && !sdk->FlatPartsSettled(); ++frame) {
         engine.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(sdk->FlatPartsReady());
+    ASSERT_TRUE(sdk->FlatPartsSettled());
     sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
     engine.Step();
     EXPECT_EQ(card()->GetType(), engine::Image::Type::Simple) << "the card is drawn from its flat picture";
@@ -492,4 +500,11 @@ TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
     for (size_t i = 0; i < flat.size(); ++i)
         differing += flat[i] != sliced[i];
     EXPECT_EQ(differing, 0u);
+}
+} // namespace
+
+TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) { ExpectFlatCardPartsDrawTheSamePixels(); }
+
+TEST_F(DesktopSdkHalfScaleTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
+    ExpectFlatCardPartsDrawTheSamePixels();
 }

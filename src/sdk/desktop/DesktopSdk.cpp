@@ -190,9 +190,9 @@ void DesktopSdk::PrepareNextArt() {
     if (mNextArt) art->PrepareAhead(*mNextArt);
 }
 
-bool DesktopSdk::FlatPartsReady() const {
+bool DesktopSdk::FlatPartsSettled() const {
     return !mFlatParts.empty() &&
-           std::all_of(mFlatParts.begin(), mFlatParts.end(), [](const auto& pPart) { return pPart->IsReady(); });
+           std::all_of(mFlatParts.begin(), mFlatParts.end(), [](const auto& pPart) { return pPart->IsSettled(); });
 }
 
 void DesktopSdk::PrepareCardPictures() {

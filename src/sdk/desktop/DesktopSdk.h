@@ -81,9 +81,9 @@ public:
     bool IsOverlayUp() const { return mOverlay != Overlay::None; }
     // Seconds the overlay has been up (unscaled).
     float OverlaySeconds() const { return mOverlayElapsed; }
-    // The full-screen ad's nine-slice images are each ready as one picture of their drawn size (made ahead on a
-    // worker once an interstitial has loaded).
-    bool FlatPartsReady() const;
+    // Each of the full-screen ad's nine-slice images is ready as one picture of its drawn size (made ahead on a
+    // worker once an interstitial has loaded) or is drawn as nine slices (its part edges fall between pixels).
+    bool FlatPartsSettled() const;
     // Presses the overlay's close button (what a tap on it does); false when it cannot be closed yet.
     bool CloseOverlay();
     // Called when the ad's call-to-action is pressed (the rewarded ad's click report).

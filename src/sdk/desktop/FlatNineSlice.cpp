@@ -131,7 +131,9 @@ void FlatNineSlice::Prepare() {
     Layout layout;
     switch (mStep) {
     case Step::Idle:
-        if (!Measure(layout) || (mFlat && layout == mLayout)) return;
+        mFlattenable = Measure(layout);
+        mLastMeasured = true;
+        if (!mFlattenable || (mFlat && layout == mLayout)) return;
         mLayout = layout;
         mSliced->PrepareAsync(layout.rasterScale);
         mStep = Step::Asked;

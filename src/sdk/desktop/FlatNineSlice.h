@@ -35,6 +35,8 @@ public:
     // Draws the image as the nine-slice it was made as.
     void Restore();
     bool IsReady() const { return mFlat != nullptr; }
+    // Ready, or found at the last step to be a layout that is drawn as it is.
+    bool IsSettled() const { return IsReady() || (mStep == Step::Idle && mLastMeasured && !mFlattenable); }
 
     // The layout in whole pixels: where the parts are drawn and what each takes from the picture.
     struct Layout {
@@ -61,4 +63,5 @@ private:
     std::future<std::shared_ptr<engine::Sprite>> mBuilding;
     std::shared_ptr<engine::Sprite> mFlat;
     bool mApplied = false;
+    bool mLastMeasured = false, mFlattenable = false;
 };
