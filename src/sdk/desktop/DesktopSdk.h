@@ -129,10 +129,10 @@ private:
     bool IsReady(Placement& pPlacement);
     // Rasterises, on a worker, the card art the next interstitial shows once that ad has loaded.
     void PrepareNextArt();
-    // Once: rasterises, on workers and one a frame, the full-screen card's own pictures at the sizes it draws them
-    // (the banner shows some of the same pictures smaller) and renders its texts, so that the first ad does not in
-    // its first frame.
-    void PrepareCardPictures();
+    // For each ad: rasterises, on workers and one a frame, the full-screen card's own pictures at the sizes it draws
+    // them (the banner shows some of the same pictures smaller) and renders its texts, so that the ad does not in its
+    // first frame; the first time also sets up its nine-slice images to be flattened (FlatNineSlice).
+    void PrepareCard();
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
