@@ -37,6 +37,8 @@ bool FlatNineSlice::Measure(Layout& pLayout) {
     auto* rect = owner ? owner->GetComponent<engine::RectTransform>() : nullptr;
     engine::Canvas* canvas = owner ? engine::Canvas::RootOf(owner) : nullptr;
     if (!rect || !canvas || !canvas->DrawsAsOverlay() || !mSliced || !mSliced->IsVector()) return false;
+    // Drawn grey, or given another picture since: drawn as it is.
+    if (image->Gray() || (!mApplied && image->GetSprite() != mSliced)) return false;
     const engine::Sprite::Border b = image->SliceBorder();
     if (b.left <= 0 || b.right <= 0 || b.top <= 0 || b.bottom <= 0) return false;
     const engine::Rect r = rect->GetRect();
