@@ -171,6 +171,22 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
         }
 }
 
+std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface) {
+    if (!pSurface) return nullptr;
+    TextureSlot slot;
+    auto measure = std::make_unique<Measure>();
+    measure->opaque = IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
+    if (!measure->opaque) slot.MeasureTiles(pSurface, 0, 0, pSurface->w, pSurface->h);
+    measure->tiles = std::move(slot.tiles);
+    measure->tileColumns = slot.tileColumns;
+    measure->tileRows = slot.tileRows;
+    return measure;
+}
+
+void Sprite::MeasurePixels() {
+    if (mPixels && !mPixels->texture.known) mPixels->measure = MeasureSurface(mPixels->surface);
+}
+
 TileOccupancy Sprite::TextureSlot::Occupancy() const {
     if (tiles.empty()) return {};
     bool worthSplitting =
@@ -388,6 +404,7 @@ void Sprite::MarkDirty(int pX, int pY, int pWidth, int pHeight) {
         r.dirtyX1 = std::max(r.dirtyX1, x1), r.dirtyY1 = std::max(r.dirtyY1, y1);
     }
     r.dirty = true;
+    r.measure.reset();
     r.grayStale = true;
     r.premultiplied.clear();
 }
@@ -411,7 +428,7 @@ uint64_t Sprite::RasterKey(float pScale, int& pWidth, int& pHeight) const {
     return (static_cast<uint64_t>(pWidth) << 32) | static_cast<uint32_t>(pHeight);
 }
 
-Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
+Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure) {
     while (mVectorRasters.size() >= kMaxVectorRasters) {
         auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
                                        [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
@@ -419,6 +436,7 @@ Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
     }
     auto raster = std::make_unique<Raster>();
     raster->surface = pSurface;
+    raster->measure = std::move(pMeasure);
     raster->lastUse = ++mNextRasterUse;
     Raster* raw = raster.get();
     mVectorRasters[pKey] = std::move(raster);
@@ -440,7 +458,7 @@ void Sprite::JoinPrepared() {
         if (mVectorRasters.count(mPreparedKey))
             SDL_FreeSurface(prepared.surface);
         else
-            AddRaster(mPreparedKey, prepared.surface);
+            AddRaster(mPreparedKey, prepared.surface, std::move(prepared.measure));
     }
 }
 
@@ -455,6 +473,7 @@ void Sprite::PrepareAsync(float pScale) {
             Prepared prepared;
             prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
             prepared.cookedDamaged = prepared.surface == nullptr;
+            prepared.measure = MeasureSurface(prepared.surface);
             return prepared;
         });
         return;
@@ -479,6 +498,7 @@ void Sprite::PrepareAsync(float pScale) {
                 SDL_FreeSurface(surface);
                 prepared.surface = nullptr;
             }
+            prepared.measure = MeasureSurface(prepared.surface);
             return prepared;
         });
         mSvgText.clear();
@@ -492,6 +512,7 @@ void Sprite::PrepareAsync(float pScale) {
             SDL_FreeSurface(surface);
             prepared.surface = nullptr;
         }
+        prepared.measure = MeasureSurface(prepared.surface);
         return prepared;
     });
 }
@@ -597,8 +618,17 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         slot.revision = NextTextureRevision();
         slot.changedSince = 0;
         slot.device = pTarget.DeviceId();
-        slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
-        if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
+        if (!pGray && r->measure && !r->dirty) {
+            // Measured where the pixels were made.
+            slot.opaque = r->measure->opaque;
+            slot.tiles = std::move(r->measure->tiles);
+            slot.tileColumns = r->measure->tileColumns;
+            slot.tileRows = r->measure->tileRows;
+        } else {
+            slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
+            if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
+        }
+        if (!pGray) r->measure.reset();
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};
