@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/render/PixelBlend.h"
 
 namespace engine {
@@ -26,6 +27,11 @@ uint64_t gNextTextureRevision = 1;
 StretchedCopies gStretchedCopies;
 
 enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles, kCallFrameCopy };
+
+// Rows per band when pixel work over rows of pWidth pixels is shared out: bands big enough to be worth a worker.
+int BandRows(int pWidth) { return std::max(2, (32 << 10) / std::max(1, pWidth)); }
+// The same for plain copies, which go faster a pixel.
+int CopyBandRows(int pWidth) { return std::max(2, (128 << 10) / std::max(1, pWidth)); }
 
 // Divides 0..65025 by 255, truncating: (x + 1 + (x >> 8)) >> 8.
 inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -304,10 +310,12 @@ void EndRenderDevice(uint64_t pId) {
 
 void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
                    uint8_t pAlpha) {
-    for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
-        BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
-    }
+    WorkerPool::Rows(pRect.h, BandRows(pRect.w), [&](int pFrom, int pTo) {
+        for (int y = pRect.y + pFrom; y < pRect.y + pTo; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+            BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
+        }
+    });
 }
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -328,9 +336,11 @@ bool DrawTarget::CanCopyFrame() const {
 void DrawTarget::CopyFrameOut(uint32_t* pOut) {
     SDL_RenderFlush(mRenderer);
     const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
-    for (int y = 0; y < mHeight; ++y)
-        std::memcpy(pOut + static_cast<size_t>(y) * mWidth,
-                    static_cast<const uint8_t*>(mFrame->pixels) + y * mFrame->pitch, rowBytes);
+    WorkerPool::Rows(mHeight, CopyBandRows(mWidth), [&](int pFrom, int pTo) {
+        for (int y = pFrom; y < pTo; ++y)
+            std::memcpy(pOut + static_cast<size_t>(y) * mWidth,
+                        static_cast<const uint8_t*>(mFrame->pixels) + y * mFrame->pitch, rowBytes);
+    });
 }
 
 void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
@@ -339,9 +349,11 @@ void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
     for (const PixelRect& part : mDamage.empty() ? std::span<const PixelRect>(&whole, 1) : mDamage) {
         const PixelRect r = part.Intersect(whole);
         const size_t rowBytes = static_cast<size_t>(r.w) * 4;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch + r.x * 4,
-                        pIn + static_cast<size_t>(y) * mWidth + r.x, rowBytes);
+        WorkerPool::Rows(r.h, CopyBandRows(r.w), [&](int pFrom, int pTo) {
+            for (int y = r.y + pFrom; y < r.y + pTo; ++y)
+                std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch + r.x * 4,
+                            pIn + static_cast<size_t>(y) * mWidth + r.x, rowBytes);
+        });
     }
 }
 
@@ -686,34 +698,38 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
     const uint32_t* source = pCpu.pixels;
     const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
-    for (int y = box.y + pFrom; y < box.y + pTo; ++y) {
-        double u0, v0;
-        texelAt(box.x + 0.5, y + 0.5, u0, v0);
-        // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
-        const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
-        const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
-        // Only the pixels whose four texels lie inside the bordered picture.
-        auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
-        auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
-        k0 = std::max(k0, m0), k1 = std::min(k1, m1);
-        const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
-        uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
-        if (pCopy) pCopy->spans[2 * (y - box.y)] = 0, pCopy->spans[2 * (y - box.y) + 1] = 0;
-        if (k1 <= k0) continue;
-        const int n = k1 - k0;
-        if (pCopy) {
-            // The copy's row holds the samples; what lies outside its span is never read.
-            pCopy->spans[2 * (y - box.y)] = k0, pCopy->spans[2 * (y - box.y) + 1] = k1;
-            if (plain)
-                BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-            else
-                BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-        } else if (plain) {
-            BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-        } else {
-            BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+    auto sampleRows = [&](int pBandFrom, int pBandTo) {
+        for (int y = box.y + pFrom + pBandFrom; y < box.y + pFrom + pBandTo; ++y) {
+            double u0, v0;
+            texelAt(box.x + 0.5, y + 0.5, u0, v0);
+            // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
+            const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
+            const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
+            // Only the pixels whose four texels lie inside the bordered picture.
+            auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
+            auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
+            k0 = std::max(k0, m0), k1 = std::min(k1, m1);
+            const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
+            uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
+            if (pCopy) pCopy->spans[2 * (y - box.y)] = 0, pCopy->spans[2 * (y - box.y) + 1] = 0;
+            if (k1 <= k0) continue;
+            const int n = k1 - k0;
+            if (pCopy) {
+                // The copy's row holds the samples; what lies outside its span is never read.
+                pCopy->spans[2 * (y - box.y)] = k0, pCopy->spans[2 * (y - box.y) + 1] = k1;
+                if (plain)
+                    BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+                else
+                    BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            } else if (plain) {
+                BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            } else {
+                BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            }
         }
-    }
+    };
+    // Rows are sampled independently of each other: bands of them on the workers.
+    WorkerPool::Rows(pTo - pFrom, BandRows(box.w), sampleRows);
     if (pCopy) pCopy->rowsSampled = std::max(pCopy->rowsSampled, pTo);
 }
 
@@ -822,19 +838,21 @@ void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Colo
     const bool plain = TintFactors(ToSdl(pTint), factor);
     const PixelRect& box = pCopy.key.box;
     const PixelRect part = pPart.Intersect(box);
-    for (int y = part.y - box.y; y < part.y + part.h - box.y; ++y) {
-        const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
-        const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
-        if (end <= first) continue;
-        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x +
-            first;
-        if (plain)
-            BlendPremultipliedRow(row, in, end - first);
-        else
-            BlendTintedRow(row, in, end - first, factor);
-    }
+    WorkerPool::Rows(part.h, BandRows(part.w), [&](int pFrom, int pTo) {
+        for (int y = part.y - box.y + pFrom; y < part.y - box.y + pTo; ++y) {
+            const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
+            const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
+            if (end <= first) continue;
+            const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) +
+                box.x + first;
+            if (plain)
+                BlendPremultipliedRow(row, in, end - first);
+            else
+                BlendTintedRow(row, in, end - first, factor);
+        }
+    });
 }
 
 void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
@@ -866,31 +884,42 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         SDL_SetTextureAlphaMod(texture, pColor.a);
     }
     SDL_BlendMode current = SDL_BLENDMODE_INVALID; // the texture's mode is set at its first run
-    for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
-        const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
-        const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
-        int column = pSource.x / size;
-        while (column < tiles.columns && column * size < x1) {
-            const uint8_t runKind = kind(line, column);
-            int end = column + 1;
-            while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
-                ++end;
-            if (runKind != TileOccupancy::kEmpty && inPlace) {
-                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                blit.blend = runKind != TileOccupancy::kOpaque;
-                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
-                             static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, blit);
-            } else if (runKind != TileOccupancy::kEmpty) {
-                SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-                if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
-                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                SDL_Rect part{left, top, right - left, bottom - top};
-                SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
-                             static_cast<float>(part.w), static_cast<float>(part.h)};
-                SDL_RenderCopyF(mRenderer, texture, &part, &to);
+    const int firstRow = pSource.y / size, endRow = std::min(tiles.rows, (y1 + size - 1) / size);
+    auto copyRows = [&](int pFrom, int pTo) {
+        for (int row = firstRow + pFrom; row < firstRow + pTo; ++row) {
+            const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+            const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+            int column = pSource.x / size;
+            while (column < tiles.columns && column * size < x1) {
+                const uint8_t runKind = kind(line, column);
+                int end = column + 1;
+                while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
+                    ++end;
+                if (runKind != TileOccupancy::kEmpty && inPlace) {
+                    const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                    BlitMode mode = blit;
+                    mode.blend = runKind != TileOccupancy::kOpaque;
+                    BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
+                                 static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, mode);
+                } else if (runKind != TileOccupancy::kEmpty) {
+                    SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                    if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
+                    const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                    SDL_Rect part{left, top, right - left, bottom - top};
+                    SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
+                                 static_cast<float>(part.w), static_cast<float>(part.h)};
+                    SDL_RenderCopyF(mRenderer, texture, &part, &to);
+                }
+                column = end;
             }
-            column = end;
         }
+    };
+    if (inPlace) {
+        // Tile rows are blended independently of each other: large copies are shared out in bands of them.
+        const int rowPixels = size * std::max(1, pSource.w);
+        WorkerPool::Rows(endRow - firstRow, std::max(1, (32 << 10) / rowPixels), copyRows);
+    } else {
+        copyRows(0, endRow - firstRow); // SDL's calls stay on this thread
     }
     if (texture && current != SDL_BLENDMODE_BLEND && current != SDL_BLENDMODE_INVALID)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
