@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -185,10 +188,85 @@ inline __m128i BlendOverFour(__m128i pSrcBR, __m128i pSrcGA, __m128i pDest) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QB_SAMPLED_AVX2 1
+#define QB_TARGET_AVX2 __attribute__((target("avx2")))
+QB_TARGET_AVX2 inline __m256i Lerp8(__m256i pA, __m256i pB, __m256i pF) {
+    return _mm256_add_epi16(pA, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(pB, pA), pF), 7));
+}
+QB_TARGET_AVX2 inline __m256i Div255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+// BlendSampledRow's four-pixel steps eight pixels at a time, the texels fetched by gathers: the same pixels. Returns
+// how many pixels it did (a multiple of eight); the rest is left to BlendSampledRow.
+template <bool kPlain, bool kStore>
+QB_TARGET_AVX2 int BlendSampledRowAvx2(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU,
+                                       int32_t pStepV, const uint32_t* pSource, int pStride,
+                                       const unsigned pFactor[4]) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF), full = _mm256_set1_epi16(255);
+    const __m256i factorBR = _mm256_set1_epi32(static_cast<int>(pFactor[0] | (pFactor[2] << 16)));
+    const __m256i factorGA = _mm256_set1_epi32(static_cast<int>(pFactor[1] | (pFactor[3] << 16)));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepU = _mm256_set1_epi32(pStepU), stepV = _mm256_set1_epi32(pStepV);
+    const __m256i stride = _mm256_set1_epi32(pStride), seven = _mm256_set1_epi32(127);
+    const int* texels = reinterpret_cast<const int*>(pSource);
+    int k = 0;
+    for (; k + 8 <= pCount; k += 8) {
+        const __m256i step = _mm256_add_epi32(_mm256_set1_epi32(k), lanes);
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(pU), _mm256_mullo_epi32(step, stepU));
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(pV), _mm256_mullo_epi32(step, stepV));
+        const __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride), _mm256_srai_epi32(u, 16));
+        const __m256i a = _mm256_i32gather_epi32(texels, at, 4);
+        const __m256i b = _mm256_i32gather_epi32(texels + 1, at, 4);
+        const __m256i c = _mm256_i32gather_epi32(texels + pStride, at, 4);
+        const __m256i d = _mm256_i32gather_epi32(texels + pStride + 1, at, 4);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, any)) {
+            if constexpr (kStore) _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + k), _mm256_setzero_si256());
+            continue;
+        }
+        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 9), seven);
+        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 9), seven);
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        __m256i sBR = Lerp8(Lerp8(_mm256_and_si256(a, low), _mm256_and_si256(c, low), wy),
+                            Lerp8(_mm256_and_si256(b, low), _mm256_and_si256(d, low), wy), wx);
+        __m256i sGA = Lerp8(
+            Lerp8(_mm256_and_si256(_mm256_srli_epi16(a, 8), low), _mm256_and_si256(_mm256_srli_epi16(c, 8), low), wy),
+            Lerp8(_mm256_and_si256(_mm256_srli_epi16(b, 8), low), _mm256_and_si256(_mm256_srli_epi16(d, 8), low), wy),
+            wx);
+        if constexpr (!kPlain) {
+            sBR = _mm256_srli_epi16(_mm256_mullo_epi16(sBR, factorBR), 8);
+            sGA = _mm256_srli_epi16(_mm256_mullo_epi16(sGA, factorGA), 8);
+        }
+        __m256i* out = reinterpret_cast<__m256i*>(pRow + k);
+        if constexpr (kStore) {
+            _mm256_storeu_si256(out, _mm256_or_si256(sBR, _mm256_slli_epi16(sGA, 8)));
+            continue;
+        }
+        // BlendOver for each pixel, as BlendOverFour.
+        const __m256i dest = _mm256_loadu_si256(out);
+        const __m256i alpha = _mm256_srli_epi32(sGA, 16);
+        const __m256i keep = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+        const __m256i dBR = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dest, low), keep));
+        const __m256i dGA = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(dest, 8), low), keep));
+        const __m256i oBR = _mm256_min_epi16(_mm256_add_epi16(sBR, dBR), full);
+        const __m256i oGA = _mm256_min_epi16(_mm256_add_epi16(sGA, dGA), full);
+        _mm256_storeu_si256(out, _mm256_or_si256(oBR, _mm256_slli_epi16(oGA, 8)));
+    }
+    return k;
+}
+#endif
+
 template <bool kPlain, bool kStore>
 void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU, int32_t pStepV,
                      const uint32_t* pSource, int pStride, const unsigned pFactor[4]) {
     int k = 0;
+#if defined(QB_SAMPLED_AVX2)
+    if (CurrentBlendKernels() == BlendKernels::Avx2)
+        k = BlendSampledRowAvx2<kPlain, kStore>(pRow, pCount, pU, pV, pStepU, pStepV, pSource, pStride, pFactor);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, two channels per 32-bit lane (blue and red, green and alpha) in 16-bit halves.
     const __m128i low = _mm_set1_epi32(0x00FF00FF);

@@ -1,6 +1,7 @@
 // Pixel work shared out in bands of rows over worker threads gives the frame one thread gives, bit for bit: turned
 // pictures (sampled straight, kept, sampled ahead), unscaled and tile-run copies, translucent fills and kept frames
-// put back, over a frame of odd size under odd clips and damage.
+// put back, over a frame of odd size under odd clips and damage; and turned pictures sampled eight pixels at a time
+// give the four-pixel kernel's frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 
 #include "engine/core/WorkerPool.h"
 #include "engine/render/DrawTarget.h"
+#include "engine/render/PixelBlend.h"
 #include "engine/render/Sprite.h"
 
 using namespace engine;
@@ -97,15 +99,14 @@ struct Scene {
     std::function<void(OddFrame&)> draw;
 };
 
-} // namespace
-
-TEST(BandedDrawTest, EveryDrawingSharedOutInBandsGivesTheFrameOneThreadGives) {
+// Drawings over the odd frame that take the banded paths.
+struct Scenes {
     std::shared_ptr<Sprite> picture = Mottled(211, 157);
     std::shared_ptr<Sprite> tiled = Mottled(331, 263); // transparent, opaque and mixed tiles
     std::shared_ptr<Sprite> veiled = Veiled(301, 419);
-    const std::optional<PixelRect> oddClip = PixelRect{3, 5, 380, 601};
-    const Color tint{0.9f, 0.5f, 1, 0.7f};
-    const std::vector<Scene> scenes = {
+    std::optional<PixelRect> oddClip = PixelRect{3, 5, 380, 601};
+    Color tint{0.9f, 0.5f, 1, 0.7f};
+    std::vector<Scene> all = {
         {"turned, sampled straight",
          [&](OddFrame& f) {
              f.target.SetClip(oddClip);
@@ -162,12 +163,31 @@ TEST(BandedDrawTest, EveryDrawingSharedOutInBandsGivesTheFrameOneThreadGives) {
              f.target.SetDamage({});
          }},
     };
+};
+
+} // namespace
+
+TEST(BandedDrawTest, EveryDrawingSharedOutInBandsGivesTheFrameOneThreadGives) {
+    Scenes scenes;
     const std::vector<uint32_t> blank = DrawnWith(1, [](OddFrame&) {});
-    for (const Scene& scene : scenes) {
+    for (const Scene& scene : scenes.all) {
         SCOPED_TRACE(scene.name);
         const std::vector<uint32_t> alone = DrawnWith(1, scene.draw);
         ASSERT_NE(alone, blank) << "the scene draws";
         for (int threads : {2, 4, WorkerPool::kMaxThreads})
             EXPECT_TRUE(DrawnWith(threads, scene.draw) == alone) << threads << " threads";
     }
+}
+
+TEST(BandedDrawTest, TurnedPicturesSampledEightPixelsAtATimeGiveTheFourPixelKernelsFrame) {
+    if (BestBlendKernels() != BlendKernels::Avx2) GTEST_SKIP() << "no AVX2 here";
+    Scenes scenes;
+    for (const Scene& scene : scenes.all) {
+        SCOPED_TRACE(scene.name);
+        SetBlendKernels(BlendKernels::Sse2);
+        const std::vector<uint32_t> four = DrawnWith(1, scene.draw);
+        SetBlendKernels(BlendKernels::Avx2);
+        EXPECT_TRUE(DrawnWith(1, scene.draw) == four);
+    }
+    SetBlendKernels(BestBlendKernels());
 }
