@@ -10,11 +10,14 @@
 namespace engine {
 
 namespace {
-int gLimit = 0; // 0: the default
+std::atomic<int> gLimit{0}; // 0: the default
 WorkerPool* gShared = nullptr;
 // A pool inherited through fork has no threads in the child: it is left alone (never used or destroyed there).
 WorkerPool* gAbandoned = nullptr;
 thread_local bool tInBand = false;
+// gShared once made, for callers on any thread.
+std::atomic<WorkerPool*> gSharedReady{nullptr};
+std::mutex gCreating;
 
 int DefaultThreads() {
     if (const char* env = std::getenv("QB_RENDER_THREADS"); env && *env) {
@@ -28,12 +31,14 @@ int DefaultThreads() {
 void ForgetPoolInChild() {
     if (gShared) gAbandoned = gShared;
     gShared = nullptr;
+    gSharedReady.store(nullptr);
 }
 
 // Joins the shared pool's threads at exit.
 struct SharedPoolOwner {
     SharedPoolOwner() { pthread_atfork(nullptr, nullptr, &ForgetPoolInChild); }
     ~SharedPoolOwner() {
+        gSharedReady.store(nullptr);
         delete gShared;
         gShared = nullptr;
     }
@@ -44,12 +49,14 @@ bool WorkerPool::InBand() { return tInBand; }
 
 int WorkerPool::Threads() {
     static const int kDefault = DefaultThreads();
-    return gLimit > 0 ? std::min(gLimit, kMaxThreads) : kDefault;
+    const int limit = gLimit.load(std::memory_order_relaxed);
+    return limit > 0 ? std::min(limit, kMaxThreads) : kDefault;
 }
 
 void WorkerPool::SetThreadLimit(int pThreads) {
-    gLimit = std::max(0, pThreads);
+    gLimit.store(std::max(0, pThreads));
     if (gShared && static_cast<int>(gShared->mThreads.size()) + 1 != Threads()) {
+        gSharedReady.store(nullptr);
         delete gShared;
         gShared = nullptr;
     }
@@ -57,7 +64,10 @@ void WorkerPool::SetThreadLimit(int pThreads) {
 
 WorkerPool& WorkerPool::Shared() {
     static SharedPoolOwner owner;
+    if (WorkerPool* pool = gSharedReady.load(std::memory_order_acquire)) return *pool;
+    std::lock_guard lock(gCreating);
     if (!gShared) gShared = new WorkerPool(Threads());
+    gSharedReady.store(gShared, std::memory_order_release);
     return *gShared;
 }
 
@@ -89,7 +99,7 @@ inline void Pause() {
 #endif
 }
 constexpr auto kWorkerSpin = std::chrono::microseconds(200);
-constexpr auto kCallerSpin = std::chrono::milliseconds(2);
+constexpr auto kCallerSpin = std::chrono::microseconds(300);
 
 // Spins until pDone() or pLimit has passed; says whether pDone().
 template <typename F> bool SpinUntil(F&& pDone, std::chrono::steady_clock::duration pLimit) {
@@ -109,7 +119,8 @@ void WorkerPool::Run(int pRows, int pMinRows, BandFunction pFunction, void* pCon
     const int workers = static_cast<int>(mThreads.size());
     // A few bands per thread, so that uneven rows even out.
     const int bands = std::clamp(pRows / std::max(1, pMinRows), 1, (workers + 1) * 3);
-    if (bands == 1 || workers == 0 || tInBand) {
+    // A second thread calling while a call is in hand runs its rows itself.
+    if (bands == 1 || workers == 0 || tInBand || mBusy.exchange(true, std::memory_order_acquire)) {
         pFunction(pContext, 0, pRows);
         return;
     }
@@ -141,6 +152,7 @@ void WorkerPool::Run(int pRows, int pMinRows, BandFunction pFunction, void* pCon
     mCallerWaiting = false;
     mFunction = nullptr;
     mContext = nullptr;
+    mBusy.store(false, std::memory_order_release);
 }
 
 int WorkerPool::RunBands() {

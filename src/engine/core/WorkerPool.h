@@ -20,7 +20,7 @@ public:
     // QB_RENDER_THREADS=1 or SetThreadLimit(1).
     static int Threads();
     // At most pThreads threads share a call from now on (1: everything inline; 0: the default). For tests and
-    // benchmarks.
+    // benchmarks, while nothing is drawing.
     static void SetThreadLimit(int pThreads);
 
     static constexpr int kMaxThreads = 6;
@@ -28,8 +28,8 @@ public:
     static bool InBand();
 
     // pFunction(from, to) for bands covering rows [0, pRows), each at least pMinRows rows (one band, inline, when
-    // the range is smaller than two bands, or when called from inside a band). Bands may run in any order and at
-    // once. Only one thread may call at a time (the main thread).
+    // the range is smaller than two bands, when called from inside a band or while another thread's call is in
+    // hand). Bands may run in any order and at once.
     template <typename F> void ParallelRows(int pRows, int pMinRows, F&& pFunction) {
         using Function = std::remove_reference_t<F>;
         Run(pRows, pMinRows, &Invoke<Function>, const_cast<void*>(static_cast<const void*>(&pFunction)));
@@ -67,6 +67,7 @@ private:
     bool mCallerWaiting = false; // the caller waits on mDone
     // Counts calls (a worker takes part once in each); written under the mutex, read without it while spinning.
     std::atomic<uint64_t> mJob{0};
+    std::atomic<bool> mBusy{false}; // a call is in hand
     // The job in hand (null function: none); written under the mutex while no worker is in a job.
     BandFunction mFunction = nullptr;
     void* mContext = nullptr;

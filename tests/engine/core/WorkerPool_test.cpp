@@ -1,11 +1,13 @@
 // The worker pool's bands: every row once, on several threads, nested calls inline, a limit of one thread inline,
-// and a pool that works again in a forked child.
+// two callers at once, and a pool that works again in a forked child.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -105,6 +107,24 @@ TEST(WorkerPoolTest, ACallFromInsideABandAndALimitOfOneThreadRunInline) {
     WorkerPool::Rows(500, 1, [&](int pFrom, int pTo) { coverage.Band(pFrom, pTo); });
     EXPECT_TRUE(coverage.EachOnce());
     EXPECT_EQ(coverage.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(WorkerPoolTest, CallersOnTwoThreadsAtOnceEachGetEveryRowOnce) {
+    ThreadLimit limit(4);
+    Coverage first(3000), second(3000);
+    auto work = [](Coverage& pCoverage) {
+        for (int round = 0; round < 50; ++round) {
+            Coverage rows(60);
+            WorkerPool::Rows(60, 1, [&](int pFrom, int pTo) { rows.Band(pFrom, pTo); });
+            if (!rows.EachOnce()) return;
+            pCoverage.Band(round * 60, round * 60 + 60);
+        }
+    };
+    std::thread other(work, std::ref(second));
+    work(first);
+    other.join();
+    EXPECT_TRUE(first.EachOnce());
+    EXPECT_TRUE(second.EachOnce());
 }
 
 TEST(WorkerPoolTest, AForkedChildGetsAPoolOfItsOwn) {
