@@ -99,7 +99,7 @@ inline void Pause() {
 #endif
 }
 constexpr auto kWorkerSpin = std::chrono::microseconds(200);
-constexpr auto kCallerSpin = std::chrono::microseconds(300);
+constexpr auto kCallerSpin = std::chrono::microseconds(50);
 
 // Spins until pDone() or pLimit has passed; says whether pDone().
 template <typename F> bool SpinUntil(F&& pDone, std::chrono::steady_clock::duration pLimit) {
@@ -117,8 +117,8 @@ template <typename F> bool SpinUntil(F&& pDone, std::chrono::steady_clock::durat
 void WorkerPool::Run(int pRows, int pMinRows, BandFunction pFunction, void* pContext) {
     if (pRows <= 0) return;
     const int workers = static_cast<int>(mThreads.size());
-    // A few bands per thread, so that uneven rows even out.
-    const int bands = std::clamp(pRows / std::max(1, pMinRows), 1, (workers + 1) * 3);
+    // Several bands per thread, so that uneven rows and a late worker even out.
+    const int bands = std::clamp(pRows / std::max(1, pMinRows), 1, (workers + 1) * 8);
     // A second thread calling while a call is in hand runs its rows itself.
     if (bands == 1 || workers == 0 || tInBand || mBusy.exchange(true, std::memory_order_acquire)) {
         pFunction(pContext, 0, pRows);
