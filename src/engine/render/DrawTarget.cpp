@@ -31,8 +31,10 @@ StretchedCopies gStretchedCopies;
 
 enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles, kCallFrameCopy };
 
-// Rows per band when pixel work over rows of pWidth pixels is shared out: bands big enough to be worth a worker.
-int BandRows(int pWidth) { return std::max(2, (32 << 10) / std::max(1, pWidth)); }
+// Pixels of blending or sampling in a band of rows shared out: big enough to be worth handing to a worker.
+constexpr int kBandPixels = 48 << 10;
+// Rows per band when pixel work over rows of pWidth pixels is shared out.
+int BandRows(int pWidth) { return std::max(2, kBandPixels / std::max(1, pWidth)); }
 // The same for plain copies, which go faster a pixel.
 int CopyBandRows(int pWidth) { return std::max(2, (128 << 10) / std::max(1, pWidth)); }
 
@@ -742,8 +744,14 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
 namespace {
 // Samples rows [pFrom, pTo) of a turned copy's box (counted from its top) from the picture's CPU pixels: into the
 // copy's pixels when given (its spans noted), else blended straight into the frame pixels pOut.
+// With pThen, bands run over all the box's rows, each band's rows sampled (those in [pFrom, pTo)) and then handed
+// to pThen(from, to) while they are fresh in the cache.
+struct NoRows {
+    void operator()(int, int) const {}
+};
+template <typename Then = NoRows>
 void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, TurnedCopy* pCopy, uint32_t* pOut,
-                      ptrdiff_t pOutStride, int pFrom, int pTo) {
+                      ptrdiff_t pOutStride, int pFrom, int pTo, const Then* pThen = nullptr) {
     // Target pixel centre X maps to the quad's coordinates s (left to right) and t (top to bottom), then to texel
     // coordinates; all three are affine in X, so a row is walked with fixed-point steps.
     const Quad& quad = pKey.quad;
@@ -776,8 +784,9 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
     const uint32_t* source = pCpu.pixels;
     const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
+    // Rows [pBandFrom, pBandTo) of the box, those of them in [pFrom, pTo).
     auto sampleRows = [&](int pBandFrom, int pBandTo) {
-        for (int y = box.y + pFrom + pBandFrom; y < box.y + pFrom + pBandTo; ++y) {
+        for (int y = box.y + std::max(pFrom, pBandFrom); y < box.y + std::min(pTo, pBandTo); ++y) {
             double u0, v0;
             texelAt(box.x + 0.5, y + 0.5, u0, v0);
             // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
@@ -807,8 +816,36 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
         }
     };
     // Rows are sampled independently of each other: bands of them on the workers.
-    WorkerPool::Rows(pTo - pFrom, BandRows(box.w), sampleRows);
+    if (pThen) {
+        WorkerPool::Rows(box.h, BandRows(box.w), [&](int pBandFrom, int pBandTo) {
+            sampleRows(pBandFrom, pBandTo);
+            (*pThen)(pBandFrom, pBandTo);
+        });
+    } else {
+        WorkerPool::Rows(pTo - pFrom, BandRows(box.w),
+                         [&](int pBandFrom, int pBandTo) { sampleRows(pFrom + pBandFrom, pFrom + pBandTo); });
+    }
     if (pCopy) pCopy->rowsSampled = std::max(pCopy->rowsSampled, pTo);
+}
+
+// Rows [pFrom, pTo) of a kept copy's box (counted from its top), those inside pPart (which lies in the box), blended
+// into the frame: tinted by pFactor unless pPlain.
+void BlendCopyRows(const TurnedCopy& pCopy, SDL_Surface* pFrame, const PixelRect& pPart, bool pPlain,
+                   const unsigned pFactor[4], int pFrom, int pTo) {
+    const PixelRect& box = pCopy.key.box;
+    for (int y = std::max(pFrom, pPart.y - box.y); y < std::min(pTo, pPart.y + pPart.h - box.y); ++y) {
+        const int first = std::max(pCopy.spans[2 * y], pPart.x - box.x);
+        const int end = std::min(pCopy.spans[2 * y + 1], pPart.x + pPart.w - box.x);
+        if (end <= first) continue;
+        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pFrame->pixels) + (box.y + y) * pFrame->pitch) + box.x +
+            first;
+        if (pPlain)
+            BlendPremultipliedRow(row, in, end - first);
+        else
+            BlendTintedRow(row, in, end - first, pFactor);
+    }
 }
 
 // Makes pCopy hold the copy described by pKey, with none of its rows sampled yet.
@@ -864,18 +901,16 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     }
     if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == kept) {
         // Sampled ahead over the frames before: only the rows not yet done are sampled now.
-        SampleTurnedRows(kept, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+        SampleAndBlendCopy(*ahead, pTexture.cpu, blended, tint);
         std::swap(*copy, *ahead);
         ahead->valid = false;
-        BlendCopy(*copy, blended, tint);
         return true;
     }
     // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
     // pixels either way.
     if (copy) {
         StartTurnedCopy(*copy, kept);
-        SampleTurnedRows(kept, pTexture.cpu, copy, nullptr, 0, 0, box.h);
-        BlendCopy(*copy, blended, tint);
+        SampleAndBlendCopy(*copy, pTexture.cpu, blended, tint);
         return true;
     }
     const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
@@ -917,20 +952,16 @@ void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Colo
     const PixelRect& box = pCopy.key.box;
     const PixelRect part = pPart.Intersect(box);
     WorkerPool::Rows(part.h, BandRows(part.w), [&](int pFrom, int pTo) {
-        for (int y = part.y - box.y + pFrom; y < part.y - box.y + pTo; ++y) {
-            const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
-            const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
-            if (end <= first) continue;
-            const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
-            uint32_t* row =
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) +
-                box.x + first;
-            if (plain)
-                BlendPremultipliedRow(row, in, end - first);
-            else
-                BlendTintedRow(row, in, end - first, factor);
-        }
+        BlendCopyRows(pCopy, mFrame, part, plain, factor, part.y - box.y + pFrom, part.y - box.y + pTo);
     });
+}
+
+void DrawTarget::SampleAndBlendCopy(TurnedCopy& pCopy, const PaddedPixels& pCpu, const PixelRect& pPart, Color pTint) {
+    unsigned factor[4];
+    const bool plain = TintFactors(ToSdl(pTint), factor);
+    const PixelRect part = pPart.Intersect(pCopy.key.box);
+    auto blend = [&](int pFrom, int pTo) { BlendCopyRows(pCopy, mFrame, part, plain, factor, pFrom, pTo); };
+    SampleTurnedRows(pCopy.key, pCpu, &pCopy, nullptr, 0, pCopy.rowsSampled, pCopy.key.box.h, &blend);
 }
 
 void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,
@@ -993,9 +1024,16 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         }
     };
     if (inPlace) {
-        // Tile rows are blended independently of each other: large copies are shared out in bands of them.
-        const int rowPixels = size * std::max(1, pSource.w);
-        WorkerPool::Rows(endRow - firstRow, std::max(1, (32 << 10) / rowPixels), copyRows);
+        // Tile rows are blended independently of each other: copies with many tiles to blend are shared out in
+        // bands of tile rows (transparent tiles cost nothing).
+        const int firstColumn = pSource.x / size, endColumn = std::min(tiles.columns, (x1 + size - 1) / size);
+        int busy = 0;
+        for (int row = firstRow; row < endRow; ++row)
+            for (int column = firstColumn; column < endColumn; ++column)
+                busy += tiles.tiles[static_cast<size_t>(row) * tiles.columns + column] != TileOccupancy::kEmpty;
+        const int rows = endRow - firstRow;
+        const int busyPerRow = std::max(1, busy * size * size / std::max(1, rows));
+        WorkerPool::Rows(rows, std::max(1, kBandPixels / busyPerRow), copyRows);
     } else {
         copyRows(0, endRow - firstRow); // SDL's calls stay on this thread
     }

@@ -102,7 +102,7 @@ struct Scene {
 // Drawings over the odd frame that take the banded paths.
 struct Scenes {
     std::shared_ptr<Sprite> picture = Mottled(211, 157);
-    std::shared_ptr<Sprite> tiled = Mottled(331, 263); // transparent, opaque and mixed tiles
+    std::shared_ptr<Sprite> tiled = Mottled(389, 640); // transparent, opaque and mixed tiles
     std::shared_ptr<Sprite> veiled = Veiled(301, 419);
     std::optional<PixelRect> oddClip = PixelRect{3, 5, 380, 601};
     Color tint{0.9f, 0.5f, 1, 0.7f};
@@ -135,8 +135,8 @@ struct Scenes {
         {"unscaled and tile-run copies, modulated and plain",
          [&](OddFrame& f) {
              f.target.SetClip(oddClip);
-             f.target.DrawQuad(Unscaled(-17, 29, 331, 263), tiled->Texture(f.target, 1), {}, Color::White());
-             f.target.DrawQuad(Unscaled(41, 301, 331, 263), tiled->Texture(f.target, 1), {}, tint);
+             f.target.DrawQuad(Unscaled(-17, 29, 389, 640), tiled->Texture(f.target, 1), {}, Color::White());
+             f.target.DrawQuad(Unscaled(41, 301, 389, 640), tiled->Texture(f.target, 1), {}, tint);
              f.target.DrawQuad(Unscaled(7, 97, 301, 419), veiled->Texture(f.target, 1), {}, Color{1, 1, 1, 0.4f});
              f.target.DrawQuad(Unscaled(83, -41, 301, 419), veiled->Texture(f.target, 1), {}, Color::White());
          }},
@@ -148,7 +148,7 @@ struct Scenes {
          }},
         {"a kept frame put back and drawn over inside damage",
          [&](OddFrame& f) {
-             f.target.DrawQuad(Unscaled(-17, 29, 331, 263), tiled->Texture(f.target, 1), {}, tint);
+             f.target.DrawQuad(Unscaled(-17, 29, 389, 640), tiled->Texture(f.target, 1), {}, tint);
              std::vector<uint32_t> kept(static_cast<size_t>(kWidth) * kHeight);
              f.target.CopyFrameOut(kept.data());
              f.target.Clear(Color::Black());
