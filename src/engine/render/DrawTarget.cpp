@@ -993,49 +993,31 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         SDL_SetTextureAlphaMod(texture, pColor.a);
     }
     SDL_BlendMode current = SDL_BLENDMODE_INVALID; // the texture's mode is set at its first run
-    const int firstRow = pSource.y / size, endRow = std::min(tiles.rows, (y1 + size - 1) / size);
-    auto copyRows = [&](int pFrom, int pTo) {
-        for (int row = firstRow + pFrom; row < firstRow + pTo; ++row) {
-            const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
-            const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
-            int column = pSource.x / size;
-            while (column < tiles.columns && column * size < x1) {
-                const uint8_t runKind = kind(line, column);
-                int end = column + 1;
-                while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
-                    ++end;
-                if (runKind != TileOccupancy::kEmpty && inPlace) {
-                    const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                    BlitMode mode = blit;
-                    mode.blend = runKind != TileOccupancy::kOpaque;
-                    BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
-                                 static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, mode);
-                } else if (runKind != TileOccupancy::kEmpty) {
-                    SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-                    if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
-                    const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                    SDL_Rect part{left, top, right - left, bottom - top};
-                    SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
-                                 static_cast<float>(part.w), static_cast<float>(part.h)};
-                    SDL_RenderCopyF(mRenderer, texture, &part, &to);
-                }
-                column = end;
+    for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
+        const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+        const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+        int column = pSource.x / size;
+        while (column < tiles.columns && column * size < x1) {
+            const uint8_t runKind = kind(line, column);
+            int end = column + 1;
+            while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
+                ++end;
+            if (runKind != TileOccupancy::kEmpty && inPlace) {
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                blit.blend = runKind != TileOccupancy::kOpaque;
+                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
+                             static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, blit);
+            } else if (runKind != TileOccupancy::kEmpty) {
+                SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+                if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                SDL_Rect part{left, top, right - left, bottom - top};
+                SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
+                             static_cast<float>(part.w), static_cast<float>(part.h)};
+                SDL_RenderCopyF(mRenderer, texture, &part, &to);
             }
+            column = end;
         }
-    };
-    if (inPlace) {
-        // Tile rows are blended independently of each other: copies with many tiles to blend are shared out in
-        // bands of tile rows (transparent tiles cost nothing).
-        const int firstColumn = pSource.x / size, endColumn = std::min(tiles.columns, (x1 + size - 1) / size);
-        int busy = 0;
-        for (int row = firstRow; row < endRow; ++row)
-            for (int column = firstColumn; column < endColumn; ++column)
-                busy += tiles.tiles[static_cast<size_t>(row) * tiles.columns + column] != TileOccupancy::kEmpty;
-        const int rows = endRow - firstRow;
-        const int busyPerRow = std::max(1, busy * size * size / std::max(1, rows));
-        WorkerPool::Rows(rows, std::max(1, kBandPixels / busyPerRow), copyRows);
-    } else {
-        copyRows(0, endRow - firstRow); // SDL's calls stay on this thread
     }
     if (texture && current != SDL_BLENDMODE_BLEND && current != SDL_BLENDMODE_INVALID)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -410,7 +410,7 @@ void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* p
     auto* frame = static_cast<uint8_t*>(pFrame->pixels);
     const auto* source = reinterpret_cast<const uint8_t*>(pPixels);
     // Rows are independent: large copies are shared out in bands.
-    WorkerPool::Rows(cut.h, std::max(2, (48 << 10) / cut.w), [&](int pFrom, int pTo) {
+    WorkerPool::Rows(cut.h, std::max(2, (128 << 10) / cut.w), [&](int pFrom, int pTo) {
         for (int y = pFrom; y < pTo; ++y) {
             auto* out = reinterpret_cast<uint32_t*>(frame + static_cast<ptrdiff_t>(cut.y + y) * pFrame->pitch) + cut.x;
             const auto* in =

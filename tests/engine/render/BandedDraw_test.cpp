@@ -1,5 +1,5 @@
 // Pixel work shared out in bands of rows over worker threads gives the frame one thread gives, bit for bit: turned
-// pictures (sampled straight, kept, sampled ahead), unscaled and tile-run copies, translucent fills and kept frames
+// pictures (sampled straight, kept, sampled ahead), unscaled copies, translucent fills and kept frames
 // put back, over a frame of odd size under odd clips and damage; and turned pictures sampled eight pixels at a time
 // give the four-pixel kernel's frame.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 391, kHeight = 677;
+constexpr int kWidth = 781, kHeight = 677;
 
 // A software renderer over an odd-sized ARGB frame whose pixels the draw target blends into.
 struct OddFrame {
@@ -103,8 +103,8 @@ struct Scene {
 struct Scenes {
     std::shared_ptr<Sprite> picture = Mottled(211, 157);
     std::shared_ptr<Sprite> tiled = Mottled(389, 640); // transparent, opaque and mixed tiles
-    std::shared_ptr<Sprite> veiled = Veiled(301, 419);
-    std::optional<PixelRect> oddClip = PixelRect{3, 5, 380, 601};
+    std::shared_ptr<Sprite> veiled = Veiled(701, 601);
+    std::optional<PixelRect> oddClip = PixelRect{3, 5, 770, 601};
     Color tint{0.9f, 0.5f, 1, 0.7f};
     std::vector<Scene> all = {
         {"turned, sampled straight",
@@ -137,14 +137,14 @@ struct Scenes {
              f.target.SetClip(oddClip);
              f.target.DrawQuad(Unscaled(-17, 29, 389, 640), tiled->Texture(f.target, 1), {}, Color::White());
              f.target.DrawQuad(Unscaled(41, 301, 389, 640), tiled->Texture(f.target, 1), {}, tint);
-             f.target.DrawQuad(Unscaled(7, 97, 301, 419), veiled->Texture(f.target, 1), {}, Color{1, 1, 1, 0.4f});
-             f.target.DrawQuad(Unscaled(83, -41, 301, 419), veiled->Texture(f.target, 1), {}, Color::White());
+             f.target.DrawQuad(Unscaled(7, 97, 701, 601), veiled->Texture(f.target, 1), {}, Color{1, 1, 1, 0.4f});
+             f.target.DrawQuad(Unscaled(83, -41, 701, 601), veiled->Texture(f.target, 1), {}, Color::White());
          }},
         {"translucent fills",
          [&](OddFrame& f) {
              f.target.FillQuad(Unscaled(0, 0, kWidth, kHeight), Color{0, 0, 0, 0.37f});
              f.target.SetClip(oddClip);
-             f.target.FillQuad(Unscaled(11, 13, 377, 599), Color{0.8f, 0.1f, 0.3f, 0.6f});
+             f.target.FillQuad(Unscaled(11, 13, 757, 599), Color{0.8f, 0.1f, 0.3f, 0.6f});
          }},
         {"a kept frame put back and drawn over inside damage",
          [&](OddFrame& f) {
@@ -152,7 +152,7 @@ struct Scenes {
              std::vector<uint32_t> kept(static_cast<size_t>(kWidth) * kHeight);
              f.target.CopyFrameOut(kept.data());
              f.target.Clear(Color::Black());
-             const PixelRect damage[] = {{0, 1, 389, 674}};
+             const PixelRect damage[] = {{0, 1, 779, 674}};
              f.target.SetDamage(damage);
              f.target.CopyFrameIn(kept.data());
              TurnedCopy copy;
