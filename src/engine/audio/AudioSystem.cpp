@@ -19,6 +19,13 @@ AudioSystem* gActive = nullptr;
 int ToMixerVolume(float pVolume) {
     return static_cast<int>(std::lround(std::clamp(pVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+// The mixer marks a paused channel with the tick count at the pause, so a pause in SDL's first millisecond (ticks 0)
+// would leave the channel playing: it waits out that millisecond first.
+void PauseMixerChannel(int pChannel) {
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
+    Mix_Pause(pChannel);
+}
 } // namespace
 
 // Owns the engine's audio system: a hidden object kept across scene loads holds it, so the device
@@ -127,7 +134,7 @@ void AudioSystem::SetPaused(bool pPaused) {
     mPaused = pPaused;
     if (!mDeviceOpen) return;
     if (pPaused) {
-        Mix_Pause(-1);
+        PauseMixerChannel(-1);
         Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
@@ -227,7 +234,7 @@ int AudioSystem::Play(const AudioSource* pSource, const AudioClipPtr& pClip, flo
             if (Mix_PlayChannel(channel, chunk, pLoop ? -1 : 0) < 0)
                 Log::Error("Audio clip " + pClip->Name() + " cannot be played: " + Mix_GetError());
             else if (mPaused)
-                Mix_Pause(channel);
+                PauseMixerChannel(channel);
         }
     }
     int id = voice.id;
