@@ -13,6 +13,7 @@
 #include "engine/core/AllocatorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/io/BackgroundWrites.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Device.h"
 #include "engine/io/Resources.h"
@@ -35,10 +36,11 @@ std::filesystem::path ExecutablePath(const char* pArgv0) {
 #endif
 #endif
 
-// Ends the run: the saves and settings are on disk by the end of each frame and the SDK's event log by each event,
-// so freeing the scene, pictures, fonts and devices only costs time; the system takes them back. A sanitized build
-// tears everything down so that its leak check still sees every block.
+// Ends the run: once the background writer has put the last frame's saves and settings on disk (the SDK's event log
+// is written by each event), freeing the scene, pictures, fonts and devices only costs time; the system takes them
+// back. A sanitized build tears everything down so that its leak check still sees every block.
 int FinishRun(int pCode) {
+    engine::BackgroundWrites::Flush();
 #if !defined(QB_KEEP_TEARDOWN)
     std::cout.flush();
     std::cerr.flush();

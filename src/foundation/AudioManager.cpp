@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -71,6 +72,14 @@ void AudioManager::StopBGMusic() {
     if (!mMusicPlayer->Enabled()) return;
     mMusicPlayer->Stop();
     mMusicPlayer->SetClip(nullptr);
+}
+
+void AudioManager::DecodeAhead(AudioClipType pType) {
+    auto it = mAudioDic.find(pType);
+    if (it == mAudioDic.end() || !it->second) return;
+    engine::AudioSystem& audio = engine::AudioSystem::Get();
+    for (const engine::AudioClipPtr& clip : *it->second)
+        audio.DecodeAhead(clip);
 }
 
 void AudioManager::PlaySound(AudioClipType pType, float pVolumeScale) {

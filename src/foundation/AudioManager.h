@@ -23,6 +23,8 @@ public:
     // Loops a clip of the kind on the music source; a clip already held there is not restarted.
     void PlayBGMusic(AudioClipType pType, float pVolumeScale);
     void StopBGMusic();
+    // Every clip of the kind decoded on a worker, so that the first play of one does not decode it.
+    void DecodeAhead(AudioClipType pType);
     // One-shot on the effects source, beside earlier ones; nothing while effects are off.
     void PlaySound(AudioClipType pType, float pVolumeScale);
     void PlaySound(const engine::AudioClipPtr& pClip, float pVolumeScale);

@@ -26,6 +26,9 @@ public:
     int mRollDir = 1;
     engine::Vec3 mNextPos;
 
+    // Every multiplier SetMultiple can report.
+    static constexpr float kMultiples[] = {1, 1.5f, 2, 3};
+
     float Multiple() const { return mMultiple; }
     // The multiplier for the needle's current position (3, 2, 1.5, else 1), stored and reported.
     void SetMultiple();

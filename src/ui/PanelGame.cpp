@@ -4,6 +4,7 @@
 #include "engine/ui/AlphaGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PrepareAhead.h"
+#include "foundation/AudioManager.h"
 #include "foundation/Const.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -19,6 +20,7 @@
 #include "ui/ResultPart.h"
 #include "ui/UIManager.h"
 #include "ui/UIUtils.h"
+#include "ui/widgets/LangText.h"
 #include "ui/widgets/LanguageConfig.h"
 
 void PanelGame::Reflect(engine::FieldVisitor& pVisitor) {
@@ -90,20 +92,40 @@ void PanelGame::OnOpen() {
     if (auto* native = mRctNative.Get()) native->Owner()->SetActive(false);
     if (auto* more = mBtnMoreGames.Get()) more->Owner()->SetActive(false);
     // The win's confetti is rasterised on a worker once the level is on screen, not in the winning frame; then the
-    // rest of the win, the result and the offer the break may bring, one picture or text a frame.
+    // rest of the win, the result and the offer the break may bring, one picture or text a frame. The sounds of a
+    // stroke, the win and the result are decoded on workers meanwhile.
     TimerManager::Instance()->Schedule(
         [self] {
+            if (AudioManager* audio = self && AudioManager::HasInstance() ? AudioManager::Instance() : nullptr)
+                for (AudioClipType sound :
+                     {AudioClipType::Right, AudioClipType::Wrong, AudioClipType::GetCoin, AudioClipType::PrizeWheel})
+                    audio->DecodeAhead(sound);
             engine::SceneObject* win = self ? self->mGobWin.Get() : nullptr;
             for (size_t i = 0; win && i < win->ChildCount(); ++i)
                 if (auto* image = win->Child(i)->GetComponent<engine::Image>();
                     image && win->Child(i)->Name() == "Confetti")
                     image->PrepareAhead();
-            if (win) engine::PrepareViewAhead(*win);
-            if (ResultPart* result = self ? self->mResult.Get() : nullptr) engine::PrepareViewAhead(*result->Owner());
+            // Labels get their texts when they first show: set now, they are rendered ahead with the rest.
+            if (win) {
+                LangText::ApplyAheadUnder(*win);
+                engine::PrepareViewAhead(*win);
+            }
+            if (ResultPart* result = self ? self->mResult.Get() : nullptr) {
+                LangText::ApplyAheadUnder(*result->Owner());
+                engine::PrepareViewAhead(*result->Owner());
+                // The payout is set when the result shows: the likely one (and its multiples) is rendered ahead.
+                const int level = self->mLevel;
+                result->PrepareLabelsAhead(
+                    MMO::MMOModule::Instance()->GetRewardDiamondOfLevel(PlayerData::Instance()->Diamond(), level),
+                    level >= kRollerFromLevel);
+            }
             // The remove-ads offer, when the next break may bring it.
             UIManager* ui = UIManager::Instance();
-            if (PanelBuyNoAds* offer = ui && AdsUtils::NextBreakMayOfferNoAds() ? ui->GetUI<PanelBuyNoAds>() : nullptr)
+            if (PanelBuyNoAds* offer =
+                    ui && AdsUtils::NextBreakMayOfferNoAds() ? ui->GetUI<PanelBuyNoAds>() : nullptr) {
+                LangText::ApplyAheadUnder(*offer->Owner());
                 engine::PrepareViewAhead(*offer->Owner());
+            }
         },
         kWinPictureDelaySeconds, 1, true, this);
 }
@@ -202,7 +224,7 @@ void PanelGame::ShowNext() {
     // The diamonds fly from the payout the player reads, not from the native-ad area (often empty).
     engine::Vec3 rewardPos = result->PayoutWorldPosition();
     engine::Ref<PanelGame> self(this);
-    result->Init(base, mLevel > 3, rewardPos, [self] {
+    result->Init(base, mLevel >= kRollerFromLevel, rewardPos, [self] {
         if (self) self->OnClickNext();
     });
 }

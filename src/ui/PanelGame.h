@@ -20,6 +20,8 @@ public:
     static constexpr float kNativeDelaySeconds = 0.5f;
     // After a level opens, its win's confetti is rasterised ahead.
     static constexpr float kWinPictureDelaySeconds = 0.25f;
+    // The result offers the multiplier roller from this level on.
+    static constexpr int kRollerFromLevel = 4;
     static constexpr float kNativeShowSeconds = 1.0f;
     // The settings button's opacity while the won level blocks it.
     static constexpr float kBlockedSettingsAlpha = 0.45f;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PrepareAhead.h"
 #include "foundation/AudioManager.h"
 #include "foundation/PlayerData.h"
 #include "foundation/TimerManager.h"
@@ -143,6 +144,15 @@ void ResultPart::DelayShowContinue(engine::SceneObject* pButton) {
             if (self && button && !self->mIsTaken) button->SetActive(true);
         },
         kContinueDelaySeconds, 1, false, pButton);
+}
+
+void ResultPart::PrepareLabelsAhead(int pLikelyBase, bool pWithRoller) {
+    if (!mTxtDiamond) return;
+    std::vector<std::string> texts{"+" + std::to_string(pLikelyBase)};
+    if (pWithRoller)
+        for (float multiple : MultipleRoller::kMultiples)
+            if (multiple != 1) texts.push_back("+" + std::to_string(Tools::SaturatingScale(pLikelyBase, multiple)));
+    engine::PrepareTextsAhead(*mTxtDiamond, std::move(texts));
 }
 
 void ResultPart::SetMultiple(float pMultiple) {

@@ -57,6 +57,9 @@ public:
     // The base payout was already added to the player's diamonds; the roller offers more for an ad.
     void Init(int pBaseDiamond, bool pShowRoller, engine::Vec3 pRewardPos, std::function<void()> pDelContinue);
     void SetMultiple(float pMultiple);
+    // Renders ahead, one a frame, the payout labels the result shows for pLikelyBase (the base and, with the
+    // roller, each multiple of it), so that neither its first frame nor the roller renders them.
+    void PrepareLabelsAhead(int pLikelyBase, bool pWithRoller);
     void OnClickAdCoin();
     void OnClickContinue();
     void WaitForLoad(float pSeconds);

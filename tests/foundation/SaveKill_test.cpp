@@ -22,8 +22,9 @@ struct Survivor {
     int diamond = -1;
 };
 
-// Starts the saver on the folder, waits until its first saves are on disk, kills it after pDelay.
-void RunAndKill(const std::filesystem::path& pDataDir, std::chrono::microseconds pDelay) {
+// Starts the saver on the folder, waits until its first saves are on disk, kills it after pDelay. pFrames: the saver
+// saves as frames do (held back, written by the background writer).
+void RunAndKill(const std::filesystem::path& pDataDir, std::chrono::microseconds pDelay, bool pFrames) {
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
@@ -32,7 +33,8 @@ void RunAndKill(const std::filesystem::path& pDataDir, std::chrono::microseconds
     posix_spawn_file_actions_addclose(&actions, ready[0]);
     std::string program = QB_SAVE_STRESS_BINARY;
     std::string dir = pDataDir.string();
-    char* argv[] = {program.data(), dir.data(), nullptr};
+    std::string frames = "--frames";
+    char* argv[] = {program.data(), dir.data(), pFrames ? frames.data() : nullptr, nullptr};
     pid_t pid = -1;
     int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -82,23 +84,24 @@ Survivor CheckSurvivors(const std::filesystem::path& pDataDir) {
 }
 } // namespace
 
-// Several savers run side by side, each on its own folders, to keep the test short.
+// Several savers run side by side, each on its own folders, to keep the test short; half of them save as frames do.
 TEST(SaveKillTest, KilledSaverAlwaysLeavesWholeRecords) {
     constexpr int kLanes = 4;
     constexpr int kFoldersPerLane = 15;
     constexpr int kKillsPerFolder = 5;
-    auto lane = [](unsigned pSeed) {
+    auto lane = [](unsigned pSeed, bool pFrames) {
         std::mt19937 random(pSeed);
         std::uniform_int_distribution<int> delayMicros(0, 20000);
         for (int folder = 0; folder < kFoldersPerLane; ++folder) {
             TempDir dir;
             int lastDiamond = 0;
             for (int kill = 0; kill < kKillsPerFolder; ++kill) {
-                RunAndKill(dir.Path(), std::chrono::microseconds(delayMicros(random)));
+                RunAndKill(dir.Path(), std::chrono::microseconds(delayMicros(random)), pFrames);
                 if (::testing::Test::HasFailure()) return;
                 Survivor survivor = CheckSurvivors(dir.Path());
                 // A restart continues from what survived: progress never goes back.
-                EXPECT_GE(survivor.diamond, lastDiamond) << "folder " << folder << " kill " << kill;
+                EXPECT_GE(survivor.diamond, lastDiamond)
+                    << "folder " << folder << " kill " << kill << (pFrames ? " (frames)" : "");
                 lastDiamond = survivor.diamond;
                 if (::testing::Test::HasFailure()) return;
             }
@@ -107,7 +110,7 @@ TEST(SaveKillTest, KilledSaverAlwaysLeavesWholeRecords) {
     std::random_device seeds;
     std::vector<std::thread> lanes;
     for (int i = 0; i < kLanes; ++i)
-        lanes.emplace_back(lane, seeds());
+        lanes.emplace_back(lane, seeds(), i % 2 == 1);
     for (auto& running : lanes)
         running.join();
 }

@@ -3,7 +3,9 @@
 // the settings file, the remote configuration and the call log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/io/DeviceServices.h"
@@ -31,7 +33,7 @@ DesktopSdkSettings QuickSettings() {
 
 class DesktopSdkTest : public GameCanvasTest {
 protected:
-    DesktopSdkTest() : GameCanvasTest(1080, 1920) {
+    DesktopSdkTest(int pWidth = 1080, int pHeight = 1920) : GameCanvasTest(pWidth, pHeight) {
         manager->OpenUI<PanelTopBar>();
         manager->OpenUI<PanelGame>();
         engine.Step();
@@ -49,6 +51,7 @@ protected:
         auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
         return text ? text->GetText() : "<no text at " + pPath + ">";
     }
+    void ExpectFlatCardPartsDrawTheSamePixels();
     bool Shown(const std::string& pPath) {
         engine::SceneObject* object = engine::FindObjectByPath(pPath);
         return object && object->ActiveInHierarchy();
@@ -449,4 +452,59 @@ TEST_F(DesktopSdkFilesTest, RemoteConfigurationShipsDefaultsAndTheDataDirectoryO
     DesktopRemoteConfig fallback = DesktopRemoteConfig::Load(DataDir());
     EXPECT_TRUE(broken.Contains("cannot be read as JSON"));
     EXPECT_EQ(fallback.GetInt("Invitable", 0), 1);
+}
+
+namespace {
+// The desktop window's default size: the overlay's canvas at half scale.
+class DesktopSdkHalfScaleTest : public DesktopSdkTest {
+protected:
+    DesktopSdkHalfScaleTest() : DesktopSdkTest(540, 960) {}
+};
+
+// The interstitial's first frame drawn with its nine-slice images put together ahead is the frame drawn with them
+// sliced, pixel for pixel.
+void DesktopSdkTest::ExpectFlatCardPartsDrawTheSamePixels() {
+    auto framePixels = [&] {
+        SDL_Surface* frame = display->Frame();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < frame->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
+                                                                static_cast<ptrdiff_t>(y) * frame->pitch);
+            pixels.insert(pixels.end(), row, row + frame->w);
+        }
+        return pixels;
+    };
+    auto card = [] { return engine::FindObjectByPath("DesktopSdk/FullScreenAd/Card")->GetComponent<engine::Image>(); };
+
+    // Shown before any frame prepared it: drawn as nine slices.
+    auto sdk = MakeSdk();
+    sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+    engine.Step();
+    ASSERT_EQ(card()->GetType(), engine::Image::Type::Sliced);
+    const std::vector<uint32_t> sliced = framePixels();
+    sdk.reset();
+    engine.Step();
+
+    sdk = MakeSdk();
+    for (int frame = 0; frame < 600 && !sdk->FlatPartsSettled(); ++frame) {
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(sdk->FlatPartsSettled());
+    sdk->ShowInterstitial("IV_Game_Success", nullptr, nullptr);
+    engine.Step();
+    EXPECT_EQ(card()->GetType(), engine::Image::Type::Simple) << "the card is drawn from its flat picture";
+    const std::vector<uint32_t> flat = framePixels();
+    ASSERT_EQ(flat.size(), sliced.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < flat.size(); ++i)
+        differing += flat[i] != sliced[i];
+    EXPECT_EQ(differing, 0u);
+}
+} // namespace
+
+TEST_F(DesktopSdkTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) { ExpectFlatCardPartsDrawTheSamePixels(); }
+
+TEST_F(DesktopSdkHalfScaleTest, InterstitialWithFlatCardPartsDrawsTheSamePixels) {
+    ExpectFlatCardPartsDrawTheSamePixels();
 }

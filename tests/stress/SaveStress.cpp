@@ -1,20 +1,24 @@
 // Saves the records and the settings in a tight loop until it is killed (the crash-safety test's victim).
-// Usage: qb_save_stress DATA_DIR. Writes one byte to stdout once the first round of saves is on disk.
+// Usage: qb_save_stress DATA_DIR [--frames]. Writes one byte to stdout once the first round of saves is on disk.
+// With --frames each round is one frame's saves, held back and handed to the background writer at its end.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/DeferredWrites.h"
 #include "engine/io/SettingsStore.h"
 #include "foundation/PlayerData.h"
 #include "foundation/SettingData.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DATA_DIR\n", argv[0]);
+    const bool frames = argc == 3 && std::string(argv[2]) == "--frames";
+    if (argc != 2 && !frames) {
+        std::fprintf(stderr, "usage: %s DATA_DIR [--frames]\n", argv[0]);
         return 2;
     }
     engine::Log::SetQuiet(true);
@@ -29,6 +33,8 @@ int main(int argc, char** argv) {
     // A guard against an orphan when the test dies before it kills this process.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<engine::DeferredWrites> frame;
+        if (frames) frame.emplace();
         ++diamond;
         PlayerData::Instance()->SetDiamond(diamond);
         engine::SettingsStore::SetInt("counter", diamond);

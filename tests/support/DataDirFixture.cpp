@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/io/BackgroundWrites.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Resources.h"
 
@@ -21,6 +22,7 @@ TempDir::~TempDir() {
 }
 
 std::string ReadFileText(const std::filesystem::path& pFile) {
+    engine::BackgroundWrites::Flush(); // the files as the frames before left them
     std::ifstream in(pFile, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -28,11 +30,13 @@ std::string ReadFileText(const std::filesystem::path& pFile) {
 }
 
 void WriteFileText(const std::filesystem::path& pFile, const std::string& pText) {
+    engine::BackgroundWrites::Flush();
     std::filesystem::create_directories(pFile.parent_path());
     std::ofstream(pFile, std::ios::binary) << pText;
 }
 
 std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& pFolder, const std::string& pPrefix) {
+    engine::BackgroundWrites::Flush();
     std::vector<std::filesystem::path> files;
     for (auto& entry : std::filesystem::directory_iterator(pFolder))
         if (entry.path().filename().string().rfind(pPrefix, 0) == 0) files.push_back(entry.path());
@@ -40,11 +44,13 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
 }
 
 DataDirTest::DataDirTest() {
+    engine::BackgroundWrites::Flush();
     engine::DataDirectory::Set(mDataDir.Path());
     ResetProcessState();
 }
 
 DataDirTest::~DataDirTest() {
+    engine::BackgroundWrites::Flush(); // nothing lands in the folder once it is removed
     ResetProcessState();
     if (mAssets) engine::Resources::SetRoot(QB_SOURCE_ASSETS_DIR);
     // Later tests start from their own folder; leave no store pointing at a removed one.
@@ -52,6 +58,7 @@ DataDirTest::~DataDirTest() {
 }
 
 void DataDirTest::UseFreshDataDir() {
+    engine::BackgroundWrites::Flush();
     mExtraDataDir = std::make_unique<TempDir>();
     engine::DataDirectory::Set(mExtraDataDir->Path());
     ResetProcessState();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/io/Device.h"
 #include "engine/ui/BackdropCache.h"
 #include "engine/ui/Image.h"
@@ -209,6 +210,33 @@ TEST_F(ResultScreenTest, TheWinsConfettiIsRasterisedAheadAndThatRasterIsTheOneDr
     Draw();
     EXPECT_FALSE(sprite->IsPreparing());
     EXPECT_EQ(sprite->RasterBytes(), 1080u * 1080u * 4u) << "the prepared raster is drawn, no second one made";
+}
+
+// Once the level has been on screen a while, winning renders no text: the win's and the result's labels (those
+// given their text only when they show, and the payouts the roller swings between) were rendered ahead.
+TEST_F(ResultScreenTest, TheWinsAndTheResultsTextsAreRenderedAhead) {
+    PlayerData::Instance()->SetCurrentLevel(4);
+    PlayerData::Instance()->SetDiamond(100);
+    topBar = manager->OpenUI<PanelTopBar>();
+    game = manager->OpenUI<PanelGame>();
+    RunSeconds(3);
+    engine::FrameProfile::SetEnabled(true);
+    engine::FrameProfile::Take();
+    std::vector<std::string> rendered;
+    auto run = [&](double pSeconds) {
+        for (int frame = 0; frame < static_cast<int>(pSeconds * 60); ++frame) {
+            engine.Step();
+            for (auto& [stage, ms] : engine::FrameProfile::Take())
+                if (stage == "text raster") rendered.push_back("frame " + std::to_string(frame));
+        }
+    };
+    game->ShowWin(true);
+    run(0.5);
+    game->ShowOver();
+    run(2.5); // the roller swinging, the continue button shown
+    engine::FrameProfile::SetEnabled(false);
+    EXPECT_TRUE(Result()->mTxtDiamond->Owner()->ActiveInHierarchy());
+    EXPECT_EQ(rendered, std::vector<std::string>{});
 }
 
 TEST_F(ResultScreenTest, ToastCountUpAndCoinsKeepTheWayForwardClear) {

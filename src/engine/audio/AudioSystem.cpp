@@ -19,6 +19,13 @@ AudioSystem* gActive = nullptr;
 int ToMixerVolume(float pVolume) {
     return static_cast<int>(std::lround(std::clamp(pVolume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+// The mixer marks a paused channel with the tick count at the pause, so a pause in SDL's first millisecond (ticks 0)
+// would leave the channel playing: it waits out that millisecond first.
+void PauseMixerChannel(int pChannel) {
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
+    Mix_Pause(pChannel);
+}
 } // namespace
 
 // Owns the engine's audio system: a hidden object kept across scene loads holds it, so the device
@@ -102,6 +109,8 @@ void AudioSystem::Close() {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
     }
+    while (!mDecoding.empty())
+        JoinDecode(mDecoding.begin()->first);
     for (auto& [key, decoded] : mDecoded)
         if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
     mDecoded.clear();
@@ -125,7 +134,7 @@ void AudioSystem::SetPaused(bool pPaused) {
     mPaused = pPaused;
     if (!mDeviceOpen) return;
     if (pPaused) {
-        Mix_Pause(-1);
+        PauseMixerChannel(-1);
         Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
@@ -133,7 +142,32 @@ void AudioSystem::SetPaused(bool pPaused) {
     }
 }
 
+void AudioSystem::DecodeAhead(const AudioClipPtr& pClip) {
+    if (!pClip || !mDeviceOpen || mDecoded.count(pClip.get()) || mDecoding.count(pClip.get())) return;
+    // The entry keeps the clip, and so the bytes the worker reads, alive until the decode is taken in.
+    const std::vector<std::uint8_t>* bytes = &pClip->Bytes();
+    auto decode = [bytes] {
+        WorkerDecode result;
+        result.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!result.chunk) result.error = Mix_GetError();
+        SDL_TLSCleanup(); // what SDL kept for this thread (the error text): SDL did not start it
+        return result;
+    };
+    mDecoding.emplace(pClip.get(), DecodingClip{pClip, std::async(std::launch::async, decode)});
+}
+
+void AudioSystem::JoinDecode(const AudioClip* pClip) {
+    auto it = mDecoding.find(pClip);
+    if (it == mDecoding.end()) return;
+    WorkerDecode result = it->second.decoded.get();
+    if (!result.chunk) Log::Error("Audio clip " + it->second.clip->Name() + " cannot be decoded: " + result.error);
+    // A clip that fails to decode is remembered too: it stays silent without retrying every play.
+    mDecoded.emplace(pClip, DecodedClip{std::move(it->second.clip), result.chunk});
+    mDecoding.erase(it);
+}
+
 Mix_Chunk* AudioSystem::ChunkFor(const AudioClipPtr& pClip) {
+    JoinDecode(pClip.get());
     if (auto it = mDecoded.find(pClip.get()); it != mDecoded.end()) return it->second.chunk;
     const auto& bytes = pClip->Bytes();
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -200,7 +234,7 @@ int AudioSystem::Play(const AudioSource* pSource, const AudioClipPtr& pClip, flo
             if (Mix_PlayChannel(channel, chunk, pLoop ? -1 : 0) < 0)
                 Log::Error("Audio clip " + pClip->Name() + " cannot be played: " + Mix_GetError());
             else if (mPaused)
-                Mix_Pause(channel);
+                PauseMixerChannel(channel);
         }
     }
     int id = voice.id;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,11 @@ public:
     // None when the device is closed or the channel does not exist.
     std::optional<MixerChannelState> MixerChannel(int pChannel) const;
 
+    // Decodes pClip on a worker for the channel it is later played on, so that its first play does not decode it;
+    // nothing when the device is closed or the clip is decoded or on its way. A play meanwhile waits for it.
+    void DecodeAhead(const AudioClipPtr& pClip);
+    bool IsDecoding(const AudioClipPtr& pClip) const { return pClip && mDecoding.count(pClip.get()) != 0; }
+
     // Advances every voice by the frame's unscaled time (the time since the previous frame).
     void BeginFrame() override;
 
@@ -103,6 +109,17 @@ private:
     std::unordered_map<int, VoiceInfo> mVoices;
     std::vector<int> mChannelVoice; // voice id per channel, 0 when free
     std::unordered_map<const AudioClip*, DecodedClip> mDecoded;
+    struct WorkerDecode {
+        Mix_Chunk* chunk = nullptr;
+        std::string error; // why it could not be decoded
+    };
+    struct DecodingClip {
+        AudioClipPtr clip; // keeps the key and the bytes the worker reads alive
+        std::future<WorkerDecode> decoded;
+    };
+    std::unordered_map<const AudioClip*, DecodingClip> mDecoding;
+    // Takes in the worker's decode of pClip, waiting for it, into mDecoded.
+    void JoinDecode(const AudioClip* pClip);
     struct StreamedClip {
         AudioClipPtr clip; // keeps the key and the bytes the stream reads alive
         Mix_Music* music = nullptr;

@@ -118,6 +118,7 @@ bool Engine::RunUntil(const std::function<bool()>& pPredicate, int pMaxFrames) {
 void Engine::SetApplicationFocus(bool pFocus) {
     mFocus = pFocus;
     mWorld.BroadcastFocus(pFocus);
+    if (!pFocus) DeferredWrites::Flush(); // a phone may end the app once it is in the background
 }
 
 void DontDestroyOnLoad(SceneObject* pObject) {

@@ -75,6 +75,8 @@ AtomicFile::Writer AtomicFile::SetWriter(Writer pWriter) {
     return previous;
 }
 
+bool AtomicFile::HasWriter() { return static_cast<bool>(gWriter); }
+
 void AtomicFile::Write(const std::filesystem::path& pTarget, std::string_view pBytes) {
     if (gWriter)
         gWriter(pTarget, pBytes);

@@ -23,6 +23,8 @@ public:
     // empty restores WriteToDisk. Returns the writer it replaces. Main thread only.
     using Writer = std::function<void(const std::filesystem::path&, std::string_view)>;
     static Writer SetWriter(Writer pWriter);
+    // A writer is installed (Write does not go to WriteToDisk).
+    static bool HasWriter();
     // The whole file; none when it does not exist. Throws std::system_error when it cannot be read.
     static std::optional<std::string> Read(const std::filesystem::path& pFile);
     // The whole file when it is a regular file of at most pMaxBytes; none when nothing is there. Never blocks:

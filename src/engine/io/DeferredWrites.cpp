@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/io/BackgroundWrites.h"
 #include "engine/io/SaveFileStore.h"
 #include "engine/io/SettingsStore.h"
 
@@ -16,16 +17,23 @@ DeferredWrites::DeferredWrites() {
 
 DeferredWrites::~DeferredWrites() {
     if (mEnded) return;
-    SettingsStore::DeferWrites(false);
     try {
         SaveFileStore::DeferWrites(false);
     } catch (const std::exception& e) { Log::Error(std::string("Save file cannot be written: ") + e.what()); }
+    SettingsStore::DeferWrites(false);
 }
 
 void DeferredWrites::End() {
     mEnded = true;
+    try {
+        SaveFileStore::DeferWrites(false);
+    } catch (...) {
+        SettingsStore::DeferWrites(false);
+        throw;
+    }
     SettingsStore::DeferWrites(false);
-    SaveFileStore::DeferWrites(false);
 }
+
+void DeferredWrites::Flush() { BackgroundWrites::Flush(); }
 
 } // namespace engine

@@ -3,10 +3,15 @@
 
 namespace engine {
 
-// Scopes nest: only the outermost one writes. A scope left by an exception still writes what it held back; a
-// failing write is logged by its store and kept for the next change.
+// Scopes nest: only the outermost one writes, the save file before the settings. Its writes are handed to the
+// background writer (BackgroundWrites), which makes them in that order; Flush waits until they are on disk. A scope
+// left by an exception still writes what it held back; a failing write is logged by its store and kept for the next
+// change.
 class DeferredWrites {
 public:
+    // Waits until the writes handed to the background are on disk (losing focus: the app may be killed next).
+    static void Flush();
+
     DeferredWrites();
     ~DeferredWrites();
     DeferredWrites(const DeferredWrites&) = delete;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonLimits.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/RectTransform.h"
 
@@ -310,6 +313,54 @@ void ReadActiveAndLayer(const json& pNode, SceneObject& pObject, const std::stri
     }
 }
 
+// A view (or prefab) file's parsed tree, kept with the text it was parsed from: a scene built again reads its views
+// but does not parse them again while their text stays the same. The most recently used are kept, up to
+// kKeptViewTextBytes of text (a level's own file, used once, does not pile up). None when the file is missing or
+// invalid (logged).
+constexpr size_t kKeptViewTextBytes = 128 << 10;
+
+std::shared_ptr<const json> LoadView(const std::string& pPath) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const json> tree;
+        uint64_t lastUse = 0;
+    };
+    static std::map<std::string, Parsed> parsed;
+    static size_t keptBytes = 0;
+    static uint64_t uses = 0;
+    auto forget = [](std::map<std::string, Parsed>::iterator pEntry) {
+        keptBytes -= pEntry->second.text.size();
+        parsed.erase(pEntry);
+    };
+    std::optional<std::string> text = Resources::LoadText(pPath);
+    auto kept = parsed.find(pPath);
+    if (kept != parsed.end()) {
+        if (text && kept->second.text == *text) {
+            kept->second.lastUse = ++uses;
+            return kept->second.tree;
+        }
+        forget(kept);
+    }
+    if (!text) return nullptr;
+    std::shared_ptr<const json> tree;
+    try {
+        tree = std::make_shared<const json>(ParseBoundedJson(*text));
+    } catch (const std::exception& e) {
+        Log::Error("Resource " + pPath + " is not valid JSON: " + e.what());
+        return nullptr;
+    }
+    if (text->size() > kKeptViewTextBytes) return tree;
+    keptBytes += text->size();
+    parsed[pPath] = {std::move(*text), tree, ++uses};
+    while (keptBytes > kKeptViewTextBytes) {
+        auto oldest = std::min_element(parsed.begin(), parsed.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        forget(oldest);
+    }
+    return tree;
+}
+
 // {"view": path, ...overrides}: the file's tree, built here; its own references resolve inside it.
 SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::string& pWhere, int pLayer,
                        BuildState& pState) {
@@ -324,9 +375,8 @@ SceneObject* BuildView(const json& pNode, SceneObject* pParent, const std::strin
         throw PrefabError(pWhere + ": view \"" + path + "\" includes itself");
     if (static_cast<int>(pState.viewStack.size()) >= kMaxViewDepth)
         throw PrefabError(pWhere + ": views nested deeper than " + std::to_string(kMaxViewDepth));
-    auto data = Resources::LoadJson(path);
-    if (!data) throw PrefabError(pWhere + ": no view file \"" + path + "\"");
-    auto tree = std::make_shared<const json>(std::move(*data));
+    std::shared_ptr<const json> tree = LoadView(path);
+    if (!tree) throw PrefabError(pWhere + ": no view file \"" + path + "\"");
     pState.loaded.push_back(tree);
     pState.viewStack.push_back(path);
     SceneObject* object = BuildTree(*tree, pParent, path, nullptr, pLayer, pState);
@@ -462,14 +512,14 @@ void Prefab::RegisterBuilder(const std::string& pName, Builder pBuilder) { Build
 json Prefab::Write(const SceneObject& pRoot) { return WriteTree(pRoot, pRoot); }
 
 std::shared_ptr<PrefabAsset> PrefabAsset::Load(const std::string& pPath) {
-    auto data = Resources::LoadJson(pPath);
+    std::shared_ptr<const json> data = LoadView(pPath);
     if (!data) {
         Log::Error("Prefab missing: " + pPath);
         return nullptr;
     }
     auto asset = std::make_shared<PrefabAsset>();
     asset->path = pPath;
-    asset->data = std::move(*data);
+    asset->data = *data; // its own copy: an asset's data may be edited
     return asset;
 }
 

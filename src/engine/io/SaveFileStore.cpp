@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/BackgroundWrites.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/FileAside.h"
 #include "engine/io/JsonLimits.h"
@@ -23,25 +24,48 @@ int gDeferDepth = 0;
 bool gPendingWrite = false;
 std::filesystem::path gPendingFile;
 
-// Writes the bytes of the whole document to the file; a failure is logged and leaves the write pending.
+void LogWriteFailure(const std::filesystem::path& pFile, const std::string& pReason) {
+    Log::Error("Save file " + pFile.string() + " cannot be written (" + pReason +
+               "); the change is kept in memory and written at the next save");
+}
+
+// A write made in the background that failed leaves the document pending, as a failed write here does.
+void TakeBackgroundFailures(SaveFile& pSave, const std::filesystem::path& pFile) {
+    for (const auto& failure : BackgroundWrites::TakeFailures(pFile)) {
+        pSave.pending = true;
+        LogWriteFailure(pFile, failure.reason);
+    }
+}
+
+// Writes the bytes of the whole document to the file now, after the writes handed to the background (which keep
+// their order); a failure is logged and leaves the write pending.
 bool WriteDocument(SaveFile& pSave, const std::filesystem::path& pFile, std::string_view pBytes) {
+    BackgroundWrites::Flush();
+    TakeBackgroundFailures(pSave, pFile);
     try {
         AtomicFile::Write(pFile, pBytes);
         pSave.pending = false;
         return true;
     } catch (const std::exception& e) {
         pSave.pending = true;
-        Log::Error("Save file " + pFile.string() + " cannot be written (" + e.what() +
-                   "); the change is kept in memory and written at the next save");
+        LogWriteFailure(pFile, e.what());
         return false;
     }
 }
 
-// The saves held back during a frame, written once.
-void WritePending() {
+// The saves held back during a frame, written once: at the end of a frame by the background writer (unless a
+// writer of its own is installed), else now.
+void WritePending(bool pInBackground = false) {
     if (!gPendingWrite) return;
     gPendingWrite = false;
-    WriteDocument(gSave, gPendingFile, gSave.document.dump(2) + "\n");
+    std::string bytes = gSave.document.dump(2) + "\n";
+    if (pInBackground && !AtomicFile::HasWriter()) {
+        TakeBackgroundFailures(gSave, gPendingFile);
+        BackgroundWrites::Write(gPendingFile, std::move(bytes));
+        gSave.pending = false;
+        return;
+    }
+    WriteDocument(gSave, gPendingFile, bytes);
 }
 
 // The parsed object, or none with the reason it cannot be used (not JSON, a number out of range, nested too
@@ -85,6 +109,7 @@ SaveFile ReadSaveFile(const std::filesystem::path& pFile) {
 SaveFile& Current() {
     if (gSave.generation != DataDirectory::Generation()) {
         WritePending(); // held back for the folder read before
+        BackgroundWrites::Flush();
         gSave = ReadSaveFile(SaveFileStore::FilePath());
     }
     return gSave;
@@ -106,17 +131,23 @@ nlohmann::json SaveFileStore::Load(std::string_view pKey) {
 
 bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
     auto& save = Current();
-    nlohmann::json next = save.document;
-    next[std::string(pKey)] = pValue;
     std::string bytes;
     try {
-        bytes = next.dump(2) + "\n";
+        // Held back, only the value is checked now (the rest of the document was when it came in): the document is
+        // serialised once, when it is written.
+        if (gDeferDepth > 0) {
+            (void)pValue.dump();
+        } else {
+            nlohmann::json next = save.document;
+            next[std::string(pKey)] = pValue;
+            bytes = next.dump(2) + "\n";
+        }
     } catch (const nlohmann::json::type_error& e) {
         Log::Error("Record " + std::string(pKey) + " cannot be stored (" + e.what() +
                    "); the save file keeps its value");
         return false;
     }
-    save.document = std::move(next);
+    save.document[std::string(pKey)] = pValue;
     save.exists = true;
     if (gDeferDepth > 0) {
         gPendingWrite = true;
@@ -129,6 +160,8 @@ bool SaveFileStore::Save(std::string_view pKey, const nlohmann::json& pValue) {
 std::string SaveFileStore::LoadRaw() {
     auto& save = Current();
     WritePending();
+    BackgroundWrites::Flush();
+    TakeBackgroundFailures(save, FilePath());
     if (save.pending) {
         std::string bytes = save.document.dump(2) + "\n";
         if (!WriteDocument(save, FilePath(), bytes)) return bytes;
@@ -150,6 +183,8 @@ bool SaveFileStore::SaveRaw(std::string_view pBytes) {
         return false;
     }
     try {
+        BackgroundWrites::Flush(); // the writes handed over before land first
+        TakeBackgroundFailures(save, FilePath());
         AtomicFile::Write(FilePath(), pBytes);
     } catch (const std::exception& e) {
         Log::Error("Save data cannot be written to " + FilePath().string() + " (" + e.what() +
@@ -191,6 +226,8 @@ bool SaveFileStore::Read(std::string_view pKey, const std::function<void(const n
 
 void SaveFileStore::Reload() {
     WritePending();
+    BackgroundWrites::Flush();
+    TakeBackgroundFailures(gSave, FilePath());
     gSave.generation = -1;
 }
 
@@ -199,7 +236,9 @@ void SaveFileStore::DeferWrites(bool pDefer) {
         ++gDeferDepth;
         return;
     }
-    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending();
+    if (gDeferDepth == 0 || --gDeferDepth > 0) return;
+    TakeBackgroundFailures(gSave, FilePath()); // of the frames before
+    WritePending(true);
 }
 
 bool SaveFileStore::HasDeferredWrite() { return gPendingWrite; }

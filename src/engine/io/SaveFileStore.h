@@ -58,8 +58,10 @@ public:
     static void Reload();
 
     // While deferred (the engine does so for each frame), Save changes the member at once but the file is
-    // written once, when the outermost deferral ends: the saves of one frame cost one write. Reading the raw
-    // file or reloading writes what is held back first.
+    // written once, when the outermost deferral ends: the saves of one frame cost one write, which the background
+    // writer makes (BackgroundWrites; its failure is logged at the next deferral's end and kept for the next save).
+    // Reading the raw file, replacing it, reloading and a change of data directory write what is held back and
+    // wait for the background first.
     static void DeferWrites(bool pDefer);
     static bool HasDeferredWrite();
     static std::filesystem::path FilePath();

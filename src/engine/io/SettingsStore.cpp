@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/BackgroundWrites.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/io/FileAside.h"
 #include "engine/io/JsonLimits.h"
@@ -87,11 +88,12 @@ void ReadInto(Settings& pSettings, const std::filesystem::path& pFile) {
     }
 }
 
-void WritePending();
+void WritePending(bool pInBackground = false);
 
 Settings& Current() {
     if (gSettings.generation != DataDirectory::Generation()) {
         WritePending(); // held back for the folder read before
+        BackgroundWrites::Flush();
         Settings fresh;
         fresh.generation = DataDirectory::Generation();
         ReadInto(fresh, SettingsStore::FilePath());
@@ -111,14 +113,24 @@ std::string Serialise(const Settings& pSettings) {
     return document.dump(2) + "\n";
 }
 
-// Writes the whole store; a failure is logged, and the next change writes the whole store again.
+void LogWriteFailure(const std::filesystem::path& pFile, const std::string& pReason) {
+    Log::Error("Settings file " + pFile.string() + " cannot be written (" + pReason +
+               "); the change is kept in memory and written at the next change");
+}
+
+void TakeBackgroundFailures(const std::filesystem::path& pFile) {
+    for (const auto& failure : BackgroundWrites::TakeFailures(pFile))
+        LogWriteFailure(pFile, failure.reason);
+}
+
+// Writes the whole store now, after the writes handed to the background (which keep their order); a failure is
+// logged, and the next change writes the whole store again.
 void Write(const std::filesystem::path& pFile, std::string_view pBytes) {
+    BackgroundWrites::Flush();
+    TakeBackgroundFailures(pFile);
     try {
         AtomicFile::Write(pFile, pBytes);
-    } catch (const std::exception& e) {
-        Log::Error("Settings file " + pFile.string() + " cannot be written (" + e.what() +
-                   "); the change is kept in memory and written at the next change");
-    }
+    } catch (const std::exception& e) { LogWriteFailure(pFile, e.what()); }
 }
 
 // While writes are deferred, a change only marks the store for one write when the deferral ends.
@@ -129,9 +141,15 @@ bool HoldBack() {
     return true;
 }
 
-void WritePending() {
+// At the end of a frame the background writer writes (unless a writer of its own is installed); else now.
+void WritePending(bool pInBackground) {
     if (!gPendingWrite) return;
     gPendingWrite = false;
+    if (pInBackground && !AtomicFile::HasWriter()) {
+        TakeBackgroundFailures(gPendingFile);
+        BackgroundWrites::Write(gPendingFile, Serialise(gSettings));
+        return;
+    }
     Write(gPendingFile, Serialise(gSettings));
 }
 
@@ -200,6 +218,8 @@ void SettingsStore::Save() {
 
 void SettingsStore::Reload() {
     WritePending();
+    BackgroundWrites::Flush();
+    TakeBackgroundFailures(FilePath());
     gSettings.generation = -1;
 }
 
@@ -208,7 +228,9 @@ void SettingsStore::DeferWrites(bool pDefer) {
         ++gDeferDepth;
         return;
     }
-    if (gDeferDepth > 0 && --gDeferDepth == 0) WritePending();
+    if (gDeferDepth == 0 || --gDeferDepth > 0) return;
+    TakeBackgroundFailures(FilePath()); // of the frames before
+    WritePending(true);
 }
 
 bool SettingsStore::HasDeferredWrite() { return gPendingWrite; }

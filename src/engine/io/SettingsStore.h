@@ -9,7 +9,7 @@ namespace engine {
 
 // One store per data directory, read on first use and again after the data directory changes.
 // Every change is written to disk crash-safely before the call returns, or, while writes are deferred (the engine
-// defers them for each frame), once when the outermost deferral ends. A file that cannot be
+// defers them for each frame), once when the outermost deferral ends (by the background writer). A file that cannot be
 // parsed (as the save file: JSON, range, depth, size, file kind) is moved aside (kept) and the store starts empty;
 // members other than "ints" and "strings" are kept and written back; single unreadable entries are dropped
 // after a copy of the file was kept aside. Both are logged as errors. A write that fails (full disk,
@@ -29,7 +29,8 @@ public:
     // Forgets what was read; the next call reads the file again (a write held back is made first).
     static void Reload();
     // While deferred, changes and Save are answered at once but the file is written once, when the outermost
-    // deferral ends: the settings changes of one frame cost one write.
+    // deferral ends: the settings changes of one frame cost one write, which the background writer makes
+    // (BackgroundWrites; its failure is logged at the next deferral's end).
     static void DeferWrites(bool pDefer);
     static bool HasDeferredWrite();
     static std::filesystem::path FilePath();

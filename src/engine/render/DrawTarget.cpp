@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/render/PixelBlend.h"
 
 namespace engine {
@@ -26,6 +30,13 @@ uint64_t gNextTextureRevision = 1;
 StretchedCopies gStretchedCopies;
 
 enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles, kCallFrameCopy };
+
+// Pixels of blending or sampling in a band of rows shared out: big enough to be worth handing to a worker.
+constexpr int kBandPixels = 48 << 10;
+// Rows per band when pixel work over rows of pWidth pixels is shared out.
+int BandRows(int pWidth) { return std::max(2, kBandPixels / std::max(1, pWidth)); }
+// The same for plain copies, which go faster a pixel.
+int CopyBandRows(int pWidth) { return std::max(2, (128 << 10) / std::max(1, pWidth)); }
 
 // Divides 0..65025 by 255, truncating: (x + 1 + (x >> 8)) >> 8.
 inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -179,10 +190,85 @@ inline __m128i BlendOverFour(__m128i pSrcBR, __m128i pSrcGA, __m128i pDest) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QB_SAMPLED_AVX2 1
+#define QB_TARGET_AVX2 __attribute__((target("avx2")))
+QB_TARGET_AVX2 inline __m256i Lerp8(__m256i pA, __m256i pB, __m256i pF) {
+    return _mm256_add_epi16(pA, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(pB, pA), pF), 7));
+}
+QB_TARGET_AVX2 inline __m256i Div255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+// BlendSampledRow's four-pixel steps eight pixels at a time, the texels fetched by gathers: the same pixels. Returns
+// how many pixels it did (a multiple of eight); the rest is left to BlendSampledRow.
+template <bool kPlain, bool kStore>
+QB_TARGET_AVX2 int BlendSampledRowAvx2(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU,
+                                       int32_t pStepV, const uint32_t* pSource, int pStride,
+                                       const unsigned pFactor[4]) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF), full = _mm256_set1_epi16(255);
+    const __m256i factorBR = _mm256_set1_epi32(static_cast<int>(pFactor[0] | (pFactor[2] << 16)));
+    const __m256i factorGA = _mm256_set1_epi32(static_cast<int>(pFactor[1] | (pFactor[3] << 16)));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i stepU = _mm256_set1_epi32(pStepU), stepV = _mm256_set1_epi32(pStepV);
+    const __m256i stride = _mm256_set1_epi32(pStride), seven = _mm256_set1_epi32(127);
+    const int* texels = reinterpret_cast<const int*>(pSource);
+    int k = 0;
+    for (; k + 8 <= pCount; k += 8) {
+        const __m256i step = _mm256_add_epi32(_mm256_set1_epi32(k), lanes);
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(pU), _mm256_mullo_epi32(step, stepU));
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(pV), _mm256_mullo_epi32(step, stepV));
+        const __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride), _mm256_srai_epi32(u, 16));
+        const __m256i a = _mm256_i32gather_epi32(texels, at, 4);
+        const __m256i b = _mm256_i32gather_epi32(texels + 1, at, 4);
+        const __m256i c = _mm256_i32gather_epi32(texels + pStride, at, 4);
+        const __m256i d = _mm256_i32gather_epi32(texels + pStride + 1, at, 4);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, any)) {
+            if constexpr (kStore) _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + k), _mm256_setzero_si256());
+            continue;
+        }
+        const __m256i fx = _mm256_and_si256(_mm256_srai_epi32(u, 9), seven);
+        const __m256i fy = _mm256_and_si256(_mm256_srai_epi32(v, 9), seven);
+        const __m256i wx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        __m256i sBR = Lerp8(Lerp8(_mm256_and_si256(a, low), _mm256_and_si256(c, low), wy),
+                            Lerp8(_mm256_and_si256(b, low), _mm256_and_si256(d, low), wy), wx);
+        __m256i sGA = Lerp8(
+            Lerp8(_mm256_and_si256(_mm256_srli_epi16(a, 8), low), _mm256_and_si256(_mm256_srli_epi16(c, 8), low), wy),
+            Lerp8(_mm256_and_si256(_mm256_srli_epi16(b, 8), low), _mm256_and_si256(_mm256_srli_epi16(d, 8), low), wy),
+            wx);
+        if constexpr (!kPlain) {
+            sBR = _mm256_srli_epi16(_mm256_mullo_epi16(sBR, factorBR), 8);
+            sGA = _mm256_srli_epi16(_mm256_mullo_epi16(sGA, factorGA), 8);
+        }
+        __m256i* out = reinterpret_cast<__m256i*>(pRow + k);
+        if constexpr (kStore) {
+            _mm256_storeu_si256(out, _mm256_or_si256(sBR, _mm256_slli_epi16(sGA, 8)));
+            continue;
+        }
+        // BlendOver for each pixel, as BlendOverFour.
+        const __m256i dest = _mm256_loadu_si256(out);
+        const __m256i alpha = _mm256_srli_epi32(sGA, 16);
+        const __m256i keep = _mm256_sub_epi16(full, _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+        const __m256i dBR = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dest, low), keep));
+        const __m256i dGA = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(dest, 8), low), keep));
+        const __m256i oBR = _mm256_min_epi16(_mm256_add_epi16(sBR, dBR), full);
+        const __m256i oGA = _mm256_min_epi16(_mm256_add_epi16(sGA, dGA), full);
+        _mm256_storeu_si256(out, _mm256_or_si256(oBR, _mm256_slli_epi16(oGA, 8)));
+    }
+    return k;
+}
+#endif
+
 template <bool kPlain, bool kStore>
 void BlendSampledRow(uint32_t* pRow, int pCount, int32_t pU, int32_t pV, int32_t pStepU, int32_t pStepV,
                      const uint32_t* pSource, int pStride, const unsigned pFactor[4]) {
     int k = 0;
+#if defined(QB_SAMPLED_AVX2)
+    if (CurrentBlendKernels() == BlendKernels::Avx2)
+        k = BlendSampledRowAvx2<kPlain, kStore>(pRow, pCount, pU, pV, pStepU, pStepV, pSource, pStride, pFactor);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, two channels per 32-bit lane (blue and red, green and alpha) in 16-bit halves.
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
@@ -304,10 +390,12 @@ void EndRenderDevice(uint64_t pId) {
 
 void BlendFillArgb(SDL_Surface* pSurface, const PixelRect& pRect, uint8_t pRed, uint8_t pGreen, uint8_t pBlue,
                    uint8_t pAlpha) {
-    for (int y = pRect.y; y < pRect.y + pRect.h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
-        BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
-    }
+    WorkerPool::Rows(pRect.h, BandRows(pRect.w), [&](int pFrom, int pTo) {
+        for (int y = pRect.y + pFrom; y < pRect.y + pTo; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pSurface->pixels) + y * pSurface->pitch);
+            BlendFillRow(row + pRect.x, pRect.w, pRed, pGreen, pBlue, pAlpha);
+        }
+    });
 }
 
 PixelRect PixelRect::Intersect(const PixelRect& o) const {
@@ -328,9 +416,11 @@ bool DrawTarget::CanCopyFrame() const {
 void DrawTarget::CopyFrameOut(uint32_t* pOut) {
     SDL_RenderFlush(mRenderer);
     const size_t rowBytes = static_cast<size_t>(mWidth) * 4;
-    for (int y = 0; y < mHeight; ++y)
-        std::memcpy(pOut + static_cast<size_t>(y) * mWidth,
-                    static_cast<const uint8_t*>(mFrame->pixels) + y * mFrame->pitch, rowBytes);
+    WorkerPool::Rows(mHeight, CopyBandRows(mWidth), [&](int pFrom, int pTo) {
+        for (int y = pFrom; y < pTo; ++y)
+            std::memcpy(pOut + static_cast<size_t>(y) * mWidth,
+                        static_cast<const uint8_t*>(mFrame->pixels) + y * mFrame->pitch, rowBytes);
+    });
 }
 
 void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
@@ -339,9 +429,11 @@ void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
     for (const PixelRect& part : mDamage.empty() ? std::span<const PixelRect>(&whole, 1) : mDamage) {
         const PixelRect r = part.Intersect(whole);
         const size_t rowBytes = static_cast<size_t>(r.w) * 4;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch + r.x * 4,
-                        pIn + static_cast<size_t>(y) * mWidth + r.x, rowBytes);
+        WorkerPool::Rows(r.h, CopyBandRows(r.w), [&](int pFrom, int pTo) {
+            for (int y = r.y + pFrom; y < r.y + pTo; ++y)
+                std::memcpy(static_cast<uint8_t*>(mFrame->pixels) + y * mFrame->pitch + r.x * 4,
+                            pIn + static_cast<size_t>(y) * mWidth + r.x, rowBytes);
+        });
     }
 }
 
@@ -652,8 +744,14 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
 namespace {
 // Samples rows [pFrom, pTo) of a turned copy's box (counted from its top) from the picture's CPU pixels: into the
 // copy's pixels when given (its spans noted), else blended straight into the frame pixels pOut.
+// With pThen, bands run over all the box's rows, each band's rows sampled (those in [pFrom, pTo)) and then handed
+// to pThen(from, to) while they are fresh in the cache.
+struct NoRows {
+    void operator()(int, int) const {}
+};
+template <typename Then = NoRows>
 void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, TurnedCopy* pCopy, uint32_t* pOut,
-                      ptrdiff_t pOutStride, int pFrom, int pTo) {
+                      ptrdiff_t pOutStride, int pFrom, int pTo, const Then* pThen = nullptr) {
     // Target pixel centre X maps to the quad's coordinates s (left to right) and t (top to bottom), then to texel
     // coordinates; all three are affine in X, so a row is walked with fixed-point steps.
     const Quad& quad = pKey.quad;
@@ -686,35 +784,68 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
                stepV = static_cast<int32_t>(std::lround(vx * kOne));
     const uint32_t* source = pCpu.pixels;
     const int64_t limitU = static_cast<int64_t>(width + 1) << 16, limitV = static_cast<int64_t>(height + 1) << 16;
-    for (int y = box.y + pFrom; y < box.y + pTo; ++y) {
-        double u0, v0;
-        texelAt(box.x + 0.5, y + 0.5, u0, v0);
-        // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
-        const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
-        const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
-        // Only the pixels whose four texels lie inside the bordered picture.
-        auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
-        auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
-        k0 = std::max(k0, m0), k1 = std::min(k1, m1);
-        const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
-        uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
-        if (pCopy) pCopy->spans[2 * (y - box.y)] = 0, pCopy->spans[2 * (y - box.y) + 1] = 0;
-        if (k1 <= k0) continue;
-        const int n = k1 - k0;
-        if (pCopy) {
-            // The copy's row holds the samples; what lies outside its span is never read.
-            pCopy->spans[2 * (y - box.y)] = k0, pCopy->spans[2 * (y - box.y) + 1] = k1;
-            if (plain)
-                BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-            else
-                BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-        } else if (plain) {
-            BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
-        } else {
-            BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+    // Rows [pBandFrom, pBandTo) of the box, those of them in [pFrom, pTo).
+    auto sampleRows = [&](int pBandFrom, int pBandTo) {
+        for (int y = box.y + std::max(pFrom, pBandFrom); y < box.y + std::min(pTo, pBandTo); ++y) {
+            double u0, v0;
+            texelAt(box.x + 0.5, y + 0.5, u0, v0);
+            // Fixed point 16.16, shifted by the one-pixel border so that the sampled columns are 0..width + 1.
+            const auto uStart = static_cast<int32_t>(std::lround((u0 + 1) * kOne));
+            const auto vStart = static_cast<int32_t>(std::lround((v0 + 1) * kOne));
+            // Only the pixels whose four texels lie inside the bordered picture.
+            auto [k0, k1] = StepsInside(uStart, stepU, limitU, box.w);
+            auto [m0, m1] = StepsInside(vStart, stepV, limitV, box.w);
+            k0 = std::max(k0, m0), k1 = std::min(k1, m1);
+            const int32_t u = uStart + k0 * stepU, v = vStart + k0 * stepV;
+            uint32_t* row = out + (y - outY) * outStride + (box.x - outX);
+            if (pCopy) pCopy->spans[2 * (y - box.y)] = 0, pCopy->spans[2 * (y - box.y) + 1] = 0;
+            if (k1 <= k0) continue;
+            const int n = k1 - k0;
+            if (pCopy) {
+                // The copy's row holds the samples; what lies outside its span is never read.
+                pCopy->spans[2 * (y - box.y)] = k0, pCopy->spans[2 * (y - box.y) + 1] = k1;
+                if (plain)
+                    BlendSampledRow<true, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+                else
+                    BlendSampledRow<false, true>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            } else if (plain) {
+                BlendSampledRow<true, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            } else {
+                BlendSampledRow<false, false>(row + k0, n, u, v, stepU, stepV, source, stride, factor);
+            }
         }
+    };
+    // Rows are sampled independently of each other: bands of them on the workers.
+    if (pThen) {
+        WorkerPool::Rows(box.h, BandRows(box.w), [&](int pBandFrom, int pBandTo) {
+            sampleRows(pBandFrom, pBandTo);
+            (*pThen)(pBandFrom, pBandTo);
+        });
+    } else {
+        WorkerPool::Rows(pTo - pFrom, BandRows(box.w),
+                         [&](int pBandFrom, int pBandTo) { sampleRows(pFrom + pBandFrom, pFrom + pBandTo); });
     }
     if (pCopy) pCopy->rowsSampled = std::max(pCopy->rowsSampled, pTo);
+}
+
+// Rows [pFrom, pTo) of a kept copy's box (counted from its top), those inside pPart (which lies in the box), blended
+// into the frame: tinted by pFactor unless pPlain.
+void BlendCopyRows(const TurnedCopy& pCopy, SDL_Surface* pFrame, const PixelRect& pPart, bool pPlain,
+                   const unsigned pFactor[4], int pFrom, int pTo) {
+    const PixelRect& box = pCopy.key.box;
+    for (int y = std::max(pFrom, pPart.y - box.y); y < std::min(pTo, pPart.y + pPart.h - box.y); ++y) {
+        const int first = std::max(pCopy.spans[2 * y], pPart.x - box.x);
+        const int end = std::min(pCopy.spans[2 * y + 1], pPart.x + pPart.w - box.x);
+        if (end <= first) continue;
+        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pFrame->pixels) + (box.y + y) * pFrame->pitch) + box.x +
+            first;
+        if (pPlain)
+            BlendPremultipliedRow(row, in, end - first);
+        else
+            BlendTintedRow(row, in, end - first, pFactor);
+    }
 }
 
 // Makes pCopy hold the copy described by pKey, with none of its rows sampled yet.
@@ -770,18 +901,16 @@ bool DrawTarget::BlendTransformed(const Quad& pQuad, const TextureView& pTexture
     }
     if (TurnedCopy* ahead = pTexture.ahead; copy && ahead && ahead->valid && ahead->key == kept) {
         // Sampled ahead over the frames before: only the rows not yet done are sampled now.
-        SampleTurnedRows(kept, pTexture.cpu, ahead, nullptr, 0, ahead->rowsSampled, box.h);
+        SampleAndBlendCopy(*ahead, pTexture.cpu, blended, tint);
         std::swap(*copy, *ahead);
         ahead->valid = false;
-        BlendCopy(*copy, blended, tint);
         return true;
     }
     // Sampled straight into the frame, or into the kept copy (over transparent pixels) and then blended: the same
     // pixels either way.
     if (copy) {
         StartTurnedCopy(*copy, kept);
-        SampleTurnedRows(kept, pTexture.cpu, copy, nullptr, 0, 0, box.h);
-        BlendCopy(*copy, blended, tint);
+        SampleAndBlendCopy(*copy, pTexture.cpu, blended, tint);
         return true;
     }
     const TurnedCopy::Key key{pQuad, pUv, pColor, pTexture.revision, box};
@@ -822,19 +951,17 @@ void DrawTarget::BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Colo
     const bool plain = TintFactors(ToSdl(pTint), factor);
     const PixelRect& box = pCopy.key.box;
     const PixelRect part = pPart.Intersect(box);
-    for (int y = part.y - box.y; y < part.y + part.h - box.y; ++y) {
-        const int first = std::max(pCopy.spans[2 * y], part.x - box.x);
-        const int end = std::min(pCopy.spans[2 * y + 1], part.x + part.w - box.x);
-        if (end <= first) continue;
-        const uint32_t* in = pCopy.pixels.data() + static_cast<size_t>(y) * box.w + first;
-        uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mFrame->pixels) + (box.y + y) * mFrame->pitch) + box.x +
-            first;
-        if (plain)
-            BlendPremultipliedRow(row, in, end - first);
-        else
-            BlendTintedRow(row, in, end - first, factor);
-    }
+    WorkerPool::Rows(part.h, BandRows(part.w), [&](int pFrom, int pTo) {
+        BlendCopyRows(pCopy, mFrame, part, plain, factor, part.y - box.y + pFrom, part.y - box.y + pTo);
+    });
+}
+
+void DrawTarget::SampleAndBlendCopy(TurnedCopy& pCopy, const PaddedPixels& pCpu, const PixelRect& pPart, Color pTint) {
+    unsigned factor[4];
+    const bool plain = TintFactors(ToSdl(pTint), factor);
+    const PixelRect part = pPart.Intersect(pCopy.key.box);
+    auto blend = [&](int pFrom, int pTo) { BlendCopyRows(pCopy, mFrame, part, plain, factor, pFrom, pTo); };
+    SampleTurnedRows(pCopy.key, pCpu, &pCopy, nullptr, 0, pCopy.rowsSampled, pCopy.key.box.h, &blend);
 }
 
 void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSource, float pX, float pY,

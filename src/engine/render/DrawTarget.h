@@ -250,6 +250,8 @@ private:
     // The part of a kept turned copy inside pPart.
     // pTint: the colour the copy is drawn with (its pixels are kept untinted).
     void BlendCopy(const TurnedCopy& pCopy, const PixelRect& pPart, Color pTint);
+    // Samples the copy's rows not yet sampled and blends it as BlendCopy does, band by band.
+    void SampleAndBlendCopy(TurnedCopy& pCopy, const PaddedPixels& pCpu, const PixelRect& pPart, Color pTint);
     void Mix(const void* pData, size_t pSize);
     template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
     void MixCall(int pKind);

@@ -13,6 +13,8 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/WorkerPool.h"
+
 namespace engine {
 
 namespace {
@@ -407,12 +409,15 @@ void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* p
     const int sourceX = pSource.x + (cut.x - pX), sourceY = pSource.y + (cut.y - pY);
     auto* frame = static_cast<uint8_t*>(pFrame->pixels);
     const auto* source = reinterpret_cast<const uint8_t*>(pPixels);
-    for (int y = 0; y < cut.h; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(frame + static_cast<ptrdiff_t>(cut.y + y) * pFrame->pitch) + cut.x;
-        const auto* in =
-            reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(sourceY + y) * pPitch) + sourceX;
-        BlitRow(out, in, cut.w, pMode);
-    }
+    // Rows are independent: large copies are shared out in bands.
+    WorkerPool::Rows(cut.h, std::max(2, (128 << 10) / cut.w), [&](int pFrom, int pTo) {
+        for (int y = pFrom; y < pTo; ++y) {
+            auto* out = reinterpret_cast<uint32_t*>(frame + static_cast<ptrdiff_t>(cut.y + y) * pFrame->pitch) + cut.x;
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(sourceY + y) * pPitch) + sourceX;
+            BlitRow(out, in, cut.w, pMode);
+        }
+    });
 }
 
 } // namespace engine

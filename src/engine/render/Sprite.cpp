@@ -13,6 +13,7 @@
 
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReleaseOffThread.h"
 #include "engine/io/Resources.h"
 #include "engine/render/CookedRasters.h"
 #include "engine/render/SvgDocument.h"
@@ -170,6 +171,22 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
         }
 }
 
+std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface) {
+    if (!pSurface) return nullptr;
+    TextureSlot slot;
+    auto measure = std::make_unique<Measure>();
+    measure->opaque = IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
+    if (!measure->opaque) slot.MeasureTiles(pSurface, 0, 0, pSurface->w, pSurface->h);
+    measure->tiles = std::move(slot.tiles);
+    measure->tileColumns = slot.tileColumns;
+    measure->tileRows = slot.tileRows;
+    return measure;
+}
+
+void Sprite::MeasurePixels() {
+    if (mPixels && !mPixels->texture.known) mPixels->measure = MeasureSurface(mPixels->surface);
+}
+
 TileOccupancy Sprite::TextureSlot::Occupancy() const {
     if (tiles.empty()) return {};
     bool worthSplitting =
@@ -180,6 +197,16 @@ TileOccupancy Sprite::TextureSlot::Occupancy() const {
 Sprite::Raster::~Raster() {
     texture.Release();
     grayTexture.Release();
+    size_t bytes = premultiplied.size() * sizeof(uint32_t);
+    for (const SDL_Surface* s : {surface, gray})
+        if (s) bytes += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    if (bytes >= kReleaseOffThreadBytes) {
+        ReleaseOffThread([surface = surface, gray = gray, pixels = std::move(premultiplied)] {
+            if (surface) SDL_FreeSurface(surface);
+            if (gray) SDL_FreeSurface(gray);
+        });
+        return;
+    }
     if (surface) SDL_FreeSurface(surface);
     if (gray) SDL_FreeSurface(gray);
 }
@@ -384,6 +411,7 @@ void Sprite::MarkDirty(int pX, int pY, int pWidth, int pHeight) {
         r.dirtyX1 = std::max(r.dirtyX1, x1), r.dirtyY1 = std::max(r.dirtyY1, y1);
     }
     r.dirty = true;
+    r.measure.reset();
     r.grayStale = true;
     r.premultiplied.clear();
 }
@@ -407,7 +435,7 @@ uint64_t Sprite::RasterKey(float pScale, int& pWidth, int& pHeight) const {
     return (static_cast<uint64_t>(pWidth) << 32) | static_cast<uint32_t>(pHeight);
 }
 
-Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
+Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure) {
     while (mVectorRasters.size() >= kMaxVectorRasters) {
         auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
                                        [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
@@ -415,6 +443,7 @@ Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface) {
     }
     auto raster = std::make_unique<Raster>();
     raster->surface = pSurface;
+    raster->measure = std::move(pMeasure);
     raster->lastUse = ++mNextRasterUse;
     Raster* raw = raster.get();
     mVectorRasters[pKey] = std::move(raster);
@@ -430,12 +459,13 @@ void Sprite::JoinPrepared() {
         mCooked.reset();
         return;
     }
+    if (prepared.document) mSvg = std::move(prepared.document);
     if (!prepared.error.empty()) Log::Error(prepared.error);
     if (prepared.surface) {
         if (mVectorRasters.count(mPreparedKey))
             SDL_FreeSurface(prepared.surface);
         else
-            AddRaster(mPreparedKey, prepared.surface);
+            AddRaster(mPreparedKey, prepared.surface, std::move(prepared.measure));
     }
 }
 
@@ -468,14 +498,38 @@ void Sprite::PrepareAsync(float pScale) {
             Prepared prepared;
             prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
             prepared.cookedDamaged = prepared.surface == nullptr;
+            prepared.measure = MeasureSurface(prepared.surface);
             return prepared;
         });
         return;
     }
-    if (!EnsureDocument()) return;
+    if (!mSvg && mSvgText.empty()) return;
     SDL_Surface* surface = NewArgbSurface(width, height);
     if (!surface) return;
     mPreparedKey = key;
+    if (!mSvg) {
+        // Not parsed yet: the worker parses it too (the first parse also loads the SVG library).
+        mPrepared = std::async(std::launch::async, [text = std::move(mSvgText), surface, name = mName] {
+            Prepared prepared;
+            std::string reason;
+            prepared.document = SvgDocument::Parse(text, reason);
+            if (!prepared.document) {
+                prepared.error = "Picture cannot be read: " + name + ": " + reason;
+                SDL_FreeSurface(surface);
+                return prepared;
+            }
+            prepared.surface = surface;
+            if (!RasteriseSvgInto(*prepared.document, surface, name, prepared.error)) {
+                SDL_FreeSurface(surface);
+                prepared.surface = nullptr;
+            }
+            prepared.measure = MeasureSurface(prepared.surface);
+            return prepared;
+        });
+        mSvgText.clear();
+        mSvgText.shrink_to_fit();
+        return;
+    }
     mPrepared = std::async(std::launch::async, [document = mSvg.get(), surface, name = mName] {
         Prepared prepared;
         prepared.surface = surface;
@@ -483,6 +537,7 @@ void Sprite::PrepareAsync(float pScale) {
             SDL_FreeSurface(surface);
             prepared.surface = nullptr;
         }
+        prepared.measure = MeasureSurface(prepared.surface);
         return prepared;
     });
 }
@@ -605,8 +660,17 @@ TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray,
         slot.revision = NextTextureRevision();
         slot.changedSince = 0;
         slot.device = pTarget.DeviceId();
-        slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
-        if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
+        if (!pGray && r->measure && !r->dirty) {
+            // Measured where the pixels were made.
+            slot.opaque = r->measure->opaque;
+            slot.tiles = std::move(r->measure->tiles);
+            slot.tileColumns = r->measure->tileColumns;
+            slot.tileRows = r->measure->tileRows;
+        } else {
+            slot.opaque = IsOpaque(source, 0, 0, source->w, source->h);
+            if (!slot.opaque) slot.MeasureTiles(source, 0, 0, source->w, source->h);
+        }
+        if (!pGray) r->measure.reset();
         if (!pGray) r->dirty = false;
     } else if (!pGray && r->dirty) {
         SDL_Rect rect{r->dirtyX0, r->dirtyY0, r->dirtyX1 - r->dirtyX0, r->dirtyY1 - r->dirtyY0};

@@ -101,6 +101,10 @@ public:
     // Bytes of pixels this sprite holds on the CPU (rasters, grey copies).
     size_t RasterBytes() const;
 
+    // Finds now which tiles of a pixel sprite's pixels are empty, opaque or mixed (what its first draw would find), so
+    // that a picture made on a worker is handed over ready to draw. Call before the sprite is shared.
+    void MeasurePixels();
+
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
     // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
@@ -129,8 +133,15 @@ private:
         void MeasureTiles(const SDL_Surface* pSource, int pX0, int pY0, int pX1, int pY1);
         TileOccupancy Occupancy() const;
     };
+    // Opacity and tiles of a raster found before its first draw (on the worker that made it).
+    struct Measure {
+        bool opaque = false;
+        std::vector<uint8_t> tiles;
+        int tileColumns = 0, tileRows = 0;
+    };
     struct Raster {
         SDL_Surface* surface = nullptr;
+        std::unique_ptr<Measure> measure; // until the first draw takes it
         SDL_Surface* gray = nullptr;
         TextureSlot texture;
         TextureSlot grayTexture;
@@ -143,10 +154,13 @@ private:
     };
 
     Sprite() = default;
+    // What the first draw of these pixels finds (any thread).
+    static std::unique_ptr<Measure> MeasureSurface(const SDL_Surface* pSurface);
     Raster* RasterForScale(float pScale, uint64_t pFrame);
     uint64_t RasterKey(float pScale, int& pWidth, int& pHeight) const;
-    Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface);
-    // Takes in the worker's raster, waiting for it; afterwards the SVG handle is the main thread's again.
+    Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure = nullptr);
+    // Takes in the worker's raster (and the document, when the worker parsed it), waiting for it; afterwards the SVG
+    // handle is the main thread's again.
     void JoinPrepared();
     // Parses the SVG kept as text while cooked rasters stood in for it; false (logged) when it cannot be.
     bool EnsureDocument();
@@ -169,8 +183,10 @@ private:
     bool mKeptAcrossScenes = true;
     struct Prepared {
         SDL_Surface* surface = nullptr;
+        std::unique_ptr<SvgDocument> document; // parsed by the worker when it was not yet
         std::string error;
         bool cookedDamaged = false;
+        std::unique_ptr<Measure> measure;
     };
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;

@@ -1,7 +1,10 @@
 #include "engine/ui/BackdropCache.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "engine/core/ReleaseOffThread.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawTarget.h"
 
@@ -30,7 +33,11 @@ void BackdropCache::OnDisable() {
     // A full frame of pixels is not kept for a pop-up that is gone.
     mKept = Kept::None;
     mOwnStill = false;
-    std::vector<uint32_t>().swap(mPixels);
+    if (mCapacity * sizeof(uint32_t) >= kReleaseOffThreadBytes)
+        DestroyOffThread(std::exchange(mPixels, nullptr));
+    else
+        mPixels.reset();
+    mCapacity = 0;
 }
 
 bool BackdropCache::Fits(const DrawTarget& pTarget) const {
@@ -52,7 +59,7 @@ BackdropCache::Kept BackdropCache::Restore(DrawTarget& pTarget, uint64_t pUnder,
     mLastWithOwn = pWithOwn;
     const Kept kept = Holds(pTarget, pUnder, pWithOwn);
     if (kept == Kept::None) return kept;
-    pTarget.CopyFrameIn(mPixels.data());
+    pTarget.CopyFrameIn(mPixels.get());
     ++mHits;
     return kept;
 }
@@ -60,8 +67,13 @@ BackdropCache::Kept BackdropCache::Restore(DrawTarget& pTarget, uint64_t pUnder,
 void BackdropCache::CopyOut(DrawTarget& pTarget) {
     mWidth = pTarget.Width();
     mHeight = pTarget.Height();
-    mPixels.resize(static_cast<size_t>(mWidth) * mHeight);
-    pTarget.CopyFrameOut(mPixels.data());
+    const size_t size = static_cast<size_t>(mWidth) * mHeight;
+    if (size > mCapacity) {
+        mPixels.reset();
+        mPixels.reset(new uint32_t[size]);
+        mCapacity = size;
+    }
+    pTarget.CopyFrameOut(mPixels.get());
     mDevice = pTarget.DeviceId();
 }
 

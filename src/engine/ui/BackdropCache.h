@@ -4,8 +4,9 @@
 // the frame with them drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "engine/core/Component.h"
 
@@ -19,6 +20,10 @@ class BackdropCache : public Component {
 public:
     // What a kept copy holds: nothing usable, the frame under the object's graphics, or the frame with them.
     enum class Kept { None, Under, WithOwn };
+
+    BackdropCache() = default;
+    // A copy keeps no frame.
+    BackdropCache(const BackdropCache& pOther) : Component(pOther) {}
 
     // The first enabled cache whose object is active (none: frames are drawn whole).
     static BackdropCache* Active();
@@ -51,7 +56,9 @@ private:
     bool Fits(const DrawTarget& pTarget) const;
     void CopyOut(DrawTarget& pTarget);
 
-    std::vector<uint32_t> mPixels;
+    // Left uninitialised: the copy writes every pixel, and touching the pages once is what it costs.
+    std::unique_ptr<uint32_t[]> mPixels;
+    size_t mCapacity = 0;
     int mWidth = 0, mHeight = 0;
     uint64_t mDevice = 0;
     uint64_t mSignature = 0;

@@ -38,7 +38,30 @@ void PrepareNext(std::shared_ptr<Pending> pPending) {
     if (pPending->empty()) return;
     if (Engine* engine = Engine::TryGet()) engine->CallAtEndOfFrame([pPending] { PrepareNext(pPending); });
 }
+struct PendingTexts {
+    Ref<Component> label;
+    std::vector<std::string> texts; // taken from the back
+};
+
+void PrepareNextText(std::shared_ptr<PendingTexts> pPending) {
+    auto* label = dynamic_cast<Text*>(pPending->label.Get());
+    if (!label || pPending->texts.empty()) return;
+    {
+        ProfileScope stage("prepare text ahead");
+        label->PrepareAheadAs(pPending->texts.back());
+    }
+    pPending->texts.pop_back();
+    if (pPending->texts.empty()) return;
+    if (Engine* engine = Engine::TryGet()) engine->CallAtEndOfFrame([pPending] { PrepareNextText(pPending); });
+}
 } // namespace
+
+void PrepareTextsAhead(Text& pLabel, std::vector<std::string> pTexts) {
+    if (pTexts.empty()) return;
+    std::reverse(pTexts.begin(), pTexts.end());
+    auto pending = std::make_shared<PendingTexts>(PendingTexts{Ref<Component>(&pLabel), std::move(pTexts)});
+    if (Engine* engine = Engine::TryGet()) engine->CallAtEndOfFrame([pending] { PrepareNextText(pending); });
+}
 
 void PrepareViewAhead(SceneObject& pRoot, const Component* pExcept) {
     auto pending = std::make_shared<Pending>();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/TextRasterCache.h"
 #include "engine/ui/UiDrawContext.h"
 
 namespace engine {
@@ -200,6 +202,11 @@ void Text::RenderSprite(float pScale) {
     static thread_local std::string key;
     RenderKey(scale, key);
     if (key != mRendered.key) {
+        if (std::shared_ptr<Sprite> kept = TextRasterCache::Find(key)) {
+            mRendered.key = key;
+            mRendered.sprite = std::move(kept);
+            return;
+        }
         ProfileScope stage("text raster");
         mRendered.key = key;
         mRendered.sprite.reset();
@@ -249,6 +256,7 @@ void Text::RenderSprite(float pScale) {
             for (auto* s : edges)
                 if (s) SDL_FreeSurface(s);
         }
+        TextRasterCache::Keep(mRendered.key, mRendered.sprite);
     }
 }
 
@@ -257,6 +265,21 @@ void Text::PrepareAhead() {
     Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
     if (!canvas || mText.empty() || !owner->GetComponent<RectTransform>()) return;
     RenderSprite(canvas->ScaleFactor());
+}
+
+void Text::PrepareAheadAs(const std::string& pText) {
+    SceneObject* owner = Owner();
+    Canvas* canvas = owner ? Canvas::RootOf(owner) : nullptr;
+    if (!canvas || pText.empty() || !owner->GetComponent<RectTransform>()) return;
+    std::string shown = std::exchange(mText, pText);
+    Rendered rendered = std::exchange(mRendered, {});
+    std::string fitKey = mFitKey;
+    const float fitSize = mFitSize;
+    RenderSprite(canvas->ScaleFactor());
+    mText = std::move(shown);
+    mRendered = std::move(rendered);
+    mFitKey = std::move(fitKey);
+    mFitSize = fitSize;
 }
 
 void Text::Draw(UiDrawContext& pContext) {

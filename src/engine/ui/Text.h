@@ -74,6 +74,9 @@ public:
     // Renders the text's picture now for the scale its canvas draws it at (when it is not yet), so that the first
     // frame showing it finds it ready while the text, its size and colour stay as they are.
     void PrepareAhead();
+    // Renders pText as this label would show it into the pictures kept for labels, leaving the label as it is: a
+    // text it is likely to show later (a count set when it shows) then finds its picture ready.
+    void PrepareAheadAs(const std::string& pText);
 
     void Draw(UiDrawContext& pContext) override;
     void Reflect(FieldVisitor& pVisitor) override;

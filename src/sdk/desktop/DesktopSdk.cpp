@@ -1,5 +1,6 @@
 #include "sdk/desktop/DesktopSdk.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -46,6 +47,19 @@ template <class T> T* ComponentOf(engine::SceneObject* pObject) {
 
 void SetText(engine::SceneObject* pObject, const std::string& pText) {
     if (auto* text = ComponentOf<engine::Text>(pObject)) text->SetText(pText);
+}
+
+// Whole seconds of a countdown of pTotal still to run after pElapsed, 0 once it is done.
+int WholeSecondsLeft(float pTotal, float pElapsed) {
+    // Whole frames summed in floats fall a hair short of the total: a thousandth of a second counts as done.
+    float left = pTotal - pElapsed - 1e-3f;
+    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+}
+
+// The line over the full-screen ad while it counts pSeconds down (0: done).
+std::string StatusText(bool pRewarded, int pSeconds) {
+    if (pRewarded) return pSeconds > 0 ? "Reward in " + std::to_string(pSeconds) + " s" : "Reward earned!";
+    return pSeconds > 0 ? "You can close the ad in " + std::to_string(pSeconds) + " s" : "";
 }
 } // namespace
 
@@ -175,24 +189,37 @@ void DesktopSdk::PrepareNextArt() {
     if (mOverlay != Overlay::None) return;
     double now = engine::Engine::TryGet() ? engine::Time::UnscaledSinceStart() : 0;
     if (now < mInterstitial.readyAt || !mInterstitial.filled) return;
+    for (auto& part : mFlatParts)
+        part->Prepare();
     const HouseAd& ad = kHouseAds[static_cast<size_t>(mAdsShown) % kHouseAds.size()];
     if (mNextArt && mNextArt->Name() == ad.art) return;
-    // The card is hidden: its texts can read as the next interstitial's already.
+    // The card is hidden: its texts can read as the next interstitial's first frame already.
     SetText(Part("FullScreenAd/Card/Title"), ad.title);
     SetText(Part("FullScreenAd/Card/Body"), ad.body);
-    PrepareCardPictures();
+    const int seconds = WholeSecondsLeft(mSettings.interstitialCloseSeconds, 0);
+    SetText(Part("FullScreenAd/Countdown/Seconds"), std::to_string(seconds));
+    SetText(Part("FullScreenAd/Status"), StatusText(false, seconds));
+    PrepareCard();
     auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"));
     if (!art) return;
     mNextArt = engine::Sprite::Load(ad.art);
     if (mNextArt) art->PrepareAhead(*mNextArt);
 }
 
-void DesktopSdk::PrepareCardPictures() {
-    if (mCardPicturesPrepared) return;
+bool DesktopSdk::FlatPartsSettled() const {
+    return !mFlatParts.empty() &&
+           std::all_of(mFlatParts.begin(), mFlatParts.end(), [](const auto& pPart) { return pPart->IsSettled(); });
+}
+
+void DesktopSdk::PrepareCard() {
     engine::SceneObject* card = Part("FullScreenAd");
     if (!card) return;
-    mCardPicturesPrepared = true;
     engine::PrepareViewAhead(*card, ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art")));
+    if (mCardPicturesPrepared) return;
+    mCardPicturesPrepared = true;
+    for (engine::Image* image : card->GetComponentsInChildren<engine::Image>(true))
+        if (image->GetType() == engine::Image::Type::Sliced)
+            mFlatParts.push_back(std::make_unique<FlatNineSlice>(*image));
 }
 
 void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
@@ -210,6 +237,8 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     if (auto* art = ComponentOf<engine::Image>(Part("FullScreenAd/Card/Art"))) art->SetSpritePath(ad.art);
     SetText(Part("FullScreenAd/Card/Title"), ad.title);
     SetText(Part("FullScreenAd/Card/Body"), ad.body);
+    for (auto& part : mFlatParts)
+        part->Apply();
     if (auto* full = Part("FullScreenAd")) full->SetActive(true);
     mOverlayShownAtScaled = engine::Time::SinceStart();
     mEvents.Record("overlayShown", {{"kind", pKind == Overlay::Rewarded ? "rewarded" : "interstitial"},
@@ -220,11 +249,7 @@ void DesktopSdk::BeginOverlay(Overlay pKind, const std::string& pPosition) {
     RefreshOverlay();
 }
 
-int DesktopSdk::SecondsLeft(float pTotal) const {
-    // Whole frames summed in floats fall a hair short of the total: a thousandth of a second counts as done.
-    float left = pTotal - mOverlayElapsed - 1e-3f;
-    return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
-}
+int DesktopSdk::SecondsLeft(float pTotal) const { return WholeSecondsLeft(pTotal, mOverlayElapsed); }
 
 void DesktopSdk::RefreshOverlay() {
     if (mOverlay == Overlay::None) return;
@@ -242,12 +267,7 @@ void DesktopSdk::RefreshOverlay() {
             rect->SetAnchoredPosition({rewarded ? kBesideCloseX : kCornerX, rect->AnchoredPosition().y});
     }
     if (auto* close = Part("FullScreenAd/BtnClose")) close->SetActive(rewarded || !counting);
-    std::string status;
-    if (rewarded)
-        status = counting ? "Reward in " + std::to_string(seconds) + " s" : "Reward earned!";
-    else
-        status = counting ? "You can close the ad in " + std::to_string(seconds) + " s" : "";
-    SetText(Part("FullScreenAd/Status"), status);
+    SetText(Part("FullScreenAd/Status"), StatusText(rewarded, seconds));
 }
 
 bool DesktopSdk::CloseOverlay() {

@@ -7,12 +7,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "sdk/desktop/DesktopRemoteConfig.h"
 #include "sdk/desktop/DesktopSdkEvents.h"
 #include "sdk/desktop/DesktopSdkSettings.h"
+#include "sdk/desktop/FlatNineSlice.h"
 
 namespace engine {
 class Camera;
@@ -79,6 +81,9 @@ public:
     bool IsOverlayUp() const { return mOverlay != Overlay::None; }
     // Seconds the overlay has been up (unscaled).
     float OverlaySeconds() const { return mOverlayElapsed; }
+    // Each of the full-screen ad's nine-slice images is ready as one picture of its drawn size (made ahead on a
+    // worker once an interstitial has loaded) or is drawn as nine slices (its part edges fall between pixels).
+    bool FlatPartsSettled() const;
     // Presses the overlay's close button (what a tap on it does); false when it cannot be closed yet.
     bool CloseOverlay();
     // Called when the ad's call-to-action is pressed (the rewarded ad's click report).
@@ -124,10 +129,10 @@ private:
     bool IsReady(Placement& pPlacement);
     // Rasterises, on a worker, the card art the next interstitial shows once that ad has loaded.
     void PrepareNextArt();
-    // Once: rasterises, on workers and one a frame, the full-screen card's own pictures at the sizes it draws them
-    // (the banner shows some of the same pictures smaller) and renders its texts, so that the first ad does not in
-    // its first frame.
-    void PrepareCardPictures();
+    // For each ad: rasterises, on workers and one a frame, the full-screen card's own pictures at the sizes it draws
+    // them (the banner shows some of the same pictures smaller) and renders its texts, so that the ad does not in its
+    // first frame; the first time also sets up its nine-slice images to be flattened (FlatNineSlice).
+    void PrepareCard();
     void BeginOverlay(Overlay pKind, const std::string& pPosition);
     void EndOverlay();
     void RefreshOverlay();
@@ -152,6 +157,8 @@ private:
     // The next card art, held while it is prepared ahead so that it is the picture the card then loads.
     std::shared_ptr<engine::Sprite> mNextArt;
     bool mCardPicturesPrepared = false;
+    // The full-screen ad's nine-slice images, each put together in one picture ahead of the first ad.
+    std::vector<std::unique_ptr<FlatNineSlice>> mFlatParts;
     std::function<void()> mInterstitialClosed;
     std::function<void(bool)> mRewardResult;
     float mSavedTimeScale = 1;

@@ -14,6 +14,11 @@ void LangText::Start() {
     if (!mApplied) Apply();
 }
 
+void LangText::ApplyAheadUnder(engine::SceneObject& pRoot) {
+    for (LangText* localised : pRoot.GetComponentsInChildren<LangText>(true))
+        localised->ApplyAhead();
+}
+
 void LangText::Apply() {
     mApplied = true;
     if (auto* label = Owner()->GetComponent<engine::Text>()) label->SetText(LanguageConfig::GetText(Key));

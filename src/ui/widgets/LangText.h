@@ -11,6 +11,13 @@ class LangText : public engine::Component {
 public:
     std::string Key;
     void Reflect(engine::FieldVisitor& pVisitor) override { pVisitor.Field("Key", Key); }
+    // Sets the label's text now, while its object may still be inactive (it is set once): a view prepared ahead
+    // renders the text it will show.
+    void ApplyAhead() {
+        if (!mApplied) Apply();
+    }
+    // ApplyAhead for every LangText under pRoot, inactive ones included.
+    static void ApplyAheadUnder(engine::SceneObject& pRoot);
 
 protected:
     void OnEnable() override;

@@ -319,3 +319,33 @@ TEST_F(AudioPlaybackTest, SceneLoadKeepsTheDeviceAndPersistentSoundsButStopsTheS
     EXPECT_TRUE(kept->IsPlaying());
     EXPECT_EQ(Audio().Voices().size(), 1u);
 }
+
+// A clip decoded ahead on a worker plays as one decoded on its first play; one the mixer cannot decode is logged
+// once, when first played, and stays silent; a decode still running when the device closes is waited for.
+TEST_F(AudioPlaybackTest, ClipsDecodedAheadPlayAndUndecodableOnesAreLoggedOnce) {
+    ASSERT_TRUE(Audio().DeviceOpen());
+    AudioClipPtr chime = audiotest::Tone(1.0, "chime");
+    std::vector<std::uint8_t> bytes = audiotest::ToneWav(1.0);
+    bytes[20] = 0x34; // a WAVE format tag the mixer does not know
+    bytes[21] = 0x12;
+    AudioClipPtr garbled = AudioClip::FromMemory("garbled", std::move(bytes));
+    ASSERT_TRUE(chime && garbled);
+    LogCapture log;
+    Audio().DecodeAhead(chime);
+    Audio().DecodeAhead(garbled);
+    Audio().DecodeAhead(chime); // already on its way: no second decode
+    EXPECT_TRUE(Audio().IsDecoding(chime));
+    AudioSource* effects = MakeSource();
+    effects->PlayOneShot(chime);
+    EXPECT_FALSE(Audio().IsDecoding(chime));
+    ASSERT_EQ(effects->PlayingOneShots(), 1);
+    EXPECT_TRUE(Audio().MixerChannel(Audio().Voices().back().channel)->playing);
+    for (int play = 0; play < 2; ++play)
+        effects->PlayOneShot(garbled);
+    auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, LogLevel::Error);
+    EXPECT_NE(lines[0].second.find("Audio clip garbled cannot be decoded: "), std::string::npos) << lines[0].second;
+    EXPECT_FALSE(Audio().MixerChannel(Audio().Voices().back().channel)->playing);
+    Audio().DecodeAhead(audiotest::Tone(2.0, "late")); // still decoding at the fixture's end
+}

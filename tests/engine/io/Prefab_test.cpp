@@ -236,3 +236,31 @@ TEST_F(PrefabTest, ReferenceLeavingTheTreeIsWrittenAsNull) {
     EXPECT_TRUE(written["components"][0]["fields"]["idle"].is_null());
     EXPECT_TRUE(log.Contains("points outside the tree"));
 }
+
+// A view file is parsed once while its text stays the same: rewritten (to the same length too) or under another root,
+// the next build reads it again.
+TEST_F(PrefabTest, AViewFileChangedSinceItWasParsedIsReadAgain) {
+    auto shownName = [] {
+        SceneObject* list = PrefabAsset::Load("View/Outer")->Instantiate();
+        return list && list->ChildCount() == 1 ? list->Child(0)->Name() : std::string("(none)");
+    };
+    TempAssets assets;
+    assets.Write("View/Outer.json", R"({"name": "Outer", "children": [{"view": "View/Inner"}]})");
+    assets.Write("View/Inner.json", R"({"name": "Aaaa"})");
+    EXPECT_EQ(shownName(), "Aaaa");
+    EXPECT_EQ(shownName(), "Aaaa");
+    assets.Write("View/Inner.json", R"({"name": "Bbbb"})");
+    EXPECT_EQ(shownName(), "Bbbb") << "rewritten to the same length";
+    assets.Write("View/Inner.json", R"({"name": "Longer"})");
+    EXPECT_EQ(shownName(), "Longer");
+    {
+        TempAssets other;
+        other.Write("View/Outer.json", R"({"name": "Outer", "children": [{"view": "View/Inner"}]})");
+        other.Write("View/Inner.json", R"({"name": "Cccc"})");
+        EXPECT_EQ(shownName(), "Cccc") << "another root";
+    }
+    LogCapture log;
+    assets.Write("View/Inner.json", R"({"name": )");
+    EXPECT_EQ(shownName(), "(none)");
+    EXPECT_TRUE(log.ContainsError("is not valid JSON"));
+}

@@ -113,6 +113,42 @@ TEST_F(CookedRastersTest, CookedSizesAreDecodedAndOtherSizesRasterised) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// An uncooked size asked for ahead: the worker parses the picture as well as rasterising it, and the document it
+// parsed serves the sizes after; one that cannot be parsed is logged once and yields no raster.
+TEST_F(CookedRastersTest, AnUncookedSizeAskedAheadIsParsedAndRasterisedOnTheWorker) {
+    Cook(kBadge);
+    auto sprite = Sprite::Load("Image/Badge");
+    ASSERT_TRUE(sprite);
+    sprite->PrepareAsync(0.5f);
+    EXPECT_TRUE(sprite->IsPreparing());
+    EXPECT_TRUE(SamePixels(sprite->RasterFor(0.5f), Rasterise(kBadge, 20, 10)));
+    EXPECT_TRUE(SamePixels(sprite->RasterFor(0.25f), Rasterise(kBadge, 10, 5))) << "the worker's document kept";
+    sprite->PrepareAsync(3.0f);
+    sprite.reset(); // dropped while the worker draws: safe
+    EXPECT_TRUE(log.Lines().empty());
+
+    // Cooked pixels for a text that is no SVG: the cooked size shows, another cannot be drawn.
+    const std::string broken = "<svg";
+    assets.Write("Image/Badge.svg", broken);
+    auto own = Rasterise(kBadge, 40, 20);
+    std::string error;
+    ASSERT_TRUE(
+        CookedRasters::Write(RastersFile(), CookedRasters::HashSource(broken), 40, 20, {{40, 20, own.data()}}, error))
+        << error;
+    Resources::UnloadAll();
+    LogCapture caught;
+    auto unreadable = Sprite::Load("Image/Badge");
+    ASSERT_TRUE(unreadable);
+    EXPECT_TRUE(SamePixels(unreadable->RasterFor(1.0f), own));
+    unreadable->PrepareAsync(0.5f);
+    EXPECT_EQ(unreadable->RasterFor(0.5f), nullptr);
+    EXPECT_EQ(unreadable->RasterFor(0.25f), nullptr);
+    auto lines = caught.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, LogLevel::Error);
+    EXPECT_NE(lines[0].second.find("Picture cannot be read: "), std::string::npos) << lines[0].second;
+}
+
 TEST_F(CookedRastersTest, StaleOrDamagedRastersAreLoggedAndTheSvgRasterised) {
     const std::string changed = std::string(kBadge).replace(std::string(kBadge).find("#f00"), 4, "#0f0");
     struct Case {

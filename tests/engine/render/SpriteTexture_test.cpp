@@ -119,3 +119,34 @@ TEST(SpriteTexture, ADrawThatOnlySdlDoesMakesTheTextureWithTheCurrentPixels) {
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(frame.At(3 + x, 3), PatternTexels(0)[3 - x] & 0xFFFFFF);
 }
+
+// Pixels measured ahead (on the worker that made them) give the first draw the tiles and opacity it would have found
+// itself; a change to the pixels before that draw is measured again.
+TEST(SpriteTexture, PixelsMeasuredAheadGiveTheTilesTheDrawWouldFind) {
+    SmallFrame frame;
+    std::vector<uint32_t> texels(192 * 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 64; x < 192; ++x)
+            texels[y * 192 + x] = x < 128 ? 0xFF00FF00u : 0x8000FF00u;
+    auto occupancy = [&](Sprite& pSprite) {
+        TextureView view = pSprite.Texture(frame.target, 1.0f);
+        EXPECT_TRUE(view);
+        return std::make_pair(
+            view.opaque, std::vector<uint8_t>(view.occupancy.tiles,
+                                              view.occupancy.tiles + view.occupancy.columns * view.occupancy.rows));
+    };
+    auto plain = Sprite::FromPixels(192, 64, texels.data());
+    auto ahead = Sprite::FromPixels(192, 64, texels.data());
+    ahead->MeasurePixels();
+    const auto expected = occupancy(*plain);
+    EXPECT_EQ(expected.second,
+              (std::vector<uint8_t>{TileOccupancy::kEmpty, TileOccupancy::kOpaque, TileOccupancy::kMixed}));
+    EXPECT_EQ(occupancy(*ahead), expected);
+
+    auto changed = Sprite::FromPixels(192, 64, texels.data());
+    changed->MeasurePixels();
+    const std::vector<uint32_t> opaqueTile(64 * 64, 0xFF0000FFu);
+    changed->WritePixels(0, 0, 64, 64, opaqueTile.data(), 64);
+    EXPECT_EQ(occupancy(*changed).second,
+              (std::vector<uint8_t>{TileOccupancy::kOpaque, TileOccupancy::kOpaque, TileOccupancy::kMixed}));
+}

@@ -1,4 +1,5 @@
-// Texts: glyph coverage, line breaking, drawing Latin and Chinese in colour, alignment, preferred sizes.
+// Texts: glyph coverage, line breaking, drawing Latin and Chinese in colour, alignment, preferred sizes, the
+// pictures kept for labels.
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
@@ -7,9 +8,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/TextRasterCache.h"
 #include "engine/ui/UiSceneFixture.h"
 #include "support/EngineFixture.h"
 
@@ -332,4 +336,86 @@ TEST_F(TextDrawTest, BoldAndOutlineChangeTheGlyphs) {
     engine.Step();
     EXPECT_GT(FindColour(*display, {0, 0, 255, 255}, 100, 700, 980, 1220).count, 500);
     EXPECT_GT(FindColour(*display, {255, 255, 255, 255}, 100, 700, 980, 1220).count, regular / 2);
+}
+
+// Label pictures kept by what they show: a label showing a text that a label of the same style showed draws it
+// without rendering, and as rendering it would; a text prepared ahead leaves the label as it was until it is given
+// that text; another style is another picture; the oldest pictures go past the cap.
+class TextPicturesKeptTest : public TextDrawTest {
+protected:
+    void SetUp() override {
+        TextDrawTest::SetUp();
+        TextRasterCache::Clear();
+        FrameProfile::SetEnabled(true);
+    }
+    void TearDown() override {
+        FrameProfile::SetEnabled(false);
+        TextRasterCache::Clear();
+    }
+    // Steps a frame; whether it rendered a text picture.
+    bool StepRenders() {
+        FrameProfile::Take();
+        engine.Step();
+        for (auto& [stage, ms] : FrameProfile::Take())
+            if (stage == "text raster") return true;
+        return false;
+    }
+    std::vector<Color> Frame() const {
+        std::vector<Color> pixels;
+        for (int y = 700; y < 1220; y += 2)
+            for (int x = 100; x < 980; x += 2)
+                pixels.push_back(display->PixelAt(x, y));
+        return pixels;
+    }
+    static bool Same(const std::vector<Color>& a, const std::vector<Color>& b) { return a == b; }
+};
+
+TEST_F(TextPicturesKeptTest, ALabelShowingAKeptTextDrawsItWithoutRenderingIt) {
+    Text* first = MakeText("+1000", {800, 200}, {1, 1, 0, 1});
+    first->SetOutline({0, 0, 1, 1}, 5);
+    ASSERT_TRUE(StepRenders());
+    const auto shownFirst = Frame();
+    SceneObject::Destroy(first->Owner());
+    Text* second = MakeText("+1000", {800, 200}, {1, 1, 0, 1});
+    second->SetOutline({0, 0, 1, 1}, 5);
+    EXPECT_FALSE(StepRenders()) << "the same text in the same style, on a new label";
+    EXPECT_TRUE(Same(Frame(), shownFirst));
+
+    // Prepared ahead: the label still shows its own text, then the prepared one without rendering.
+    second->PrepareAheadAs("+2000");
+    EXPECT_FALSE(StepRenders());
+    EXPECT_TRUE(Same(Frame(), shownFirst));
+    EXPECT_EQ(second->GetText(), "+1000");
+    second->SetText("+2000");
+    EXPECT_FALSE(StepRenders());
+    const auto shownPrepared = Frame();
+    EXPECT_FALSE(Same(shownPrepared, shownFirst));
+    TextRasterCache::Clear();
+    second->SetText("+1000");
+    ASSERT_TRUE(StepRenders());
+    second->SetText("+2000");
+    ASSERT_TRUE(StepRenders());
+    EXPECT_TRUE(Same(Frame(), shownPrepared)) << "drawn as rendering it draws it";
+
+    // Another outline colour is another picture.
+    second->SetOutline({1, 0, 0, 1}, 5);
+    EXPECT_TRUE(StepRenders());
+}
+
+TEST_F(TextPicturesKeptTest, PicturesPastTheCapGoOldestFirst) {
+    auto picture = [] {
+        std::vector<uint32_t> pixels(16 * 16, 0xFFFFFFFFu);
+        return Sprite::FromPixels(16, 16, pixels.data());
+    };
+    const std::shared_ptr<Sprite> oldest = picture();
+    TextRasterCache::Keep("oldest", oldest);
+    for (size_t i = 0; i < TextRasterCache::kMostPictures; ++i)
+        TextRasterCache::Keep("text " + std::to_string(i), picture());
+    EXPECT_EQ(TextRasterCache::Count(), TextRasterCache::kMostPictures);
+    EXPECT_EQ(TextRasterCache::Find("oldest"), nullptr);
+    EXPECT_NE(TextRasterCache::Find("text 0"), nullptr);
+    // A picture asked for is the most recent again: the next one in goes past it.
+    TextRasterCache::Keep("newest", picture());
+    EXPECT_NE(TextRasterCache::Find("text 0"), nullptr);
+    EXPECT_EQ(TextRasterCache::Find("text 1"), nullptr);
 }
