@@ -54,7 +54,6 @@ int FinishRun(int pCode) {
 
 int RunGameApp(int argc, char** argv) {
     engine::UseFixedMappingThreshold();
-    engine::UseLargePagesForSdlBlocks();
     AppOptions options = AppOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
         std::cerr << "quenbrollet: " << options.error << "\n" << AppOptions::Usage();

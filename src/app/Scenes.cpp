@@ -4,7 +4,6 @@
 #include "app/GameCanvas.h"
 #include "app/SdkBridges.h"
 #include "app/ViewFiles.h"
-#include "engine/core/AllocatorPolicy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/io/EngineComponents.h"
@@ -36,16 +35,12 @@ engine::Camera* BuildMainCamera() {
     return camera;
 }
 
-// The level pictures' rasters: cooked square at the reference width.
-constexpr size_t kLevelPictureBytes = size_t{1080} * 1080 * 4;
-
 // Gets ready over the boot scene's frames what the game screen's first frames would otherwise do themselves: the
-// text font's faces, one style a frame, and the memory of the first level's two pictures (faulted in on a worker).
+// text font's faces, one style a frame.
 class BootWarmUp : public engine::Component {
     QB_COMPONENT(BootWarmUp, "BootWarmUp")
 protected:
     void Update() override {
-        if (mStyles == 0) engine::PrepareSdlBlocks(kLevelPictureBytes + 4096, 2); // room for SDL's alignment
         if (mStyles < 2) engine::Fonts::WarmUp(mStyles++ == 1);
     }
 

@@ -153,7 +153,6 @@ int RunCommand(const std::vector<std::string>& args) {
 // abort.
 int main(int argc, char** argv) {
     engine::UseFixedMappingThreshold();
-    engine::UseLargePagesForSdlBlocks();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return RunCommand(args);
