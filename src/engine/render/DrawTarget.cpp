@@ -711,13 +711,14 @@ void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const 
             }
             // SDL stretches a scaled copy into a picture of the drawn size and copies that as an unscaled one; cut by
             // the clip, it cuts the stretch too, which is left to SDL.
-            // A texture still to be made is made with linear scaling.
+            // A texture still to be made is made with linear scaling; rather than making it, the first sight of a
+            // size is stretched here too.
             SDL_ScaleMode scaling = SDL_ScaleModeLinear;
             if (pTexture.texture) SDL_GetTextureScaleMode(pTexture.texture, &scaling);
             if (scaling == SDL_ScaleModeLinear && to.Intersect(clip) == to) {
-                if (const uint32_t* stretched =
-                        gStretchedCopies.Get(pTexture.pixels, pTexture.pitch, pTexture.revision,
-                                             {src.x, src.y, src.w, src.h}, to.w, to.h, mFrameNumber)) {
+                if (const uint32_t* stretched = gStretchedCopies.Get(pTexture.pixels, pTexture.pitch, pTexture.revision,
+                                                                     {src.x, src.y, src.w, src.h}, to.w, to.h,
+                                                                     mFrameNumber, !pTexture.texture)) {
                     SDL_RenderFlush(mRenderer);
                     BlitUnscaled(mFrame, clip, stretched, to.w * 4, {0, 0, to.w, to.h}, to.x, to.y, mode);
                     return;
@@ -853,7 +854,7 @@ void StartTurnedCopy(TurnedCopy& pCopy, const TurnedCopy::Key& pKey) {
     pCopy.key = pKey;
     pCopy.valid = true;
     pCopy.rowsSampled = 0;
-    pCopy.pixels.resize(static_cast<size_t>(pKey.box.w) * pKey.box.h);
+    pCopy.pixels.Reserve(static_cast<size_t>(pKey.box.w) * pKey.box.h);
     pCopy.spans.assign(static_cast<size_t>(pKey.box.h) * 2, 0);
 }
 } // namespace

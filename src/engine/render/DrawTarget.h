@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SparePixels.h"
 
 struct SDL_Renderer;
 struct SDL_Color;
@@ -76,9 +77,9 @@ struct TurnedCopy {
     };
     Key key;
     bool valid = false;
-    std::vector<uint32_t> pixels; // key.box.w x key.box.h
-    std::vector<int> spans;       // per row: first and end column of its visible pixels
-    int rowsSampled = 0;          // rows of key.box sampled so far (a copy sampled ahead may be part done)
+    SparePixels pixels;     // key.box.w x key.box.h, only spans written
+    std::vector<int> spans; // per row: first and end column of its visible pixels
+    int rowsSampled = 0;    // rows of key.box sampled so far (a copy sampled ahead may be part done)
 };
 
 // Makes a picture's SDL texture (its pixels uploaded) when a draw first takes one of SDL's own paths; copies

@@ -425,7 +425,7 @@ void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* p
 namespace engine {
 
 const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64_t pRevision, const PixelRect& pSource,
-                                     int pWidth, int pHeight, uint64_t pFrame) {
+                                     int pWidth, int pHeight, uint64_t pFrame, bool pStretchFirstSight) {
     const size_t bytes = static_cast<size_t>(pWidth) * static_cast<size_t>(pHeight) * sizeof(uint32_t);
     if (pWidth <= 0 || pHeight <= 0 || bytes > kMaxBytes) return nullptr;
     const Key key{pRevision, pSource, pWidth, pHeight};
@@ -441,7 +441,15 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
         constexpr size_t kMaxSeen = 64;
         if (mSeen.size() >= kMaxSeen) mSeen.erase(mSeen.begin());
         mSeen.emplace_back(key, pFrame);
-        return nullptr;
+        if (!pStretchFirstSight) return nullptr;
+        if (!mScratch.pixels || mScratch.key.width != pWidth || mScratch.key.height != pHeight)
+            mScratch.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
+        mScratch.key = key;
+        if (!Stretch(pPixels, pPitch, pSource, mScratch.pixels.get(), pWidth, pHeight)) {
+            mScratch = {};
+            return nullptr;
+        }
+        return mScratch.pixels.get();
     }
     mSeen.erase(seen);
     // Copies idle for a while go, then the least recently drawn until the new one fits.
@@ -458,23 +466,35 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
             if (mEntries[i].lastUse < mEntries[oldest].lastUse) oldest = i;
         drop(oldest);
     }
-    Entry entry{key, pFrame, mUses, std::unique_ptr<uint32_t[]>(new uint32_t[bytes / sizeof(uint32_t)])};
-    // SDL's own stretch, over the texture's pixels and the new copy (no pixels are copied to make the surfaces).
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
-                                                           pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
-        entry.pixels.get(), pWidth, pHeight, 32, pWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
-    SDL_Rect region{pSource.x, pSource.y, pSource.w, pSource.h};
-    const bool made = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
-    SDL_FreeSurface(from);
-    SDL_FreeSurface(to);
-    if (!made) return nullptr;
+    Entry entry{key, pFrame, mUses, nullptr};
+    if (mScratch.pixels && mScratch.key == key) {
+        entry.pixels = std::move(mScratch.pixels); // stretched in the frame before
+        mScratch = {};
+    } else {
+        entry.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
+        if (!Stretch(pPixels, pPitch, pSource, entry.pixels.get(), pWidth, pHeight)) return nullptr;
+    }
     mBytes += bytes;
     mEntries.push_back(std::move(entry));
     return mEntries.back().pixels.get();
 }
 
+bool StretchedCopies::Stretch(const uint32_t* pPixels, int pPitch, const PixelRect& pSource, uint32_t* pInto,
+                              int pWidth, int pHeight) {
+    // SDL's own stretch, over the texture's pixels and the copy (no pixels are copied to make the surfaces).
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
+                                                           pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(
+        pInto, pWidth, pHeight, 32, pWidth * static_cast<int>(sizeof(uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect region{pSource.x, pSource.y, pSource.w, pSource.h};
+    const bool made = from && to && SDL_SoftStretchLinear(from, &region, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return made;
+}
+
 void StretchedCopies::Clear() {
+    mScratch = {};
     mEntries.clear();
     mSeen.clear();
     mBytes = 0;

@@ -52,9 +52,12 @@ public:
     static constexpr size_t kMaxBytes = size_t(12) << 20;
     static constexpr uint64_t kIdleFrames = 30;
     // pSource of the texture's pixels (pPixels, pPitch bytes a row, pRevision as in TextureView) stretched to
-    // pWidth x pHeight (pWidth values a row), valid until the next call; null when it is not kept (yet).
+    // pWidth x pHeight (pWidth values a row), valid until the next call; null when it is not kept (yet). With
+    // pStretchFirstSight (a picture SDL has no texture of yet, which SDL's path would first have to make), a size
+    // asked for the first time is stretched too, into a scratch copy that becomes the kept one if it is asked for
+    // again in the next frame.
     const uint32_t* Get(const uint32_t* pPixels, int pPitch, uint64_t pRevision, const PixelRect& pSource, int pWidth,
-                        int pHeight, uint64_t pFrame);
+                        int pHeight, uint64_t pFrame, bool pStretchFirstSight = false);
     size_t Bytes() const { return mBytes; }
     void Clear();
 
@@ -70,7 +73,12 @@ private:
         uint64_t lastFrame = 0, lastUse = 0;
         std::unique_ptr<uint32_t[]> pixels; // width x height, every value written by the stretch
     };
+    // Stretches pSource into pInto (pWidth x pHeight values) as SDL does.
+    static bool Stretch(const uint32_t* pPixels, int pPitch, const PixelRect& pSource, uint32_t* pInto, int pWidth,
+                        int pHeight);
+
     std::vector<Entry> mEntries;
+    Entry mScratch; // the last first sight stretched, not kept yet
     // Asked for once, in this frame or the one before, and not kept yet.
     std::vector<std::pair<Key, uint64_t>> mSeen;
     size_t mBytes = 0;

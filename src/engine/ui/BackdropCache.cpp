@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/ReleaseOffThread.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SparePixels.h"
 #include "engine/render/DrawTarget.h"
 
 namespace engine {
@@ -30,14 +30,10 @@ void BackdropCache::OnEnable() {
 
 void BackdropCache::OnDisable() {
     std::erase(EnabledCaches(), this);
-    // A full frame of pixels is not kept for a pop-up that is gone.
+    // A pop-up that is gone keeps no frame: its copy becomes a spare for the next one.
     mKept = Kept::None;
     mOwnStill = false;
-    if (mCapacity * sizeof(uint32_t) >= kReleaseOffThreadBytes)
-        DestroyOffThread(std::exchange(mPixels, nullptr));
-    else
-        mPixels.reset();
-    mCapacity = 0;
+    mPixels.Release();
 }
 
 bool BackdropCache::Fits(const DrawTarget& pTarget) const {
@@ -59,7 +55,7 @@ BackdropCache::Kept BackdropCache::Restore(DrawTarget& pTarget, uint64_t pUnder,
     mLastWithOwn = pWithOwn;
     const Kept kept = Holds(pTarget, pUnder, pWithOwn);
     if (kept == Kept::None) return kept;
-    pTarget.CopyFrameIn(mPixels.get());
+    pTarget.CopyFrameIn(mPixels.data());
     ++mHits;
     return kept;
 }
@@ -67,13 +63,7 @@ BackdropCache::Kept BackdropCache::Restore(DrawTarget& pTarget, uint64_t pUnder,
 void BackdropCache::CopyOut(DrawTarget& pTarget) {
     mWidth = pTarget.Width();
     mHeight = pTarget.Height();
-    const size_t size = static_cast<size_t>(mWidth) * mHeight;
-    if (size > mCapacity) {
-        mPixels.reset();
-        mPixels.reset(new uint32_t[size]);
-        mCapacity = size;
-    }
-    pTarget.CopyFrameOut(mPixels.get());
+    pTarget.CopyFrameOut(mPixels.Reserve(static_cast<size_t>(mWidth) * mHeight));
     mDevice = pTarget.DeviceId();
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/SparePixels.h"
 
 namespace engine {
 
@@ -56,9 +56,8 @@ private:
     bool Fits(const DrawTarget& pTarget) const;
     void CopyOut(DrawTarget& pTarget);
 
-    // Left uninitialised: the copy writes every pixel, and touching the pages once is what it costs.
-    std::unique_ptr<uint32_t[]> mPixels;
-    size_t mCapacity = 0;
+    // Left uninitialised: the copy writes every pixel.
+    SparePixels mPixels;
     int mWidth = 0, mHeight = 0;
     uint64_t mDevice = 0;
     uint64_t mSignature = 0;

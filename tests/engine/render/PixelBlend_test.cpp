@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -274,6 +275,18 @@ TEST(PixelBlendTest, StretchedCopiesAreKeptFromTheirSecondFrameWhileDrawnAndBoun
     get(3, {0, 0, 10, 10}, 10, 10, 5 + StretchedCopies::kIdleFrames);
     get(3, {0, 0, 10, 10}, 10, 10, 5 + StretchedCopies::kIdleFrames);
     EXPECT_EQ(copies.Bytes(), 300u * 200u * 4u + 10u * 10u * 4u);
+    // A picture SDL has no texture of is stretched at first sight too, as SDL stretches it, into the copy kept when
+    // it is asked for again in the next frame.
+    const std::vector<uint32_t> stretched(first, first + 300 * 200);
+    auto getFirstSight = [&](uint64_t pFrame) {
+        return copies.Get(source.data(), kSize * 4, 5, {0, 0, 100, 100}, 300, 200, pFrame, true);
+    };
+    const uint32_t* firstSight = getFirstSight(6);
+    ASSERT_NE(firstSight, nullptr);
+    EXPECT_TRUE(std::equal(stretched.begin(), stretched.end(), firstSight));
+    EXPECT_EQ(getFirstSight(7), firstSight);
+    EXPECT_EQ(getFirstSight(8), firstSight);
+    EXPECT_TRUE(std::equal(stretched.begin(), stretched.end(), firstSight));
     // Sizes each kept never hold more than the bound.
     for (int i = 0; i < 8; ++i) {
         get(1, {0, 0, 256, 256}, 1000 + i, 1000, 100);

@@ -104,8 +104,10 @@ TEST(TurnedDrawTest, AFadingOrRetintedCopyIsReusedAndDrawsWhatSamplingWithThatTi
         direct.target.DrawQuad(quad, picture->Texture(direct.target, 1, false, true), {}, tint);
         EXPECT_EQ(kept.Pixels(), direct.Pixels());
         ASSERT_TRUE(copy.valid);
-        if (untinted.empty()) untinted = copy.pixels;
-        EXPECT_EQ(copy.pixels, untinted) << "the copy is kept as it was sampled";
+        const std::vector<uint32_t> sampled(copy.pixels.data(),
+                                            copy.pixels.data() + static_cast<size_t>(copy.key.box.w) * copy.key.box.h);
+        if (untinted.empty()) untinted = sampled;
+        EXPECT_EQ(sampled, untinted) << "the copy is kept as it was sampled";
     }
 }
 
