@@ -166,7 +166,7 @@ public:
         // Mean per phase, and the longest frames.
         struct PhaseSum {
             double total = 0, longest = 0;
-            int frames = 0, over = 0, over8 = 0;
+            int frames = 0, over = 0, over8 = 0, over4 = 0;
         };
         std::map<std::string, PhaseSum> phases;
         for (auto& f : mFrames) {
@@ -176,11 +176,14 @@ public:
             sum.frames += 1;
             sum.over += f.ms > 16.7 ? 1 : 0;
             sum.over8 += f.ms > 8 ? 1 : 0;
+            sum.over4 += f.ms > 4 ? 1 : 0;
         }
         for (auto& [phase, sum] : phases) {
-            std::snprintf(line, sizeof line,
-                          "  %-8s mean %.2f ms, longest %.2f ms, over 8 ms: %d, over 16.7 ms: %d, over %d frames\n",
-                          phase.c_str(), sum.total / sum.frames, sum.longest, sum.over8, sum.over, sum.frames);
+            std::snprintf(
+                line, sizeof line,
+                "  %-8s mean %.2f ms, longest %.2f ms, over 4 ms: %d, over 8 ms: %d, over 16.7 ms: %d, over %d "
+                "frames\n",
+                phase.c_str(), sum.total / sum.frames, sum.longest, sum.over4, sum.over8, sum.over, sum.frames);
             pOut << line;
         }
         std::vector<Frame> longest = mFrames;

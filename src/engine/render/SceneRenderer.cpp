@@ -84,7 +84,7 @@ void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdr
         if (kept == BackdropCache::Kept::None) {
             SplitPass under{pBackdrop.Owner(), true, false, false, false};
             DrawScene(pWorld, pTarget, &under);
-            pBackdrop.Store(pTarget, pSignatures.under);
+            if (pWhole) pBackdrop.Store(pTarget, pSignatures.under);
         }
         SplitPass own{pBackdrop.Owner(), false, true, false, false};
         DrawScene(pWorld, pTarget, &own);
@@ -106,6 +106,7 @@ BackdropSignatures RecordUnderBackdrop(World& pWorld, DrawTarget& pTarget, Backd
     DrawScene(pWorld, pTarget, &own);
     const uint64_t ownSignature = pTarget.EndRecording();
     signatures.withOwn = (signatures.under ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull ^ ownSignature;
+    pBackdrop.NoteUnder(signatures.under);
     return signatures;
 }
 
@@ -125,10 +126,11 @@ void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, Bac
     pTarget.EndRecording();
     const DamagePlan& plan = pDamage.Plan(pTarget.Width(), pTarget.Height(), pTarget.DeviceId());
     bool whole = plan.kind == DamagePlan::Kind::Whole;
-    // Part of the backdrop can only be put back from a kept copy of it; a still dim is kept with it from a whole
-    // frame.
+    // A copy of the backdrop is kept from a whole frame, and a still dim with it; while the drawing under it keeps
+    // changing no copy is kept, and the changed rectangles are drawn through it.
     if (plan.kind == DamagePlan::Kind::Rects && pBackdrop &&
-        (pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None ||
+        ((pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None &&
+          pBackdrop->UnderWorthKeeping()) ||
          pBackdrop->WantsWholeFrame(pTarget, signatures.under, signatures.withOwn)))
         whole = true;
     if (whole || plan.kind == DamagePlan::Kind::Rects) {

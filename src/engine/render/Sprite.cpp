@@ -23,9 +23,22 @@ namespace engine {
 namespace {
 constexpr size_t kMaxVectorRasters = 3;
 
+// A transparent surface. Its pixels come from SDL_calloc, whose large blocks are fresh mappings that read as zeros
+// without being written: a page is only faulted in where something is drawn (SDL's own surfaces clear every byte).
 SDL_Surface* NewArgbSurface(int pWidth, int pHeight) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s) SDL_FillRect(s, nullptr, 0);
+    if (pWidth <= 0 || pHeight <= 0) return nullptr;
+    void* pixels = SDL_calloc(static_cast<size_t>(pWidth) * static_cast<size_t>(pHeight), 4);
+    if (!pixels) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, pWidth, pHeight, 32, pWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    s->flags &= ~SDL_PREALLOC; // SDL_FreeSurface frees the pixels with SDL_free
     return s;
 }
 
@@ -369,7 +382,16 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int pWidth, int pHeight, const uint32
     if (pArgb)
         for (int y = 0; y < pHeight; ++y)
             std::memcpy(Row(surface, y), pArgb + static_cast<size_t>(y) * pWidth, pWidth * 4u);
-    return FromSurface(surface, {static_cast<float>(pWidth), static_cast<float>(pHeight)}, std::move(pName));
+    auto sprite = FromSurface(surface, {static_cast<float>(pWidth), static_cast<float>(pHeight)}, std::move(pName));
+    if (sprite && !pArgb) {
+        // Known to be all transparent until drawn into (MarkDirty): nothing to scan at its first draw.
+        auto measure = std::make_unique<Measure>();
+        measure->tileColumns = (pWidth + TileOccupancy::kTileSize - 1) / TileOccupancy::kTileSize;
+        measure->tileRows = (pHeight + TileOccupancy::kTileSize - 1) / TileOccupancy::kTileSize;
+        measure->tiles.assign(static_cast<size_t>(measure->tileColumns) * measure->tileRows, TileOccupancy::kEmpty);
+        sprite->mPixels->measure = std::move(measure);
+    }
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* pSurface, Vec2 pSize, std::string pName) {

@@ -26,6 +26,8 @@ BackdropCache* BackdropCache::Active() {
 void BackdropCache::OnEnable() {
     EnabledCaches().push_back(this);
     mHits = mMisses = 0;
+    mUnderSeen = false;
+    mUnderWorthKeeping = true;
 }
 
 void BackdropCache::OnDisable() {
@@ -67,10 +69,17 @@ void BackdropCache::CopyOut(DrawTarget& pTarget) {
     mDevice = pTarget.DeviceId();
 }
 
+void BackdropCache::NoteUnder(uint64_t pUnder) {
+    mUnderWorthKeeping = !mUnderSeen || pUnder == mLastUnder;
+    mUnderSeen = true;
+    mLastUnder = pUnder;
+}
+
 void BackdropCache::Store(DrawTarget& pTarget, uint64_t pUnder) {
     ++mMisses;
     mKept = Kept::None;
-    if (!pTarget.CanCopyFrame()) return;
+    // A full-frame copy a frame costs more than it saves while the drawing under keeps changing.
+    if (!mUnderWorthKeeping || !pTarget.CanCopyFrame()) return;
     CopyOut(pTarget);
     mSignature = pUnder;
     mKept = Kept::Under;

@@ -37,7 +37,11 @@ public:
     // Whether the next frame should be drawn whole: the copy lacks the object's graphics, which stood still since
     // the last frame put back, so a whole frame lets StoreWithOwn keep them.
     bool WantsWholeFrame(const DrawTarget& pTarget, uint64_t pUnder, uint64_t pWithOwn) const;
-    // Keeps the target's frame as drawn under the object's graphics for pUnder.
+    // Notes the drawing under the object's graphics in this frame (its signature): one that changed since the frame
+    // before is likely to change again and is not worth keeping; one seen first or unchanged is.
+    void NoteUnder(uint64_t pUnder);
+    bool UnderWorthKeeping() const { return mUnderWorthKeeping; }
+    // Keeps the target's frame as drawn under the object's graphics for pUnder, when that is worth keeping.
     void Store(DrawTarget& pTarget, uint64_t pUnder);
     // Called with a whole frame drawn up to and including the object's graphics: keeps it for pWithOwn when those
     // graphics stood still since the frame before.
@@ -65,6 +69,8 @@ private:
     // The graphics' signature of the frame put back last, and whether it matched the one before.
     uint64_t mLastWithOwn = 0;
     bool mOwnStill = false;
+    uint64_t mLastUnder = 0;
+    bool mUnderSeen = false, mUnderWorthKeeping = true;
     int mHits = 0, mMisses = 0;
 };
 

@@ -150,3 +150,24 @@ TEST(SpriteTexture, PixelsMeasuredAheadGiveTheTilesTheDrawWouldFind) {
     EXPECT_EQ(occupancy(*changed).second,
               (std::vector<uint8_t>{TileOccupancy::kOpaque, TileOccupancy::kOpaque, TileOccupancy::kMixed}));
 }
+
+// A picture made without pixels is known to be transparent; what is written into it afterwards is measured.
+TEST(SpriteTexture, APictureMadeEmptyIsTransparentUntilWrittenInto) {
+    SmallFrame frame;
+    auto tiles = [&](Sprite& pSprite) {
+        TextureView view = pSprite.Texture(frame.target, 1.0f);
+        EXPECT_TRUE(view);
+        EXPECT_FALSE(view.opaque);
+        return std::vector<uint8_t>(view.occupancy.tiles,
+                                    view.occupancy.tiles + view.occupancy.columns * view.occupancy.rows);
+    };
+    auto empty = Sprite::FromPixels(130, 64);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->PixelAt(129, 63), 0u);
+    EXPECT_EQ(tiles(*empty), std::vector<uint8_t>(3, TileOccupancy::kEmpty));
+    auto written = Sprite::FromPixels(130, 64);
+    const std::vector<uint32_t> opaqueTile(64 * 64, 0xFF0000FFu);
+    written->WritePixels(64, 0, 64, 64, opaqueTile.data(), 64);
+    EXPECT_EQ(tiles(*written),
+              (std::vector<uint8_t>{TileOccupancy::kEmpty, TileOccupancy::kOpaque, TileOccupancy::kEmpty}));
+}
