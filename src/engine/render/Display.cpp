@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/ArgbSurface.h"
 #include "engine/render/DrawTarget.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
@@ -107,7 +108,7 @@ void Display::SetOverlay(DisplayOverlay* pOverlay) {
 DisplayOverlay* Display::Overlay() { return gOverlay; }
 
 bool Display::CreateFrame(int pWidth, int pHeight) {
-    mFrame = SDL_CreateRGBSurfaceWithFormat(0, pWidth, pHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    mFrame = NewArgbSurface(pWidth, pHeight); // the clear below is its first touch
     if (!mFrame) {
         Log::Error(std::string("Frame cannot be created: ") + SDL_GetError());
         return false;

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReleaseOffThread.h"
 #include "engine/io/Resources.h"
+#include "engine/render/ArgbSurface.h"
 #include "engine/render/CookedRasters.h"
 #include "engine/render/SvgDocument.h"
 
@@ -22,25 +23,6 @@ namespace engine {
 
 namespace {
 constexpr size_t kMaxVectorRasters = 3;
-
-// A transparent surface. Its pixels come from SDL_calloc, whose large blocks are fresh mappings that read as zeros
-// without being written: a page is only faulted in where something is drawn (SDL's own surfaces clear every byte).
-SDL_Surface* NewArgbSurface(int pWidth, int pHeight) {
-    if (pWidth <= 0 || pHeight <= 0) return nullptr;
-    void* pixels = SDL_calloc(static_cast<size_t>(pWidth) * static_cast<size_t>(pHeight), 4);
-    if (!pixels) {
-        SDL_OutOfMemory();
-        return nullptr;
-    }
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, pWidth, pHeight, 32, pWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        SDL_free(pixels);
-        return nullptr;
-    }
-    s->flags &= ~SDL_PREALLOC; // SDL_FreeSurface frees the pixels with SDL_free
-    return s;
-}
 
 uint32_t* Row(SDL_Surface* s, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
@@ -84,8 +66,8 @@ bool RasteriseSvgInto(const SvgDocument& pDocument, SDL_Surface* pOut, const std
 // A cooked raster decoded into a new surface; none, with pError set, when it cannot be.
 SDL_Surface* DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry,
                                  std::string& pError) {
-    // SDL clears new pixels; the decoder overwrites them all.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pEntry.width, pEntry.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Fresh pages, not cleared first: the decoder writes every pixel.
+    SDL_Surface* s = NewArgbSurface(pEntry.width, pEntry.height);
     if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), pError)) {
         if (!s) pError = "no memory for its pixels";
         if (s) SDL_FreeSurface(s);

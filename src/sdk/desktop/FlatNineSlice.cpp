@@ -29,6 +29,12 @@ FlatNineSlice::FlatNineSlice(engine::Image& pImage) : mImage(&pImage), mSliced(p
 
 FlatNineSlice::~FlatNineSlice() {
     if (mBuilding.valid()) mBuilding.wait();
+    ReleaseHeldRaster();
+}
+
+void FlatNineSlice::ReleaseHeldRaster() {
+    if (mHeldRaster) SDL_FreeSurface(mHeldRaster);
+    mHeldRaster = nullptr;
 }
 
 bool FlatNineSlice::Measure(Layout& pLayout) {
@@ -153,14 +159,17 @@ void FlatNineSlice::Prepare() {
             mSliced.reset(); // nothing to flatten: drawn as it is
             return;
         }
-        std::vector<uint32_t> pixels(static_cast<const uint32_t*>(raster->pixels),
-                                     static_cast<const uint32_t*>(raster->pixels) +
-                                         static_cast<size_t>(raster->w) * raster->h);
+        // The worker reads the picture's pixels where they are: the raster is held (SDL's reference count) until
+        // the copy is taken in, and a nine-slice picture's pixels are never written after it is made.
+        ReleaseHeldRaster();
+        mHeldRaster = const_cast<SDL_Surface*>(raster);
+        ++mHeldRaster->refcount;
+        const auto* pixels = static_cast<const uint32_t*>(raster->pixels);
         const int width = raster->w, height = raster->h;
         std::string name = mSliced->Name() + " (flat)";
         mBuilding =
-            std::async(std::launch::async, [layout, pixels = std::move(pixels), width, height, name = std::move(name)] {
-                std::vector<uint32_t> flat = Flatten(layout, pixels.data(), width, height);
+            std::async(std::launch::async, [layout, pixels, width, height, name = std::move(name)] {
+                std::vector<uint32_t> flat = Flatten(layout, pixels, width, height);
                 auto sprite = engine::Sprite::FromPixels(layout.width, layout.height, flat.data(), name);
                 if (sprite) sprite->MeasurePixels();
                 return sprite;
@@ -170,6 +179,7 @@ void FlatNineSlice::Prepare() {
     }
     case Step::Building:
         if (mBuilding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        ReleaseHeldRaster();
         if (auto flat = mBuilding.get()) {
             if (mApplied) Restore();
             mFlat = std::move(flat);

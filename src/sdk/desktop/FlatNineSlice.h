@@ -53,6 +53,7 @@ public:
 private:
     // The image's current layout; false when it cannot be flattened.
     bool Measure(Layout& pLayout);
+    void ReleaseHeldRaster();
 
     engine::Ref<engine::Image> mImage;
     std::shared_ptr<engine::Sprite> mSliced; // the nine-slice picture
@@ -61,6 +62,7 @@ private:
     int mFramesAsked = 0;
     Layout mLayout; // of the copy being built or built
     std::future<std::shared_ptr<engine::Sprite>> mBuilding;
+    SDL_Surface* mHeldRaster = nullptr; // the picture's raster the worker reads
     std::shared_ptr<engine::Sprite> mFlat;
     bool mApplied = false;
     bool mLastMeasured = false, mFlattenable = false;
