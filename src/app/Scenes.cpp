@@ -11,10 +11,12 @@
 #include "engine/render/Fonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/PlayerData.h"
 #include "foundation/flow/GameLogic.h"
 #include "foundation/flow/InitLogic.h"
 #include "puzzles/DrawComponents.h"
 #include "puzzles/EraseComponents.h"
+#include "puzzles/LevelErasePart.h"
 #include "puzzles/PuzzleErasePart.h"
 #include "ui/DebugLevelPages.h"
 #include "ui/UiComponents.h"
@@ -94,6 +96,9 @@ void BuildGameScene(GameKind pKind) {
     engine::World& world = engine::Engine::Get().GetWorld();
     engine::Camera* camera = BuildMainCamera();
 
+    // The level's pictures decode on workers while the views are read and built.
+    if (pKind == GameKind::Erase && PlayerData::Instance())
+        LevelErasePart::DecodePicturesNow(PlayerData::Instance()->CurrentLevelID());
     // The canvases are wired up completely before any of their components is created.
     world.SuspendLifecycle();
     SceneObject* uiRoot = BuildGameCanvas(camera);

@@ -97,6 +97,19 @@ void LevelErasePart::PreparePictures(int pLevelID) {
     PrepareNextPicture(engine::Ref<LevelErasePart>(this), std::move(pending));
 }
 
+void LevelErasePart::DecodePicturesNow(int pLevelID) {
+    auto decode = [](const std::string& pPath) {
+        if (auto sprite = ResourceManager::Instance()->LoadRes<engine::Sprite>(pPath)) sprite->PrepareAsync(1.0f);
+    };
+    decode(Const::Path::GetLevelPic(pLevelID, "idle"));
+    constexpr size_t kMostParts = 8;
+    for (size_t i = 0; i < kMostParts; ++i) {
+        std::string path = Const::Path::GetLevelPic(pLevelID, PartPictureName(i));
+        if (!engine::Resources::Resolve(path)) break;
+        decode(path);
+    }
+}
+
 void LevelErasePart::PrepareNextPicture(engine::Ref<LevelErasePart> pLevel,
                                         std::shared_ptr<std::vector<std::pair<std::string, float>>> pPending) {
     // One step a frame from the end of this frame on (a scale of 0 reads the picture only).

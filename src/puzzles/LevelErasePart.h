@@ -31,6 +31,9 @@ public:
     // Starts rasterising the pictures level pLevelID shows first on worker threads, at the sizes this level's are
     // drawn, so that building it does not wait for them: one picture a frame, from the end of this frame on.
     void PreparePictures(int pLevelID);
+    // Starts decoding a level's picture and erasable parts on workers at once, at their own size: a level built in
+    // the same frame (the first after boot) takes them from there instead of decoding them itself.
+    static void DecodePicturesNow(int pLevelID);
     void ShowTip(bool pShow);
     void ShowGuide(bool pShow);
     // The general guide (when the object has one) and the per-level guides.
