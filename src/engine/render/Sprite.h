@@ -38,6 +38,19 @@ public:
     struct Border {
         float left = 0, bottom = 0, right = 0, top = 0;
         bool IsZero() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
+        // The border as a sliced image of pWidth x pHeight draws it: each pair of sides shrunk to fit its span.
+        Border FittedTo(float pWidth, float pHeight) const {
+            Border fitted = *this;
+            if (left + right > pWidth) {
+                const float f = pWidth / (left + right);
+                fitted.left *= f, fitted.right *= f;
+            }
+            if (bottom + top > pHeight) {
+                const float f = pHeight / (bottom + top);
+                fitted.bottom *= f, fitted.top *= f;
+            }
+            return fitted;
+        }
     };
 
     // A picture by resource path ("Image/Level/1/Idle" finds .svg, else .png). Shared while in use.

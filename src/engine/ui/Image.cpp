@@ -203,15 +203,8 @@ void Image::Draw(UiDrawContext& pContext) {
     const Sprite::Border b = SliceBorder();
     if (mType == Type::Sliced && sprite && !b.IsZero()) {
         Vec2 size = sprite->Size();
-        float left = b.left, right = b.right, bottom = b.bottom, top = b.top;
-        if (left + right > r.w) {
-            float f = r.w / (left + right);
-            left *= f, right *= f;
-        }
-        if (bottom + top > r.h) {
-            float f = r.h / (bottom + top);
-            bottom *= f, top *= f;
-        }
+        const Sprite::Border fitted = b.FittedTo(r.w, r.h);
+        const float left = fitted.left, right = fitted.right, bottom = fitted.bottom, top = fitted.top;
         float xs[4] = {r.x, r.x + left, r.x + r.w - right, r.x + r.w};
         float us[4] = {0, b.left / size.x, 1 - b.right / size.x, 1};
         float ys[4] = {r.y, r.y + bottom, r.y + r.h - top, r.y + r.h};

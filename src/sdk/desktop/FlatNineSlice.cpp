@@ -63,15 +63,8 @@ bool FlatNineSlice::Measure(Layout& pLayout) {
     if (!WholePixels(corners[0].x, cornerX) || !WholePixels(corners[0].y, cornerY)) return false;
 
     // The parts as the image draws them: borders shrunk to fit, then each part's edges and texture coordinates.
-    float left = b.left, right = b.right, bottom = b.bottom, top = b.top;
-    if (left + right > r.w) {
-        float f = r.w / (left + right);
-        left *= f, right *= f;
-    }
-    if (bottom + top > r.h) {
-        float f = r.h / (bottom + top);
-        bottom *= f, top *= f;
-    }
+    const engine::Sprite::Border fitted = b.FittedTo(r.w, r.h);
+    const float left = fitted.left, right = fitted.right, bottom = fitted.bottom, top = fitted.top;
     const float xs[4] = {0, left, r.w - right, r.w};
     const float ysFromTop[4] = {0, top, r.h - bottom, r.h};
     for (int i = 0; i < 4; ++i)
