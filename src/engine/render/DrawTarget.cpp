@@ -37,6 +37,9 @@ constexpr int kBandPixels = 48 << 10;
 int BandRows(int pWidth) { return std::max(2, kBandPixels / std::max(1, pWidth)); }
 // The same for plain copies, which go faster a pixel.
 int CopyBandRows(int pWidth) { return std::max(2, (128 << 10) / std::max(1, pWidth)); }
+// A tile-run copy is shared out by its tile rows from this many pixels inside the clip (a picture drawn whole, not
+// the few tiles a changed rectangle takes).
+constexpr int64_t kShareTilesFromPixels = 512 << 10;
 
 // Divides 0..65025 by 255, truncating: (x + 1 + (x >> 8)) >> 8.
 inline unsigned Div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
@@ -981,7 +984,7 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
     // With the texture's pixels known each run is blended in place, with the colour modulation of the copy; else
     // SDL copies the runs from the texture.
     const bool inPlace = mFrame && CanBlitInPlace(pTexture, {pSource.x, pSource.y, pSource.w, pSource.h});
-    BlitMode blit{pColor.r, pColor.g, pColor.b, pColor.a, true};
+    const BlitMode blit{pColor.r, pColor.g, pColor.b, pColor.a, true};
     PixelRect clip;
     SDL_Texture* texture = nullptr;
     if (inPlace) {
@@ -993,8 +996,43 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         SDL_SetTextureColorMod(texture, pColor.r, pColor.g, pColor.b);
         SDL_SetTextureAlphaMod(texture, pColor.a);
     }
+    const int firstRow = pSource.y / size;
+    const int rowCount = std::max(0, std::min(tiles.rows, (y1 + size - 1) / size) - firstRow);
+    if (inPlace) {
+        // Tile rows [pFrom, pTo) (counted from firstRow), blended in place; a large drawing is shared out by them.
+        auto blendRows = [&](int pFrom, int pTo) {
+            BlitMode mode = blit;
+            for (int row = firstRow + pFrom; row < firstRow + pTo; ++row) {
+                const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+                const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+                int column = pSource.x / size;
+                while (column < tiles.columns && column * size < x1) {
+                    const uint8_t runKind = kind(line, column);
+                    int end = column + 1;
+                    while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
+                        ++end;
+                    if (runKind != TileOccupancy::kEmpty) {
+                        const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                        mode.blend = runKind != TileOccupancy::kOpaque;
+                        BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch,
+                                     {left, top, right - left, bottom - top}, static_cast<int>(pX) + left - pSource.x,
+                                     static_cast<int>(pY) + top - pSource.y, mode);
+                    }
+                    column = end;
+                }
+            }
+        };
+        const PixelRect drawn =
+            PixelRect{static_cast<int>(pX), static_cast<int>(pY), pSource.w, pSource.h}.Intersect(clip);
+        const int64_t area = drawn.Empty() ? 0 : static_cast<int64_t>(drawn.w) * drawn.h;
+        if (area >= kShareTilesFromPixels)
+            WorkerPool::Rows(rowCount, 1, blendRows);
+        else
+            blendRows(0, rowCount);
+        return;
+    }
     SDL_BlendMode current = SDL_BLENDMODE_INVALID; // the texture's mode is set at its first run
-    for (int row = pSource.y / size; row < tiles.rows && row * size < y1; ++row) {
+    for (int row = firstRow; row < firstRow + rowCount; ++row) {
         const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
         const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
         int column = pSource.x / size;
@@ -1003,12 +1041,7 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
             int end = column + 1;
             while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
                 ++end;
-            if (runKind != TileOccupancy::kEmpty && inPlace) {
-                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                blit.blend = runKind != TileOccupancy::kOpaque;
-                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, {left, top, right - left, bottom - top},
-                             static_cast<int>(pX) + left - pSource.x, static_cast<int>(pY) + top - pSource.y, blit);
-            } else if (runKind != TileOccupancy::kEmpty) {
+            if (runKind != TileOccupancy::kEmpty) {
                 SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
                 if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
                 const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
