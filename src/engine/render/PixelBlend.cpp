@@ -442,14 +442,18 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
         if (mSeen.size() >= kMaxSeen) mSeen.erase(mSeen.begin());
         mSeen.emplace_back(key, pFrame);
         if (!pStretchFirstSight) return nullptr;
-        if (!mScratch.pixels || mScratch.key.width != pWidth || mScratch.key.height != pHeight)
-            mScratch.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
-        mScratch.key = key;
-        if (!Stretch(pPixels, pPitch, pSource, mScratch.pixels.get(), pWidth, pHeight)) {
-            mScratch = {};
-            return nullptr;
+        // A few of them at once (a picture and the labels popping in with it): the oldest goes, its buffer reused
+        // when it is of this size.
+        Entry scratch{key, pFrame, 0, nullptr};
+        if (mScratches.size() >= kMaxScratches) {
+            Entry& oldest = mScratches.front();
+            if (oldest.key.width == pWidth && oldest.key.height == pHeight) scratch.pixels = std::move(oldest.pixels);
+            mScratches.erase(mScratches.begin());
         }
-        return mScratch.pixels.get();
+        if (!scratch.pixels) scratch.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
+        if (!Stretch(pPixels, pPitch, pSource, scratch.pixels.get(), pWidth, pHeight)) return nullptr;
+        mScratches.push_back(std::move(scratch));
+        return mScratches.back().pixels.get();
     }
     mSeen.erase(seen);
     // Copies idle for a while go, then the least recently drawn until the new one fits.
@@ -467,9 +471,10 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
         drop(oldest);
     }
     Entry entry{key, pFrame, mUses, nullptr};
-    if (mScratch.pixels && mScratch.key == key) {
-        entry.pixels = std::move(mScratch.pixels); // stretched in the frame before
-        mScratch = {};
+    if (auto scratch = std::find_if(mScratches.begin(), mScratches.end(), [&](const Entry& e) { return e.key == key; });
+        scratch != mScratches.end()) {
+        entry.pixels = std::move(scratch->pixels); // stretched in the frame before
+        mScratches.erase(scratch);
     } else {
         entry.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
         if (!Stretch(pPixels, pPitch, pSource, entry.pixels.get(), pWidth, pHeight)) return nullptr;
@@ -494,7 +499,7 @@ bool StretchedCopies::Stretch(const uint32_t* pPixels, int pPitch, const PixelRe
 }
 
 void StretchedCopies::Clear() {
-    mScratch = {};
+    mScratches.clear();
     mEntries.clear();
     mSeen.clear();
     mBytes = 0;

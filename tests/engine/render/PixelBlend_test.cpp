@@ -287,6 +287,11 @@ TEST(PixelBlendTest, StretchedCopiesAreKeptFromTheirSecondFrameWhileDrawnAndBoun
     EXPECT_EQ(getFirstSight(7), firstSight);
     EXPECT_EQ(getFirstSight(8), firstSight);
     EXPECT_TRUE(std::equal(stretched.begin(), stretched.end(), firstSight));
+    // Other first sights in between (labels popping in with it) leave it to be kept.
+    const uint32_t* big = copies.Get(source.data(), kSize * 4, 6, {0, 0, 100, 100}, 300, 200, 9, true);
+    for (int w : {20, 21, 22})
+        ASSERT_NE(copies.Get(source.data(), kSize * 4, 6, {0, 0, 10, 10}, w, 10, 9, true), nullptr);
+    EXPECT_EQ(copies.Get(source.data(), kSize * 4, 6, {0, 0, 100, 100}, 300, 200, 10, true), big);
     // Sizes each kept never hold more than the bound.
     for (int i = 0; i < 8; ++i) {
         get(1, {0, 0, 256, 256}, 1000 + i, 1000, 100);
