@@ -47,8 +47,10 @@ void FillGray(const SDL_Surface* pSource, SDL_Surface* pGray) {
 bool IsOpaque(const SDL_Surface* s, int pX, int pY, int pWidth, int pHeight) {
     for (int y = pY; y < pY + pHeight; ++y) {
         const uint32_t* row = Row(s, y);
+        uint32_t anded = 0xFFFFFFFFu; // a row at a time without branches
         for (int x = pX; x < pX + pWidth; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
+            anded &= row[x];
+        if (anded >> 24 != 0xFF) return false;
     }
     return true;
 }
@@ -152,15 +154,16 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
         for (int column = pX0 / size; column * size < pX1; ++column) {
             const int x0 = column * size, x1 = std::min(pSource->w, x0 + size);
             const int y0 = row * size, y1 = std::min(pSource->h, y0 + size);
-            bool any = false, all = true;
-            for (int y = y0; y < y1 && (all || !any); ++y) {
+            // The alphas OR-ed (any visible) and AND-ed (all opaque), a row at a time without branches.
+            uint32_t ored = 0, anded = 0xFFFFFFFFu;
+            for (int y = y0; y < y1 && (anded >> 24 == 0xFF || ored >> 24 == 0); ++y) {
                 const uint32_t* line = Row(pSource, y);
-                for (int x = x0; x < x1; ++x) {
-                    uint32_t alpha = line[x] >> 24;
-                    any = any || alpha != 0;
-                    all = all && alpha == 0xFF;
-                }
+                uint32_t rowOr = 0, rowAnd = 0xFFFFFFFFu;
+                for (int x = x0; x < x1; ++x)
+                    rowOr |= line[x], rowAnd &= line[x];
+                ored |= rowOr, anded &= rowAnd;
             }
+            const bool any = ored >> 24 != 0, all = anded >> 24 == 0xFF;
             uint8_t occupied = all ? TileOccupancy::kOpaque : any ? TileOccupancy::kMixed : TileOccupancy::kEmpty;
             tiles[static_cast<size_t>(row) * tileColumns + column] = occupied;
         }
