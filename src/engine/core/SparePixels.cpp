@@ -92,18 +92,22 @@ void SparePixels::Release() {
         mPixels.reset();
         return;
     }
-    OfferPages(mPixels.get(), capacity);
-    Spare oldest;
-    {
-        SparePool& spares = TheSpares();
-        std::lock_guard lock(spares.mutex);
-        spares.kept.push_back({std::move(mPixels), capacity});
-        if (static_cast<int>(spares.kept.size()) > kMaxSpares) {
-            oldest = std::move(spares.kept.front());
-            spares.kept.erase(spares.kept.begin());
+    // Offering the pages walks them all (a millisecond for a frame's worth): done on the release worker, which
+    // then makes the buffer a spare.
+    ReleaseOffThread([spare = std::make_shared<Spare>(Spare{std::move(mPixels), capacity})] {
+        OfferPages(spare->pixels.get(), spare->capacity);
+        Spare oldest;
+        {
+            SparePool& spares = TheSpares();
+            std::lock_guard lock(spares.mutex);
+            spares.kept.push_back(std::move(*spare));
+            if (static_cast<int>(spares.kept.size()) > kMaxSpares) {
+                oldest = std::move(spares.kept.front());
+                spares.kept.erase(spares.kept.begin());
+            }
         }
-    }
-    if (oldest.pixels) Free(std::move(oldest.pixels), oldest.capacity);
+        oldest.pixels.reset();
+    });
 }
 
 int SparePixels::Spares() {
@@ -113,6 +117,7 @@ int SparePixels::Spares() {
 }
 
 void SparePixels::DropSpares() {
+    WaitForOffThreadReleases(); // buffers let go before are spares by then
     std::vector<Spare> dropped;
     {
         SparePool& spares = TheSpares();

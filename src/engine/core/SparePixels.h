@@ -27,7 +27,7 @@ public:
     // Room for pCount pixels: kept when it fits, else a spare that fits or a new buffer (contents undefined either
     // way).
     uint32_t* Reserve(size_t pCount);
-    // Lets the buffer go (to the spares when it is large).
+    // Lets the buffer go (to the spares when it is large: on the release worker, see WaitForOffThreadReleases).
     void Release();
 
     uint32_t* data() { return mPixels.get(); }

@@ -27,6 +27,7 @@ TEST_F(SparePixelsTest, ALargeBufferLetGoIsTakenByTheNextThatFitsIt) {
         pixels.data()[kLarge - 1] = 7;
         EXPECT_EQ(pixels.Reserve(kLarge / 2), first) << "a buffer that fits is kept";
     }
+    engine::WaitForOffThreadReleases();
     EXPECT_EQ(SparePixels::Spares(), 1);
     SparePixels next;
     EXPECT_EQ(next.Reserve(kLarge - 100), first);
@@ -53,6 +54,7 @@ TEST_F(SparePixelsTest, SparesAreTakenOnlyWhenTheyFitWithoutWastingMoreThanHalf)
             SparePixels pixels;
             spare = pixels.Reserve(c.spare);
         }
+        engine::WaitForOffThreadReleases();
         SparePixels taker;
         EXPECT_EQ(taker.Reserve(c.asked) == spare, c.taken) << c.spare << " for " << c.asked;
         EXPECT_GE(taker.capacity(), c.asked);
@@ -66,10 +68,10 @@ TEST_F(SparePixelsTest, SmallBuffersAreFreedAndAtMostTheNewestSparesKept) {
     }
     EXPECT_EQ(SparePixels::Spares(), 0);
     std::vector<SparePixels> many(SparePixels::kMaxSpares + 2);
-    std::vector<const uint32_t*> buffers;
     for (SparePixels& p : many)
-        buffers.push_back(p.Reserve(kLarge));
+        p.Reserve(kLarge);
     many.clear();
+    engine::WaitForOffThreadReleases();
     EXPECT_EQ(SparePixels::Spares(), SparePixels::kMaxSpares);
     // Moving hands the buffer over; the moved-from owner lets nothing go.
     SparePixels owner;
