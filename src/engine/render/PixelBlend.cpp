@@ -442,15 +442,18 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
         if (mSeen.size() >= kMaxSeen) mSeen.erase(mSeen.begin());
         mSeen.emplace_back(key, pFrame);
         if (!pStretchFirstSight) return nullptr;
-        // A few of them at once (a picture and the labels popping in with it): the oldest goes, its buffer reused
-        // when it is of this size.
-        Entry scratch{key, pFrame, 0, nullptr};
-        if (mScratches.size() >= kMaxScratches) {
-            Entry& oldest = mScratches.front();
-            if (oldest.key.width == pWidth && oldest.key.height == pHeight) scratch.pixels = std::move(oldest.pixels);
+        // Those of this frame and the one before (a picture and the labels popping in with it), within the bound in
+        // bytes: the oldest go first.
+        std::erase_if(mScratches, [&](const Entry& pScratch) { return pScratch.lastFrame + 1 < pFrame; });
+        auto scratchBytes = [&] {
+            size_t total = 0;
+            for (const Entry& e : mScratches)
+                total += static_cast<size_t>(e.key.width) * static_cast<size_t>(e.key.height) * sizeof(uint32_t);
+            return total;
+        };
+        while (!mScratches.empty() && (mScratches.size() >= kMaxScratches || scratchBytes() + bytes > kMaxBytes))
             mScratches.erase(mScratches.begin());
-        }
-        if (!scratch.pixels) scratch.pixels.reset(new uint32_t[bytes / sizeof(uint32_t)]);
+        Entry scratch{key, pFrame, 0, std::unique_ptr<uint32_t[]>(new uint32_t[bytes / sizeof(uint32_t)])};
         if (!Stretch(pPixels, pPitch, pSource, scratch.pixels.get(), pWidth, pHeight)) return nullptr;
         mScratches.push_back(std::move(scratch));
         return mScratches.back().pixels.get();

@@ -78,8 +78,8 @@ private:
                         int pHeight);
 
     std::vector<Entry> mEntries;
-    static constexpr size_t kMaxScratches = 4;
-    std::vector<Entry> mScratches; // the last first sights stretched, not kept yet, oldest first
+    static constexpr size_t kMaxScratches = 32;
+    std::vector<Entry> mScratches; // first sights of this frame and the last, stretched, not kept yet, oldest first
     // Asked for once, in this frame or the one before, and not kept yet.
     std::vector<std::pair<Key, uint64_t>> mSeen;
     size_t mBytes = 0;
