@@ -998,29 +998,34 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
     }
     const int firstRow = pSource.y / size;
     const int rowCount = std::max(0, std::min(tiles.rows, (y1 + size - 1) / size) - firstRow);
+    // The runs of tiles of one kind that are not empty in tile rows [pFrom, pTo) (counted from firstRow), as
+    // pRun(kind, part of the source).
+    auto forEachRun = [&](int pFrom, int pTo, auto&& pRun) {
+        for (int row = firstRow + pFrom; row < firstRow + pTo; ++row) {
+            const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
+            const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
+            int column = pSource.x / size;
+            while (column < tiles.columns && column * size < x1) {
+                const uint8_t runKind = kind(line, column);
+                int end = column + 1;
+                while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
+                    ++end;
+                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
+                if (runKind != TileOccupancy::kEmpty) pRun(runKind, PixelRect{left, top, right - left, bottom - top});
+                column = end;
+            }
+        }
+    };
     if (inPlace) {
-        // Tile rows [pFrom, pTo) (counted from firstRow), blended in place; a large drawing is shared out by them.
+        // Blended in place; a large drawing is shared out by its tile rows.
         auto blendRows = [&](int pFrom, int pTo) {
             BlitMode mode = blit;
-            for (int row = firstRow + pFrom; row < firstRow + pTo; ++row) {
-                const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
-                const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
-                int column = pSource.x / size;
-                while (column < tiles.columns && column * size < x1) {
-                    const uint8_t runKind = kind(line, column);
-                    int end = column + 1;
-                    while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
-                        ++end;
-                    if (runKind != TileOccupancy::kEmpty) {
-                        const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                        mode.blend = runKind != TileOccupancy::kOpaque;
-                        BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch,
-                                     {left, top, right - left, bottom - top}, static_cast<int>(pX) + left - pSource.x,
-                                     static_cast<int>(pY) + top - pSource.y, mode);
-                    }
-                    column = end;
-                }
-            }
+            forEachRun(pFrom, pTo, [&](uint8_t pKind, const PixelRect& pPart) {
+                mode.blend = pKind != TileOccupancy::kOpaque;
+                BlitUnscaled(mFrame, clip, pTexture.pixels, pTexture.pitch, pPart,
+                             static_cast<int>(pX) + pPart.x - pSource.x, static_cast<int>(pY) + pPart.y - pSource.y,
+                             mode);
+            });
         };
         const PixelRect drawn =
             PixelRect{static_cast<int>(pX), static_cast<int>(pY), pSource.w, pSource.h}.Intersect(clip);
@@ -1032,27 +1037,14 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
         return;
     }
     SDL_BlendMode current = SDL_BLENDMODE_INVALID; // the texture's mode is set at its first run
-    for (int row = firstRow; row < firstRow + rowCount; ++row) {
-        const int top = std::max(pSource.y, row * size), bottom = std::min(y1, (row + 1) * size);
-        const uint8_t* line = tiles.tiles + static_cast<size_t>(row) * tiles.columns;
-        int column = pSource.x / size;
-        while (column < tiles.columns && column * size < x1) {
-            const uint8_t runKind = kind(line, column);
-            int end = column + 1;
-            while (end < tiles.columns && end * size < x1 && kind(line, end) == runKind)
-                ++end;
-            if (runKind != TileOccupancy::kEmpty) {
-                SDL_BlendMode mode = runKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-                if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
-                const int left = std::max(pSource.x, column * size), right = std::min(x1, end * size);
-                SDL_Rect part{left, top, right - left, bottom - top};
-                SDL_FRect to{pX + static_cast<float>(left - pSource.x), pY + static_cast<float>(top - pSource.y),
-                             static_cast<float>(part.w), static_cast<float>(part.h)};
-                SDL_RenderCopyF(mRenderer, texture, &part, &to);
-            }
-            column = end;
-        }
-    }
+    forEachRun(0, rowCount, [&](uint8_t pKind, const PixelRect& pPart) {
+        SDL_BlendMode mode = pKind == TileOccupancy::kOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (mode != current) SDL_SetTextureBlendMode(texture, current = mode);
+        SDL_Rect part{pPart.x, pPart.y, pPart.w, pPart.h};
+        SDL_FRect to{pX + static_cast<float>(pPart.x - pSource.x), pY + static_cast<float>(pPart.y - pSource.y),
+                     static_cast<float>(pPart.w), static_cast<float>(pPart.h)};
+        SDL_RenderCopyF(mRenderer, texture, &part, &to);
+    });
     if (texture && current != SDL_BLENDMODE_BLEND && current != SDL_BLENDMODE_INVALID)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
