@@ -160,6 +160,32 @@ TEST_F(ResultScreenTest, RaysTurnOverABackdropThatIsPutBackBitForBit) {
     EXPECT_EQ(Differing(changed, Draw(), 0, 1920), 0);
 }
 
+TEST_F(ResultScreenTest, AChangingSceneUnderTheDimIsNotCopiedEachFrameAndIsKeptOnceItStands) {
+    ShowResult(2);
+    RunSeconds(0.5);
+    const int copies = Backdrop()->Copies();
+    for (int i = 0; i < 6; ++i) {
+        game->SetTipText("Where is the cat hiding? " + std::to_string(i));
+        engine.Step();
+    }
+    EXPECT_LE(Backdrop()->Copies(), copies + 1) << "a scene that keeps changing is drawn, not copied too";
+    // Bit for bit what a whole frame draws.
+    Frame changing = Shown();
+    Backdrop()->SetEnabled(false);
+    EXPECT_EQ(Differing(changing, Draw(), 0, 1920), 0);
+    Backdrop()->SetEnabled(true);
+
+    // Standing again (the tip's text settled), it is kept, and not copied again frame after frame.
+    RunSeconds(2);
+    const int kept = Backdrop()->Copies();
+    EXPECT_GE(kept, 1);
+    engine.RunFrames(10);
+    EXPECT_EQ(Backdrop()->Copies(), kept);
+    Frame standing = Shown();
+    Backdrop()->SetEnabled(false);
+    EXPECT_EQ(Differing(standing, Draw(), 0, 1920), 0);
+}
+
 TEST_F(ResultScreenTest, TheDimFadesInOverTheSceneKeptOnceAndStaysBitExact) {
     ShowResult(2);
     engine.Step();

@@ -84,7 +84,7 @@ void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdr
         if (kept == BackdropCache::Kept::None) {
             SplitPass under{pBackdrop.Owner(), true, false, false, false};
             DrawScene(pWorld, pTarget, &under);
-            if (pWhole) pBackdrop.Store(pTarget, pSignatures.under);
+            pBackdrop.Store(pTarget, pSignatures.under);
         }
         SplitPass own{pBackdrop.Owner(), false, true, false, false};
         DrawScene(pWorld, pTarget, &own);
@@ -126,11 +126,10 @@ void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, Bac
     pTarget.EndRecording();
     const DamagePlan& plan = pDamage.Plan(pTarget.Width(), pTarget.Height(), pTarget.DeviceId());
     bool whole = plan.kind == DamagePlan::Kind::Whole;
-    // A copy of the backdrop is kept from a whole frame, and a still dim with it; while the drawing under it keeps
-    // changing no copy is kept, and the changed rectangles are drawn through it.
+    // Part of the backdrop can only be put back from a kept copy of it; a still dim is kept with it from a whole
+    // frame.
     if (plan.kind == DamagePlan::Kind::Rects && pBackdrop &&
-        ((pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None &&
-          pBackdrop->UnderWorthKeeping()) ||
+        (pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None ||
          pBackdrop->WantsWholeFrame(pTarget, signatures.under, signatures.withOwn)))
         whole = true;
     if (whole || plan.kind == DamagePlan::Kind::Rects) {

@@ -25,7 +25,7 @@ BackdropCache* BackdropCache::Active() {
 
 void BackdropCache::OnEnable() {
     EnabledCaches().push_back(this);
-    mHits = mMisses = 0;
+    mHits = mMisses = mCopies = 0;
     mUnderSeen = false;
     mUnderWorthKeeping = true;
 }
@@ -66,6 +66,7 @@ void BackdropCache::CopyOut(DrawTarget& pTarget) {
     mWidth = pTarget.Width();
     mHeight = pTarget.Height();
     pTarget.CopyFrameOut(mPixels.Reserve(static_cast<size_t>(mWidth) * mHeight));
+    ++mCopies;
     mDevice = pTarget.DeviceId();
 }
 

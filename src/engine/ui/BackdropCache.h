@@ -40,7 +40,6 @@ public:
     // Notes the drawing under the object's graphics in this frame (its signature): one that changed since the frame
     // before is likely to change again and is not worth keeping; one seen first or unchanged is.
     void NoteUnder(uint64_t pUnder);
-    bool UnderWorthKeeping() const { return mUnderWorthKeeping; }
     // Keeps the target's frame as drawn under the object's graphics for pUnder, when that is worth keeping.
     void Store(DrawTarget& pTarget, uint64_t pUnder);
     // Called with a whole frame drawn up to and including the object's graphics: keeps it for pWithOwn when those
@@ -51,6 +50,8 @@ public:
     // Frames put back and frames drawn and kept since the cache was enabled.
     int Hits() const { return mHits; }
     int Misses() const { return mMisses; }
+    // Frames copied out since the cache was enabled.
+    int Copies() const { return mCopies; }
 
 protected:
     void OnEnable() override;
@@ -71,7 +72,7 @@ private:
     bool mOwnStill = false;
     uint64_t mLastUnder = 0;
     bool mUnderSeen = false, mUnderWorthKeeping = true;
-    int mHits = 0, mMisses = 0;
+    int mHits = 0, mMisses = 0, mCopies = 0;
 };
 
 } // namespace engine
