@@ -487,8 +487,92 @@ const uint32_t* StretchedCopies::Get(const uint32_t* pPixels, int pPitch, uint64
     return mEntries.back().pixels.get();
 }
 
+namespace {
+// How a linear stretch of pSource values onto pTarget samples them (in 16.16 fixed point, as SDL's stretch): the
+// first target pixel's source position, the step, and how many target pixels at each end clamp to the edge.
+struct StretchAxis {
+    int64_t start = 0;
+    int step = 0, leftPad = 0, rightPad = 0;
+    StretchAxis(int pSource, int pTarget) {
+        step = static_cast<int>((static_cast<int64_t>(pSource) << 16) / pTarget);
+        // The first target pixel's centre, rounded as SDL rounds it, back to a pixel origin.
+        start = static_cast<int>((static_cast<int64_t>(step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+        int64_t at = start;
+        for (int i = 0; i < pTarget; ++i, at += step)
+            if (at < 0)
+                ++leftPad;
+            else if (static_cast<int>(static_cast<uint32_t>(at) >> 16) > pSource - 2)
+                ++rightPad;
+    }
+};
+
+constexpr int kStretchFraction = 7; // bits of a sample's weights
+
+inline int StretchIndex(int64_t pAt) { return static_cast<int>(static_cast<uint32_t>(pAt) >> 16); }
+inline int StretchWeight(int64_t pAt) {
+    return static_cast<int>(static_cast<uint32_t>(pAt >> (16 - kStretchFraction)) & ((1 << kStretchFraction) - 1));
+}
+
+// Each channel of two vertically blended neighbours, blended horizontally by pWeight (of 128), as SDL's SSE2
+// stretch computes it: the vertical sums are kept whole, and the result is shifted once.
+inline uint32_t StretchSample(const uint32_t* pTop, const uint32_t* pBottom, int pTopWeight, int pBottomWeight,
+                              int pWeight) {
+    const int rightWeight = pWeight, leftWeight = (1 << kStretchFraction) - pWeight;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int left = static_cast<int>((pTop[0] >> shift) & 0xFF) * pTopWeight +
+                         static_cast<int>((pBottom[0] >> shift) & 0xFF) * pBottomWeight;
+        const int right = static_cast<int>((pTop[1] >> shift) & 0xFF) * pTopWeight +
+                          static_cast<int>((pBottom[1] >> shift) & 0xFF) * pBottomWeight;
+        const int value = (left * leftWeight + right * rightWeight) >> (2 * kStretchFraction);
+        out |= static_cast<uint32_t>(std::min(value, 255)) << shift;
+    }
+    return out;
+}
+} // namespace
+
+void StretchLinearRows(const uint32_t* pSource, int pSourcePitch, int pSourceWidth, int pSourceHeight,
+                       uint32_t* pTarget, int pTargetWidth, int pTargetHeight, int pFrom, int pTo) {
+    const StretchAxis rows(pSourceHeight, pTargetHeight), columns(pSourceWidth, pTargetWidth);
+    const int middle = pTargetWidth - columns.leftPad - columns.rightPad;
+    for (int y = pFrom; y < pTo; ++y) {
+        const int64_t at = rows.start + static_cast<int64_t>(y) * rows.step;
+        const bool inside = !(y < rows.leftPad || y > pTargetHeight - 1 - rows.rightPad);
+        const int index = inside ? StretchIndex(at) : (y < rows.leftPad ? 0 : pSourceHeight - 1);
+        const int bottomWeight = inside ? StretchWeight(at) : 0;
+        const int topWeight = (1 << kStretchFraction) - bottomWeight;
+        const uint32_t* top = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pSource) +
+                                                                static_cast<ptrdiff_t>(index) * pSourcePitch);
+        const uint32_t* bottom =
+            inside ? reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(top) + pSourcePitch) : top;
+        uint32_t* out = pTarget + static_cast<size_t>(y) * pTargetWidth;
+        int x = 0;
+        for (; x < columns.leftPad; ++x)
+            out[x] = StretchSample(top, bottom, topWeight, bottomWeight, 0);
+        int64_t column = columns.start + static_cast<int64_t>(columns.leftPad) * columns.step;
+        for (int i = 0; i < middle; ++i, ++x, column += columns.step) {
+            const int sourceX = StretchIndex(column);
+            out[x] = StretchSample(top + sourceX, bottom + sourceX, topWeight, bottomWeight, StretchWeight(column));
+        }
+        for (; x < pTargetWidth; ++x)
+            out[x] = StretchSample(top + pSourceWidth - 2, bottom + pSourceWidth - 2, topWeight, bottomWeight,
+                                   1 << kStretchFraction);
+    }
+}
+
 bool StretchedCopies::Stretch(const uint32_t* pPixels, int pPitch, const PixelRect& pSource, uint32_t* pInto,
                               int pWidth, int pHeight) {
+    if (pSource.w >= 2 && pSource.h >= 1 && pWidth >= 1 && pHeight >= 1 && pSource.w <= 0xFFFF && pSource.h <= 0xFFFF &&
+        pWidth <= 0xFFFF && pHeight <= 0xFFFF) {
+        // SDL's linear stretch, bit for bit, in bands of rows on the workers.
+        const uint32_t* origin = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pPixels) +
+                                                                   static_cast<ptrdiff_t>(pSource.y) * pPitch) +
+                                 pSource.x;
+        WorkerPool::Rows(pHeight, std::max(2, (64 << 10) / pWidth), [&](int pFrom, int pTo) {
+            StretchLinearRows(origin, pPitch, pSource.w, pSource.h, pInto, pWidth, pHeight, pFrom, pTo);
+        });
+        return true;
+    }
     // SDL's own stretch, over the texture's pixels and the copy (no pixels are copied to make the surfaces).
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pPixels), pSource.x + pSource.w,
                                                            pSource.y + pSource.h, 32, pPitch, SDL_PIXELFORMAT_ARGB8888);

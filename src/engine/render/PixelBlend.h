@@ -42,6 +42,12 @@ void BlitUnscaled(SDL_Surface* pFrame, const PixelRect& pClip, const uint32_t* p
 
 namespace engine {
 
+// Rows [pFrom, pTo) of pSource (pSourceWidth x pSourceHeight, rows pSourcePitch bytes apart) stretched to pTarget
+// (pTargetWidth x pTargetHeight, rows packed) with SDL's linear stretch, value for value as SDL 2's SSE2 path makes
+// them; rows are independent of each other. pSourceWidth is at least 2.
+void StretchLinearRows(const uint32_t* pSource, int pSourcePitch, int pSourceWidth, int pSourceHeight,
+                       uint32_t* pTarget, int pTargetWidth, int pTargetHeight, int pFrom, int pTo);
+
 // Texture regions stretched to the size they are drawn at, as SDL stretches them for a scaled copy (bilinear, into a
 // picture of the drawn size that is then copied unscaled), kept while they are drawn frame after frame: a nine-slice
 // panel's stretched parts cost one copy a frame instead of a resampling. A size is kept from its second frame on (a

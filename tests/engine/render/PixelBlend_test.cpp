@@ -299,3 +299,42 @@ TEST(PixelBlendTest, StretchedCopiesAreKeptFromTheirSecondFrameWhileDrawnAndBoun
         EXPECT_LE(copies.Bytes(), StretchedCopies::kMaxBytes);
     }
 }
+
+// Our banded linear stretch gives SDL's own stretch value for value: up and down, one axis or both, odd sizes, a
+// region of a wider picture, and any band of rows on its own.
+TEST(PixelBlendTest, TheBandedLinearStretchMatchesSdlsStretch) {
+    std::mt19937 random(7);
+    constexpr int kWidth = 150, kHeight = 90;
+    std::vector<uint32_t> source(kWidth * kHeight);
+    for (uint32_t& pixel : source)
+        pixel = random();
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(source.data(), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(from, nullptr);
+    struct Case {
+        PixelRect region;
+        int width, height;
+    };
+    const std::vector<Case> cases{
+        {{0, 0, 150, 90}, 150, 81}, {{0, 0, 150, 90}, 301, 179}, {{0, 0, 150, 90}, 37, 90},
+        {{0, 0, 150, 90}, 149, 91}, {{12, 7, 97, 55}, 200, 55},  {{12, 7, 97, 55}, 3, 2},
+        {{0, 0, 2, 1}, 9, 5},       {{140, 80, 10, 10}, 1, 1},   {{0, 0, 150, 90}, 1000, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.region.w << "x" << c.region.h << " -> " << c.width << "x" << c.height);
+        std::vector<uint32_t> bySdl(static_cast<size_t>(c.width) * c.height), ours(bySdl.size(), 0xDEADBEEF);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(bySdl.data(), c.width, c.height, 32, c.width * 4,
+                                                             SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect region{c.region.x, c.region.y, c.region.w, c.region.h};
+        ASSERT_EQ(SDL_SoftStretchLinear(from, &region, to, nullptr), 0);
+        SDL_FreeSurface(to);
+        const uint32_t* origin = source.data() + c.region.y * kWidth + c.region.x;
+        // In three bands, the middle one first.
+        const int a = c.height / 3, b = 2 * c.height / 3;
+        StretchLinearRows(origin, kWidth * 4, c.region.w, c.region.h, ours.data(), c.width, c.height, a, b);
+        StretchLinearRows(origin, kWidth * 4, c.region.w, c.region.h, ours.data(), c.width, c.height, 0, a);
+        StretchLinearRows(origin, kWidth * 4, c.region.w, c.region.h, ours.data(), c.width, c.height, b, c.height);
+        EXPECT_TRUE(ours == bySdl);
+    }
+    SDL_FreeSurface(from);
+}
