@@ -608,6 +608,19 @@ void DrawTarget::Clear(Color pColor) {
         SetClip(mClip);
         return;
     }
+    if (gDrawShortcuts && mFrame && mFrame->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // The whole frame filled as SDL's clear fills it, in bands of rows on the workers.
+        SDL_RenderFlush(mRenderer);
+        const uint32_t value =
+            static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+        SDL_Surface* frame = mFrame;
+        WorkerPool::Rows(frame->h, CopyBandRows(frame->w), [frame, value](int pFrom, int pTo) {
+            for (int y = pFrom; y < pTo; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch),
+                            frame->w, value);
+        });
+        return;
+    }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(mRenderer);
