@@ -2,6 +2,7 @@
 // the incremental progress update and the dirty-rectangle copy, and its parts.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -163,28 +164,77 @@ void BM_PointerMoveStampOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMoveStampOnly)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The baseline of the move above: one naive pass over the whole mask counting the pixels under the cut-off,
-// as a measure that recounts every frame would (goal: a move at least 100x cheaper).
+// One naive pass over the whole mask counting the pixels under the cut-off, as a measure that recounts every
+// frame would.
+int NaiveErasedCount(const uint8_t* pMask, const uint32_t* pPicture) {
+    const unsigned cutOff = 85; // 0.33 of 255, rounded up
+    int counted = 0, erased = 0;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        unsigned alpha = pPicture[i] >> 24;
+        counted += alpha >= cutOff;
+        erased += alpha >= cutOff && alpha * pMask[i] < cutOff * 255;
+    }
+    benchmark::DoNotOptimize(counted);
+    return erased;
+}
+
+// The baseline of the move above (goal: a move at least 100x cheaper).
 void BM_NaiveFullMaskScan(benchmark::State& state) {
     Setup s;
     PointerPath path(s.mask);
     for (int i = 0; i < 40; ++i)
         path.Move();
-    const unsigned cutOff = 85; // 0.33 of 255, rounded up
-    const uint8_t* mask = s.mask.MaskData();
-    const uint32_t* picture = s.pixels.data();
-    for (auto _ : state) {
-        int counted = 0, erased = 0;
-        for (int i = 0; i < kSide * kSide; ++i) {
-            unsigned alpha = picture[i] >> 24;
-            counted += alpha >= cutOff;
-            erased += alpha >= cutOff && alpha * mask[i] < cutOff * 255;
-        }
-        benchmark::DoNotOptimize(counted);
-        benchmark::DoNotOptimize(erased);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NaiveErasedCount(s.mask.MaskData(), s.pixels.data()));
 }
 BENCHMARK(BM_NaiveFullMaskScan)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The game's move (argument 3 above) and the naive scan taken in turns, so that both see the same machine
+// speed: each iteration times 50 moves and then one scan. Reports both and how many moves one scan costs.
+void BM_PointerMoveAgainstNaiveScan(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Setup s;
+    std::vector<uint32_t> cover = MakeCover();
+    EraseMask coverMask;
+    coverMask.SetBrushSize(kBrush);
+    coverMask.SetPicture(engine::PixelView{cover.data(), kSide, kSide, 0}, engine::MaskExtent::VisibleBox);
+    engine::EraseProgress progress;
+    progress.SetHasAlpha(true);
+    progress.SetMask(&coverMask);
+    progress.Init();
+    float lastProgress = 0;
+    progress.OnProgress.Subscribe([&](float pValue) { lastProgress = pValue; });
+    coverMask.TakeDirtyRect();
+    PointerPath path(coverMask, coverMask.StoredRect());
+    const engine::PixelRect area = coverMask.StoredRect();
+    std::vector<uint32_t> frame(static_cast<size_t>(area.w) * area.h);
+    coverMask.CopyMaskedPixels(area, frame.data(), area.w * 4);
+    PointerPath scanPath(s.mask);
+    for (int i = 0; i < 40; ++i)
+        scanPath.Move();
+
+    constexpr int kMoves = 50;
+    Clock::duration moves{}, scans{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kMoves; ++i) {
+            path.Move();
+            coverMask.TakeDirtySpans(frame.data(), area.w * 4, area);
+            benchmark::DoNotOptimize(frame.data());
+            benchmark::DoNotOptimize(lastProgress);
+        }
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(NaiveErasedCount(s.mask.MaskData(), s.pixels.data()));
+        scans += Clock::now() - middle;
+        moves += middle - start;
+    }
+    const double moveUs = std::chrono::duration<double, std::micro>(moves).count() / (state.iterations() * kMoves);
+    const double scanUs = std::chrono::duration<double, std::micro>(scans).count() / state.iterations();
+    state.counters["move_us"] = moveUs;
+    state.counters["scan_us"] = scanUs;
+    state.counters["scan_per_move"] = scanUs / moveUs;
+}
+BENCHMARK(BM_PointerMoveAgainstNaiveScan)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A whole-picture reset with its progress recount (what a failed stroke's reset costs), and the full upload.
 void BM_ResetRecountAndFullCopy(benchmark::State& state) {

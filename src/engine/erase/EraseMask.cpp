@@ -161,6 +161,11 @@ const EraseBrush& EraseMask::ScaledBrush() {
         mScaledSpanBegin[y] = begin;
         mScaledSpanEnd[y] = end;
     }
+    const int paddedWidth = mScaled.Width() + 2 * maskspans::kStampPadding;
+    mPaddedStrength.assign(static_cast<size_t>(paddedWidth) * mScaled.Height(), 0);
+    for (int y = 0; y < mScaled.Height(); ++y)
+        std::memcpy(mPaddedStrength.data() + static_cast<size_t>(y) * paddedWidth + maskspans::kStampPadding,
+                    mScaled.Strength().data() + static_cast<size_t>(y) * mScaled.Width(), mScaled.Width());
     mScaledValid = true;
     return mScaled;
 }
@@ -186,6 +191,7 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
     // call per row instead of one each. Min and max do not depend on the order of the stamps.
     const bool erase = mMode == MaskMode::Erase;
     const int boxLeft = mBox.x, boxRight = mBox.x + mBox.w;
+    const int paddedWidth = brushWidth + 2 * maskspans::kStampPadding;
     bool changed = false;
     maskspans::StampRow rows[kStampBatch];
     for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
@@ -197,21 +203,20 @@ bool EraseMask::ApplyStamps(const Vec2* pCentres, int pCount) {
             int begin = std::max(stamp.x + mScaledSpanBegin[row], boxLeft),
                 end = std::min(stamp.x + mScaledSpanEnd[row], boxRight);
             if (begin >= end) continue;
-            rows[rowCount++] = {brush.Strength().data() + static_cast<size_t>(row) * brushWidth + (begin - stamp.x),
-                                begin - boxLeft, end - begin};
+            rows[rowCount++] = {mPaddedStrength.data() + static_cast<size_t>(row) * paddedWidth +
+                                    maskspans::kStampPadding,
+                                stamp.x - boxLeft, begin - boxLeft, end - boxLeft};
             low = std::min(low, begin);
             high = std::max(high, end);
         }
         if (rowCount == 0) continue;
         uint8_t* mask = mMask.data() + Index(boxLeft, y);
         uint8_t* before = mRowBefore.data();
-        const int from = low - boxLeft, to = high - boxLeft;
-        std::memcpy(before + from, mask + from, to - from);
-        maskspans::BlendStampRows(mask, rows, rowCount, erase);
-        const int first = maskspans::FirstDifference(before + from, mask + from, to - from);
-        if (first < 0) continue;
-        const int offset = from + first;
-        const int count = maskspans::LastDifference(before + offset, mask + offset, to - offset) + 1;
+        int last = 0;
+        const int offset = maskspans::BlendStampRows(mask, before, mBox.w, rows, rowCount, brushWidth, low - boxLeft,
+                                                     high - boxLeft, erase, last);
+        if (offset < 0) continue;
+        const int count = last - offset + 1;
         const int x = boxLeft + offset;
         if (mListener) mListener->OnMaskSpanChanged(y, x, count, before + offset, mask + offset);
         MarkRowChanged(y, x, count);

@@ -174,6 +174,7 @@ private:
     float mSpacing = kDefaultSpacing;
     EraseBrush mScaled; // the brush at its footprint size, rebuilt when brush or size change
     std::vector<int> mScaledSpanBegin, mScaledSpanEnd; // per row of mScaled: its non-zero columns
+    std::vector<uint8_t> mPaddedStrength; // mScaled's rows with kStampPadding zero bytes either side
     bool mScaledValid = false;
     std::vector<PixelRect> mOrigins; // the stamps of the batch being applied
     std::vector<uint8_t> mRowBefore; // one mask row as it was before the batch

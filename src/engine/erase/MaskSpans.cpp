@@ -45,10 +45,12 @@ constexpr uint8_t kTailLanes32[64] = {0,    0,    0,    0,    0,    0,    0,    
                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-bool HasAvx2() {
-    static const bool sHas = __builtin_cpu_supports("avx2");
-    return sHas;
-}
+// Read once at load, so the kernels' checks are one load without a guard.
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+inline bool HasAvx2() { return kHasAvx2; }
 
 // Erase (min with the inverted strength) or restore (max) 32 bytes at a time, for spans of at least 32;
 // the tail redoes the last 32 bytes, which min and max leave as they are.
@@ -173,14 +175,16 @@ __attribute__((target("avx2"))) int MaskedCopyAvx2(const uint32_t* pPicture, con
     return i;
 }
 
-// MaskedAlpha eight pixels at a time; returns how many pixels it did.
+// MaskedAlpha eight pixels at a time; returns how many pixels it did. The alpha it writes depends only on the
+// picture and the mask, so a span of eight or more ends by redoing its last eight pixels.
 __attribute__((target("avx2"))) int MaskedAlphaAvx2(const uint8_t* pAlpha, const uint8_t* pMask, uint8_t* pInOut,
                                                     int pCount, int pAlphaShift) {
     const __m128i shift = _mm_cvtsi32_si128(pAlphaShift);
     const __m256i half = _mm256_set1_epi32(128);
     const __m256i keep = _mm256_set1_epi32(static_cast<int>(~(0xFFu << pAlphaShift)));
-    int i = 0;
-    for (; i + 8 <= pCount; i += 8) {
+    if (pCount < 8) return 0;
+    for (int i = 0; i < pCount; i += 8) {
+        if (i + 8 > pCount) i = pCount - 8;
         __m256i* out = reinterpret_cast<__m256i*>(pInOut + static_cast<size_t>(i) * 4);
         __m256i alpha = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)));
         __m256i mask = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pMask + i)));
@@ -190,7 +194,7 @@ __attribute__((target("avx2"))) int MaskedAlphaAvx2(const uint8_t* pAlpha, const
             _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(out), keep), _mm256_sll_epi32(scaled, shift));
         _mm256_storeu_si256(out, word);
     }
-    return i;
+    return pCount;
 }
 #endif
 
@@ -236,25 +240,74 @@ void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount) {
         if (pMask[i] < pStrength[i]) pMask[i] = pStrength[i];
 }
 
-void BlendStampRows(uint8_t* pMaskRow, const StampRow* pRows, int pRowCount, bool pErase) {
-#if defined(QB_MASKSPANS_AVX2)
-    if (HasAvx2()) {
-        for (int i = 0; i < pRowCount; ++i) {
-            const StampRow& row = pRows[i];
-            if (row.count < 32)
-                pErase ? EraseSpan(pMaskRow + row.begin, row.strength, row.count)
-                       : RestoreSpan(pMaskRow + row.begin, row.strength, row.count);
-            else if (pErase)
-                BlendSpanAvx2<true>(pMaskRow + row.begin, row.strength, row.count);
-            else
-                BlendSpanAvx2<false>(pMaskRow + row.begin, row.strength, row.count);
-        }
-        return;
+namespace {
+
+// The stamp rows one by one over exactly [pFrom, pTo), then the change search.
+int BlendStampRowsSpanBySpan(uint8_t* pMaskRow, uint8_t* pBefore, const StampRow* pRows, int pRowCount, int pFrom,
+                             int pTo, bool pErase, int& pLast) {
+    std::memcpy(pBefore + pFrom, pMaskRow + pFrom, pTo - pFrom);
+    for (int i = 0; i < pRowCount; ++i) {
+        const StampRow& row = pRows[i];
+        const uint8_t* strength = row.strength + (row.begin - row.origin);
+        pErase ? EraseSpan(pMaskRow + row.begin, strength, row.end - row.begin)
+               : RestoreSpan(pMaskRow + row.begin, strength, row.end - row.begin);
     }
+    const int first = FirstDifference(pBefore + pFrom, pMaskRow + pFrom, pTo - pFrom);
+    if (first < 0) return pLast = -1;
+    pLast = pFrom + first + LastDifference(pBefore + pFrom + first, pMaskRow + pFrom + first, pTo - pFrom - first);
+    return pFrom + first;
+}
+
+#if defined(QB_MASKSPANS_AVX2)
+// Each 32 mask bytes loaded once for all the stamps over them, kept as they were and compared in registers.
+// Chunks may reach past [pFrom, pTo) (within the row), where every stamp's strength reads 0.
+template <bool kErase>
+__attribute__((target("avx2"))) int BlendStampRowsAvx2(uint8_t* pMaskRow, uint8_t* pBefore, int pStart, int pChunks,
+                                                       const StampRow* pRows, int pRowCount, int pWidth, int& pLast) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int first = -1, last = -1;
+    for (int chunk = 0, at = pStart; chunk < pChunks; ++chunk, at += 32) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pMaskRow + at));
+        __m256i value = before;
+        for (int i = 0; i < pRowCount; ++i) {
+            // A chunk wholly before or after the stamp reads only zeros: its padding or the brush row's own
+            // zero ends (a stamp's columns are clipped only at the row's ends, where no chunk lies beyond).
+            const StampRow& row = pRows[i];
+            const int offset = std::clamp(at - row.origin, -kStampPadding, pWidth);
+            const __m256i strength = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.strength + offset));
+            value =
+                kErase ? _mm256_min_epu8(value, _mm256_xor_si256(strength, ones)) : _mm256_max_epu8(value, strength);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pMaskRow + at), value);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pBefore + at), before);
+        const unsigned differ = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(value, before)));
+        if (differ == 0) continue;
+        if (first < 0) first = at + __builtin_ctz(differ);
+        last = at + 31 - __builtin_clz(differ);
+    }
+    pLast = last;
+    return first;
+}
 #endif
-    for (int i = 0; i < pRowCount; ++i)
-        pErase ? EraseSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count)
-               : RestoreSpan(pMaskRow + pRows[i].begin, pRows[i].strength, pRows[i].count);
+
+} // namespace
+
+int BlendStampRows(uint8_t* pMaskRow, uint8_t* pBefore, int pRowWidth, const StampRow* pRows, int pRowCount,
+                   int pBrushWidth, int pFrom, int pTo, bool pErase, int& pLast) {
+    if (pRowCount == 0 || pFrom >= pTo) return pLast = -1;
+#if defined(QB_MASKSPANS_AVX2)
+    const int chunks = (pTo - pFrom + 31) / 32;
+    if (chunks * 32 <= pRowWidth && HasAvx2()) {
+        const int start = std::min(pFrom, pRowWidth - chunks * 32);
+        return pErase
+                   ? BlendStampRowsAvx2<true>(pMaskRow, pBefore, start, chunks, pRows, pRowCount, pBrushWidth, pLast)
+                   : BlendStampRowsAvx2<false>(pMaskRow, pBefore, start, chunks, pRows, pRowCount, pBrushWidth, pLast);
+    }
+#else
+    (void)pRowWidth;
+    (void)pBrushWidth;
+#endif
+    return BlendStampRowsSpanBySpan(pMaskRow, pBefore, pRows, pRowCount, pFrom, pTo, pErase, pLast);
 }
 
 int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount) {

@@ -11,14 +11,22 @@ namespace engine::maskspans {
 void EraseSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
 void RestoreSpan(uint8_t* pMask, const uint8_t* pStrength, int pCount);
 
-// One stamp's strengths over a part of a mask row: pCount bytes from column pBegin.
+// One stamp's strengths laid over a mask row: the strength of mask column c is strength[c - origin], and the
+// stamp changes columns [begin, end), clipped only at the row's ends. strength must be readable from
+// kStampPadding bytes before the brush row to kStampPadding bytes after it, and read 0 there and outside the
+// columns the stamp changes.
 struct StampRow {
     const uint8_t* strength;
+    int origin;
     int begin;
-    int count;
+    int end;
 };
-// EraseSpan or RestoreSpan of every stamp row into one mask row, in one call.
-void BlendStampRows(uint8_t* pMaskRow, const StampRow* pRows, int pRowCount, bool pErase);
+constexpr int kStampPadding = 32;
+// EraseSpan or RestoreSpan of every stamp row (of brush rows pBrushWidth wide) into one mask row of pRowWidth
+// bytes, whose stamps together cover [pFrom, pTo). The row as it was goes to pBefore (at least over the changed
+// columns). Returns the first changed column and sets pLast to the last one; -1 when nothing changed.
+int BlendStampRows(uint8_t* pMaskRow, uint8_t* pBefore, int pRowWidth, const StampRow* pRows, int pRowCount,
+                   int pBrushWidth, int pFrom, int pTo, bool pErase, int& pLast);
 
 // Index of the first and of the last byte that differs between the spans; -1 when they are equal.
 int FirstDifference(const uint8_t* pA, const uint8_t* pB, int pCount);

@@ -65,6 +65,59 @@ TEST(MaskSpansTest, BlendsAndChangeSearchMatchPlainLoops) {
     }
 }
 
+// Several stamps over one mask row, some clipped at its ends, against one plain loop per stamp: the blended row,
+// the changed columns, and the row as it was over them. Narrow rows take the span-by-span path.
+TEST(MaskSpansTest, StampRowsBlendAndFindTheirChangeAsPlainLoops) {
+    std::mt19937 random(11);
+    constexpr int kPad = maskspans::kStampPadding;
+    for (int width : {1, 20, 31, 32, 33, 64, 100, 250, 1080}) {
+        for (int trial = 0; trial < 60; ++trial) {
+            const bool erase = trial % 2 == 0;
+            SCOPED_TRACE("width " + std::to_string(width) + " trial " + std::to_string(trial));
+            const int brushWidth = std::uniform_int_distribution<int>(1, 150)(random);
+            // The brush row with its zero padding; every other trial leaves zeros inside it too.
+            std::vector<uint8_t> padded(brushWidth + 2 * kPad, 0);
+            auto strength = trial % 4 < 2 ? RandomBytes(random, brushWidth) : EdgyBytes(random, brushWidth);
+            std::copy(strength.begin(), strength.end(), padded.begin() + kPad);
+            const int stampCount = std::uniform_int_distribution<int>(1, 8)(random);
+            std::vector<maskspans::StampRow> rows;
+            int from = width, to = 0;
+            for (int i = 0; i < stampCount; ++i) {
+                const int origin = std::uniform_int_distribution<int>(-brushWidth + 1, width - 1)(random);
+                const int begin = std::max(origin, 0), end = std::min(origin + brushWidth, width);
+                rows.push_back({padded.data() + kPad, origin, begin, end});
+                from = std::min(from, begin);
+                to = std::max(to, end);
+            }
+            // Mostly a mask the stamps cannot change everywhere, so the change search has edges to find.
+            auto mask = trial % 3 == 0 ? std::vector<uint8_t>(width, erase ? 0 : 255) : EdgyBytes(random, width);
+            if (trial % 3 == 1) std::fill(mask.begin(), mask.begin() + width / 2, erase ? 0 : 255);
+            auto expected = mask;
+            for (const auto& row : rows)
+                for (int c = row.begin; c < row.end; ++c) {
+                    const uint8_t s = row.strength[c - row.origin];
+                    expected[c] = erase ? std::min<uint8_t>(expected[c], 255 - s) : std::max(expected[c], s);
+                }
+            int first = -1, last = -1;
+            for (int c = 0; c < width; ++c)
+                if (expected[c] != mask[c]) {
+                    if (first < 0) first = c;
+                    last = c;
+                }
+            auto blended = mask;
+            std::vector<uint8_t> before(width, 0xAA);
+            int gotLast = 7;
+            const int gotFirst = maskspans::BlendStampRows(blended.data(), before.data(), width, rows.data(),
+                                                           stampCount, brushWidth, from, to, erase, gotLast);
+            ASSERT_EQ(blended, expected);
+            ASSERT_EQ(gotFirst, first);
+            ASSERT_EQ(gotLast, last);
+            for (int c = first; c >= 0 && c <= last; ++c)
+                ASSERT_EQ(before[c], mask[c]) << c;
+        }
+    }
+}
+
 TEST(MaskSpansTest, ErasedCountsMatchPlainLoopsAtEveryThreshold) {
     std::mt19937 random(5);
     for (int count : {0, 1, 15, 16, 17, 31, 33, 47, 48, 50, 64, 79, 100}) {
