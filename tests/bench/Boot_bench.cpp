@@ -60,6 +60,11 @@ void Measure(benchmark::State& pState, const std::vector<std::string>& pArgs) {
 void BM_BootBareSdlProgram(benchmark::State& pState) { Measure(pState, {QB_BARE_SDL_BINARY}); }
 BENCHMARK(BM_BootBareSdlProgram)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+std::vector<std::string> GameArgs(const std::filesystem::path& pData) {
+    return {QB_GAME_BINARY, "--headless", "--frames", "4", "--data-dir", pData.string(), "--assets",
+            QB_SOURCE_ASSETS_DIR};
+}
+
 void BM_BootGameToFirstPlayableFrame(benchmark::State& pState) {
     std::filesystem::path data = std::filesystem::temp_directory_path() / "qb-boot-bench";
     std::filesystem::remove_all(data);
@@ -68,8 +73,7 @@ void BM_BootGameToFirstPlayableFrame(benchmark::State& pState) {
         pState.PauseTiming();
         std::filesystem::remove_all(data);
         pState.ResumeTiming();
-        double cpu = RunCpuMs({QB_GAME_BINARY, "--headless", "--frames", "4", "--data-dir", data.string(), "--assets",
-                               QB_SOURCE_ASSETS_DIR});
+        double cpu = RunCpuMs(GameArgs(data));
         if (cpu < 0) {
             pState.SkipWithError("cannot run the game");
             return;
@@ -80,5 +84,31 @@ void BM_BootGameToFirstPlayableFrame(benchmark::State& pState) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_BootGameToFirstPlayableFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The two in turns, so that both see the same machine speed: reports each one's CPU time and their ratio.
+void BM_BootGameAgainstBareSdl(benchmark::State& pState) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::path data = std::filesystem::temp_directory_path() / "qb-boot-bench";
+    double bare = 0, game = 0;
+    for (auto _ : pState) {
+        pState.PauseTiming();
+        std::filesystem::remove_all(data);
+        pState.ResumeTiming();
+        const double bareMs = RunCpuMs({QB_BARE_SDL_BINARY}), gameMs = RunCpuMs(GameArgs(data));
+        if (bareMs < 0 || gameMs < 0) {
+            pState.SkipWithError("cannot run the bare program or the game");
+            return;
+        }
+        bare += bareMs;
+        game += gameMs;
+    }
+    const double runs = static_cast<double>(pState.iterations());
+    pState.counters["bare_cpu_ms"] = bare / runs;
+    pState.counters["game_cpu_ms"] = game / runs;
+    pState.counters["game_per_bare"] = game / bare;
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_BootGameAgainstBareSdl)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

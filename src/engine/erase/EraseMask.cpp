@@ -31,20 +31,21 @@ const uint32_t* PictureRow(const PixelView& pPicture, int pY) {
                                              static_cast<size_t>(pY) * pPicture.Pitch());
 }
 
-// The box around a picture's non-zero words (empty when every word is zero).
-PixelRect VisibleBox(const PixelView& pPicture) {
-    int left = pPicture.width, right = 0, top = pPicture.height, bottom = 0;
-    for (int y = 0; y < pPicture.height; ++y) {
+// The box around a picture's non-zero words inside pWithin (empty when every word there is zero).
+PixelRect VisibleBox(const PixelView& pPicture, const PixelRect& pWithin) {
+    const int begin = pWithin.x, end = pWithin.x + pWithin.w;
+    int left = end, right = begin, top = pWithin.y + pWithin.h, bottom = pWithin.y;
+    for (int y = pWithin.y; y < pWithin.y + pWithin.h; ++y) {
         const uint32_t* row = PictureRow(pPicture, y);
         // Eight words at a time over the transparent run, most of a cover's rows being empty.
-        int first = 0;
-        while (first + 8 <= pPicture.width && (row[first] | row[first + 1] | row[first + 2] | row[first + 3] |
-                                               row[first + 4] | row[first + 5] | row[first + 6] | row[first + 7]) == 0)
+        int first = begin;
+        while (first + 8 <= end && (row[first] | row[first + 1] | row[first + 2] | row[first + 3] | row[first + 4] |
+                                    row[first + 5] | row[first + 6] | row[first + 7]) == 0)
             first += 8;
-        while (first < pPicture.width && row[first] == 0)
+        while (first < end && row[first] == 0)
             ++first;
-        if (first == pPicture.width) continue;
-        int last = pPicture.width - 1;
+        if (first == end) continue;
+        int last = end - 1;
         while (last - 8 >= first && (row[last] | row[last - 1] | row[last - 2] | row[last - 3] | row[last - 4] |
                                      row[last - 5] | row[last - 6] | row[last - 7]) == 0)
             last -= 8;
@@ -61,7 +62,7 @@ PixelRect VisibleBox(const PixelView& pPicture) {
 
 } // namespace
 
-bool EraseMask::SetPicture(const PixelView& pPicture, MaskExtent pExtent) {
+bool EraseMask::SetPicture(const PixelView& pPicture, MaskExtent pExtent, std::optional<PixelRect> pNonZeroWithin) {
     if (!pPicture.Valid()) {
         Log::Error("EraseMask: bad picture " + std::to_string(pPicture.width) + "x" + std::to_string(pPicture.height) +
                    " pitch " + std::to_string(pPicture.pitchBytes));
@@ -72,7 +73,9 @@ bool EraseMask::SetPicture(const PixelView& pPicture, MaskExtent pExtent) {
     mLayout = pPicture.layout;
     mAlphaShift = AlphaShift(mLayout);
     mHasPicture = true;
-    mBox = pExtent == MaskExtent::VisibleBox ? VisibleBox(pPicture) : Bounds();
+    mBox = pExtent == MaskExtent::VisibleBox
+               ? VisibleBox(pPicture, pNonZeroWithin.value_or(Bounds()).Intersect(Bounds()))
+               : Bounds();
     const size_t stored = static_cast<size_t>(mBox.w) * mBox.h;
     // Assigned anew rather than resized, so a smaller picture gives its memory back.
     mPicture = std::vector<uint32_t>(stored);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -60,8 +61,10 @@ public:
     EraseMask& operator=(const EraseMask&) = delete;
 
     // Copies the picture (the part pExtent keeps) and puts the mask in the start state of the current mode. A bad
-    // view logs an error and leaves the mask as it was.
-    bool SetPicture(const PixelView& pPicture, MaskExtent pExtent = MaskExtent::Whole);
+    // view logs an error and leaves the mask as it was. pNonZeroWithin, when given, holds every word of the picture
+    // that is not 0: the visible box is looked for only there.
+    bool SetPicture(const PixelView& pPicture, MaskExtent pExtent = MaskExtent::Whole,
+                    std::optional<PixelRect> pNonZeroWithin = std::nullopt);
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     bool Empty() const { return !mHasPicture; }
@@ -174,7 +177,7 @@ private:
     float mSpacing = kDefaultSpacing;
     EraseBrush mScaled; // the brush at its footprint size, rebuilt when brush or size change
     std::vector<int> mScaledSpanBegin, mScaledSpanEnd; // per row of mScaled: its non-zero columns
-    std::vector<uint8_t> mPaddedStrength; // mScaled's rows with kStampPadding zero bytes either side
+    std::vector<uint8_t> mPaddedStrength;              // mScaled's rows with kStampPadding zero bytes either side
     bool mScaledValid = false;
     std::vector<PixelRect> mOrigins; // the stamps of the batch being applied
     std::vector<uint8_t> mRowBefore; // one mask row as it was before the batch

@@ -40,7 +40,7 @@ bool MaskEraser::Init() {
         return false;
     }
     PixelView view{raster->pixels, raster->w, raster->h, raster->pitch, PixelLayout::Argb8888};
-    if (!mMask.SetPicture(view, mExtent)) return false;
+    if (!mMask.SetPicture(view, mExtent, source->RasterContent(1.0f))) return false;
     mMask.SetBrush(mBrush);
     mMask.SetBrushScale(mBrushScale);
     mMask.SetEnabled(IsActiveAndEnabled());

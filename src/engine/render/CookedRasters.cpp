@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,7 +14,7 @@ namespace engine {
 
 namespace {
 constexpr char kMagic[8] = {'Q', 'B', 'R', 'A', 'S', 'T', 'E', 'R'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr uint32_t kMaxEntries = 64;
 constexpr int kMaxSide = 8192;
 constexpr int kCompressionLevel = 9;
@@ -28,9 +29,38 @@ struct FileHeader {
 };
 struct FileEntry {
     uint32_t width, height;
+    uint32_t boxX, boxY, boxWidth, boxHeight;
     uint64_t offset, bytes;
 };
-static_assert(sizeof(FileHeader) == 40 && sizeof(FileEntry) == 24);
+static_assert(sizeof(FileHeader) == 40 && sizeof(FileEntry) == 40);
+
+// The box around the pixels of an image that are not 0; empty (all 0) when there are none.
+FileEntry ContentBox(const CookedRasters::Image& pImage) {
+    int left = pImage.width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < pImage.height; ++y) {
+        const uint32_t* row = pImage.pixels + static_cast<size_t>(y) * pImage.width;
+        int first = 0, last = pImage.width - 1;
+        while (first <= last && row[first] == 0)
+            ++first;
+        if (first > last) continue;
+        while (row[last] == 0)
+            --last;
+        if (top < 0) top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    FileEntry entry{};
+    entry.width = static_cast<uint32_t>(pImage.width);
+    entry.height = static_cast<uint32_t>(pImage.height);
+    if (top >= 0) {
+        entry.boxX = static_cast<uint32_t>(left);
+        entry.boxY = static_cast<uint32_t>(top);
+        entry.boxWidth = static_cast<uint32_t>(right - left + 1);
+        entry.boxHeight = static_cast<uint32_t>(bottom - top + 1);
+    }
+    return entry;
+}
 
 struct FileCloser {
     void operator()(std::FILE* pFile) const { std::fclose(pFile); }
@@ -83,7 +113,15 @@ CookedRasters::Status CookedRasters::Open(const std::filesystem::path& pFile, ui
             mEntries.clear();
             return Status::Damaged;
         }
-        mEntries.push_back({static_cast<int>(e.width), static_cast<int>(e.height), e.offset, e.bytes});
+        if (e.boxX > e.width || e.boxWidth > e.width - e.boxX || e.boxY > e.height || e.boxHeight > e.height - e.boxY ||
+            (e.boxWidth == 0) != (e.boxHeight == 0)) {
+            pError = "its index names a box outside its picture";
+            mEntries.clear();
+            return Status::Damaged;
+        }
+        mEntries.push_back({static_cast<int>(e.width), static_cast<int>(e.height), static_cast<int>(e.boxX),
+                            static_cast<int>(e.boxY), static_cast<int>(e.boxWidth), static_cast<int>(e.boxHeight),
+                            e.offset, e.bytes});
     }
     mWidth = header.width;
     mHeight = header.height;
@@ -104,16 +142,30 @@ bool CookedRasters::Decode(const Entry& pEntry, uint32_t* pArgb, std::string& pE
         pError = "its pixels cannot be read";
         return false;
     }
-    const size_t expected = static_cast<size_t>(pEntry.width) * static_cast<size_t>(pEntry.height) * 4;
+    const size_t width = static_cast<size_t>(pEntry.width), boxWidth = static_cast<size_t>(pEntry.boxWidth);
+    const size_t boxHeight = static_cast<size_t>(pEntry.boxHeight);
+    const size_t expected = boxWidth * boxHeight * 4;
     if (ZSTD_getFrameContentSize(compressed.data(), compressed.size()) != expected) {
         pError = "its pixels have the wrong size";
         return false;
     }
-    size_t decoded = ZSTD_decompress(pArgb, expected, compressed.data(), compressed.size());
+    // The box's rows are decoded one after the other from its first pixel on, then moved apart to their places,
+    // the last row first; what they leave behind is cleared. All of it lies within the box's rows.
+    uint32_t* box = pArgb + static_cast<size_t>(pEntry.boxY) * width + static_cast<size_t>(pEntry.boxX);
+    size_t decoded = ZSTD_decompress(box, expected, compressed.data(), compressed.size());
     if (ZSTD_isError(decoded) || decoded != expected) {
         pError = std::string("its pixels do not decode (") +
                  (ZSTD_isError(decoded) ? ZSTD_getErrorName(decoded) : "short") + ")";
+        if (expected > 0) std::memset(box, 0, expected);
         return false;
+    }
+    if (boxWidth == width || boxHeight == 0) return true;
+    for (size_t row = boxHeight - 1; row > 0; --row)
+        std::memmove(box + row * width, box + row * boxWidth, boxWidth * 4);
+    const size_t packed = boxWidth * boxHeight;
+    for (size_t row = 0; row * width + boxWidth < packed; ++row) {
+        const size_t gap = row * width + boxWidth;
+        std::memset(box + gap, 0, (std::min(packed, gap + (width - boxWidth)) - gap) * 4);
     }
     return true;
 }
@@ -128,10 +180,19 @@ bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHa
     ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
     ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
     std::vector<std::vector<char>> blobs;
+    std::vector<FileEntry> entries;
+    std::vector<uint32_t> boxPixels;
     for (const Image& image : pImages) {
-        const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+        const FileEntry entry = ContentBox(image);
+        entries.push_back(entry);
+        boxPixels.clear();
+        for (uint32_t y = entry.boxY; y < entry.boxY + entry.boxHeight; ++y) {
+            const uint32_t* row = image.pixels + static_cast<size_t>(y) * image.width + entry.boxX;
+            boxPixels.insert(boxPixels.end(), row, row + entry.boxWidth);
+        }
+        const size_t bytes = boxPixels.size() * 4;
         std::vector<char> blob(ZSTD_compressBound(bytes));
-        size_t written = ZSTD_compress2(context, blob.data(), blob.size(), image.pixels, bytes);
+        size_t written = ZSTD_compress2(context, blob.data(), blob.size(), boxPixels.data(), bytes);
         if (ZSTD_isError(written)) {
             pError = std::string("cannot compress: ") + ZSTD_getErrorName(written);
             ZSTD_freeCCtx(context);
@@ -149,11 +210,10 @@ bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHa
     header.sourceHash = pSourceHash;
     header.width = pWidth;
     header.height = pHeight;
-    std::vector<FileEntry> entries;
     uint64_t offset = sizeof(FileHeader) + sizeof(FileEntry) * pImages.size();
     for (size_t i = 0; i < pImages.size(); ++i) {
-        entries.push_back({static_cast<uint32_t>(pImages[i].width), static_cast<uint32_t>(pImages[i].height), offset,
-                           blobs[i].size()});
+        entries[i].offset = offset;
+        entries[i].bytes = blobs[i].size();
         offset += blobs[i].size();
     }
     std::error_code ec;

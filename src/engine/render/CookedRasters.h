@@ -1,5 +1,6 @@
-// Rasters of one SVG made at build time (zstd-compressed ARGB8888 per size), so that a picture drawn at a cooked
-// size is decoded rather than rasterised. The file is bound to its SVG by a hash of the SVG's text.
+// Rasters of one SVG made at build time (zstd-compressed ARGB8888 per size, only the box around the pixels that are
+// not transparent black), so that a picture drawn at a cooked size is decoded rather than rasterised. The file is
+// bound to its SVG by a hash of the SVG's text.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,9 @@ public:
 
     struct Entry {
         int width = 0, height = 0;
-        uint64_t offset = 0, bytes = 0; // of the compressed pixels in the file
+        // The box holding every pixel that is not 0 (transparent black); empty for an empty picture.
+        int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
+        uint64_t offset = 0, bytes = 0; // of the compressed pixels of the box, row by row, in the file
     };
     // One raster to write: straight-alpha ARGB8888, rows of pWidth values, top first.
     struct Image {
@@ -39,7 +42,8 @@ public:
     const std::vector<Entry>& Entries() const { return mEntries; }
     const Entry* Find(int pWidth, int pHeight) const;
     const std::filesystem::path& File() const { return mFile; }
-    // Decodes one raster into pArgb (pEntry.width x pEntry.height values). Safe on any thread.
+    // Decodes one raster into pArgb (pEntry.width x pEntry.height values, all 0 on entry: only the entry's box is
+    // written, so the pages outside it stay untouched). Safe on any thread.
     bool Decode(const Entry& pEntry, uint32_t* pArgb, std::string& pError) const;
 
     static bool Write(const std::filesystem::path& pFile, uint64_t pSourceHash, double pWidth, double pHeight,

@@ -65,19 +65,6 @@ bool RasteriseSvgInto(const SvgDocument& pDocument, SDL_Surface* pOut, const std
     return pDocument.Render(static_cast<uint32_t*>(pOut->pixels), pOut->w, pOut->h, pName, pError);
 }
 
-// A cooked raster decoded into a new surface; none, with pError set, when it cannot be.
-SDL_Surface* DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry,
-                                 std::string& pError) {
-    // Fresh pages, not cleared first: the decoder writes every pixel.
-    SDL_Surface* s = NewArgbSurface(pEntry.width, pEntry.height);
-    if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), pError)) {
-        if (!s) pError = "no memory for its pixels";
-        if (s) SDL_FreeSurface(s);
-        return nullptr;
-    }
-    return s;
-}
-
 void LogDamagedCooked(const CookedRasters& pCooked, const std::string& pReason) {
     Log::Error("Picture's rasters cannot be used, rasterising it instead: " + pCooked.File().string() + ": " + pReason);
 }
@@ -170,15 +157,43 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
 }
 
 std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface) {
+    return pSurface ? MeasureSurface(pSurface, 0, 0, pSurface->w, pSurface->h) : nullptr;
+}
+
+std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface, int pContentX, int pContentY,
+                                                        int pContentWidth, int pContentHeight) {
     if (!pSurface) return nullptr;
-    TextureSlot slot;
     auto measure = std::make_unique<Measure>();
-    measure->opaque = IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
-    if (!measure->opaque) slot.MeasureTiles(pSurface, 0, 0, pSurface->w, pSurface->h);
+    const bool whole =
+        pContentX == 0 && pContentY == 0 && pContentWidth == pSurface->w && pContentHeight == pSurface->h;
+    measure->opaque = whole && IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
+    if (measure->opaque) return measure;
+    TextureSlot slot;
+    const int size = TileOccupancy::kTileSize;
+    slot.tileColumns = (pSurface->w + size - 1) / size;
+    slot.tileRows = (pSurface->h + size - 1) / size;
+    slot.tiles.assign(static_cast<size_t>(slot.tileColumns) * slot.tileRows, TileOccupancy::kEmpty);
+    if (pContentWidth > 0 && pContentHeight > 0)
+        slot.MeasureTiles(pSurface, pContentX, pContentY, pContentX + pContentWidth, pContentY + pContentHeight);
     measure->tiles = std::move(slot.tiles);
     measure->tileColumns = slot.tileColumns;
     measure->tileRows = slot.tileRows;
     return measure;
+}
+
+Sprite::Prepared Sprite::DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry) {
+    Prepared prepared;
+    // Fresh zero pages: the decoder writes only the box around the visible pixels, and the measure reads only that.
+    SDL_Surface* s = NewArgbSurface(pEntry.width, pEntry.height);
+    if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), prepared.error)) {
+        if (!s) prepared.error = "no memory for its pixels";
+        if (s) SDL_FreeSurface(s);
+        return prepared;
+    }
+    prepared.surface = s;
+    prepared.measure = MeasureSurface(s, pEntry.boxX, pEntry.boxY, pEntry.boxWidth, pEntry.boxHeight);
+    prepared.content = PixelRect{pEntry.boxX, pEntry.boxY, pEntry.boxWidth, pEntry.boxHeight};
+    return prepared;
 }
 
 void Sprite::MeasurePixels() {
@@ -341,17 +356,16 @@ bool Sprite::EnsureDocument() {
     return mSvg != nullptr;
 }
 
-SDL_Surface* Sprite::DecodeCooked(int pWidth, int pHeight) {
-    if (!mCooked) return nullptr;
+Sprite::Prepared Sprite::DecodeCooked(int pWidth, int pHeight) {
+    if (!mCooked) return {};
     const CookedRasters::Entry* entry = mCooked->Find(pWidth, pHeight);
-    if (!entry) return nullptr;
-    std::string reason;
-    SDL_Surface* surface = DecodeCookedSurface(*mCooked, *entry, reason);
-    if (!surface) {
-        LogDamagedCooked(*mCooked, reason);
+    if (!entry) return {};
+    Prepared decoded = DecodeCookedSurface(*mCooked, *entry);
+    if (!decoded.surface) {
+        LogDamagedCooked(*mCooked, decoded.error);
         mCooked.reset();
     }
-    return surface;
+    return decoded;
 }
 
 std::shared_ptr<Sprite> Sprite::FromPixels(int pWidth, int pHeight, const uint32_t* pArgb, std::string pName) {
@@ -442,7 +456,8 @@ uint64_t Sprite::RasterKey(float pScale, int& pWidth, int& pHeight) const {
     return (static_cast<uint64_t>(pWidth) << 32) | static_cast<uint32_t>(pHeight);
 }
 
-Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure) {
+Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure,
+                                  std::optional<PixelRect> pContent) {
     while (mVectorRasters.size() >= kMaxVectorRasters) {
         auto oldest = std::min_element(mVectorRasters.begin(), mVectorRasters.end(),
                                        [](auto& a, auto& b) { return a.second->lastUse < b.second->lastUse; });
@@ -451,6 +466,7 @@ Sprite::Raster* Sprite::AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::uni
     auto raster = std::make_unique<Raster>();
     raster->surface = pSurface;
     raster->measure = std::move(pMeasure);
+    raster->content = pContent;
     raster->lastUse = ++mNextRasterUse;
     Raster* raw = raster.get();
     mVectorRasters[pKey] = std::move(raster);
@@ -472,7 +488,7 @@ void Sprite::JoinPrepared() {
         if (mVectorRasters.count(mPreparedKey))
             SDL_FreeSurface(prepared.surface);
         else
-            AddRaster(mPreparedKey, prepared.surface, std::move(prepared.measure));
+            AddRaster(mPreparedKey, prepared.surface, std::move(prepared.measure), prepared.content);
     }
 }
 
@@ -487,11 +503,8 @@ void Sprite::DecodeAheadForDraw(float pScale, uint64_t pFrame) {
     const CookedRasters::Entry* entry = mCooked->Find(width, height);
     if (!entry) return;
     mDecodingAheadKey = key;
-    mDecodingAhead = std::async(std::launch::async, [cooked = mCooked, entry = *entry] {
-        Prepared prepared;
-        prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
-        return prepared;
-    });
+    mDecodingAhead = std::async(std::launch::async,
+                                [cooked = mCooked, entry = *entry] { return DecodeCookedSurface(*cooked, entry); });
 }
 
 void Sprite::PrepareAsync(float pScale) {
@@ -502,10 +515,8 @@ void Sprite::PrepareAsync(float pScale) {
     if (const CookedRasters::Entry* entry = mCooked ? mCooked->Find(width, height) : nullptr) {
         mPreparedKey = key;
         mPrepared = std::async(std::launch::async, [cooked = mCooked, entry = *entry] {
-            Prepared prepared;
-            prepared.surface = DecodeCookedSurface(*cooked, entry, prepared.error);
+            Prepared prepared = DecodeCookedSurface(*cooked, entry);
             prepared.cookedDamaged = prepared.surface == nullptr;
-            prepared.measure = MeasureSurface(prepared.surface);
             return prepared;
         });
         return;
@@ -576,20 +587,19 @@ Sprite::Raster* Sprite::RasterForScale(float pScale, uint64_t pFrame) {
         nearest->lastUse = ++mNextRasterUse;
         return nearest;
     }
-    SDL_Surface* cooked = nullptr;
+    Prepared cooked;
     if (mDecodingAhead.valid() && mDecodingAheadKey == key && mCooked) {
-        Prepared ahead = mDecodingAhead.get();
-        cooked = ahead.surface;
-        if (!cooked) {
-            LogDamagedCooked(*mCooked, ahead.error);
+        cooked = mDecodingAhead.get();
+        if (!cooked.surface) {
+            LogDamagedCooked(*mCooked, cooked.error);
             mCooked.reset();
         }
     } else {
         cooked = DecodeCooked(width, height);
     }
-    if (cooked) {
+    if (cooked.surface) {
         mLastRasterFrame = pFrame;
-        return AddRaster(key, cooked);
+        return AddRaster(key, cooked.surface, std::move(cooked.measure), cooked.content);
     }
     if (!EnsureDocument()) return nullptr;
     std::string error;
@@ -641,6 +651,12 @@ size_t Sprite::RasterBytes() const {
 const SDL_Surface* Sprite::RasterFor(float pScale) {
     Raster* r = RasterForScale(pScale, 0);
     return r ? r->surface : nullptr;
+}
+
+PixelRect Sprite::RasterContent(float pScale) {
+    Raster* r = RasterForScale(pScale, 0);
+    if (!r) return {};
+    return r->content.value_or(PixelRect{0, 0, r->surface->w, r->surface->h});
 }
 
 TextureView Sprite::Texture(const DrawTarget& pTarget, float pScale, bool pGray, bool pCpuPixels) {

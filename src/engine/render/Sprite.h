@@ -6,11 +6,13 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/CookedRasters.h"
 #include "engine/render/DrawTarget.h"
 
 struct SDL_Renderer;
@@ -18,7 +20,6 @@ struct SDL_Surface;
 
 namespace engine {
 
-class CookedRasters;
 class SvgDocument;
 
 // A sprite has a size in canvas units (its native size). A PNG's size is its pixel size; an SVG's size is its
@@ -120,6 +121,9 @@ public:
 
     // The pixels drawn at pScale pixels per canvas unit (an SVG is rasterised for that scale).
     const SDL_Surface* RasterFor(float pScale);
+    // A rectangle of RasterFor(pScale) outside which every pixel is known to be 0 (transparent black): the box a
+    // cooked raster was decoded into, else the whole raster (empty when there is none).
+    PixelRect RasterContent(float pScale);
     // The texture for drawing at pScale target pixels per unit, grey when asked; empty when it cannot be made.
     // pCpuPixels: the view also carries the raster's premultiplied, bordered pixels (kept until the raster changes)
     // for drawing it rotated in place.
@@ -163,15 +167,31 @@ private:
         bool grayStale = true;
         std::vector<uint32_t> premultiplied; // bordered, see PaddedPixels; empty until asked for or when stale
         uint64_t lastUse = 0;
+        std::optional<PixelRect> content; // outside it every pixel is 0, when known
         ~Raster();
     };
 
     Sprite() = default;
+    struct Prepared {
+        SDL_Surface* surface = nullptr;
+        std::unique_ptr<SvgDocument> document; // parsed by the worker when it was not yet
+        std::string error;
+        bool cookedDamaged = false;
+        std::unique_ptr<Measure> measure;
+        std::optional<PixelRect> content;
+    };
+    // A cooked raster decoded into a new surface, measured; no surface, with the error, when it cannot be.
+    static Prepared DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry);
     // What the first draw of these pixels finds (any thread).
     static std::unique_ptr<Measure> MeasureSurface(const SDL_Surface* pSurface);
+    // The same where every pixel outside the content rectangle is known to be transparent black: it is not read.
+    static std::unique_ptr<Measure> MeasureSurface(const SDL_Surface* pSurface, int pContentX, int pContentY,
+                                                   int pContentWidth, int pContentHeight);
+
     Raster* RasterForScale(float pScale, uint64_t pFrame);
     uint64_t RasterKey(float pScale, int& pWidth, int& pHeight) const;
-    Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure = nullptr);
+    Raster* AddRaster(uint64_t pKey, SDL_Surface* pSurface, std::unique_ptr<Measure> pMeasure = nullptr,
+                      std::optional<PixelRect> pContent = std::nullopt);
     // Takes in the worker's raster (and the document, when the worker parsed it), waiting for it; afterwards the SVG
     // handle is the main thread's again.
     void JoinPrepared();
@@ -179,7 +199,7 @@ private:
     bool EnsureDocument();
     // The cooked raster of that size, decoded; none when there is none (or it is damaged: logged, and the cooked
     // rasters are not used again).
-    SDL_Surface* DecodeCooked(int pWidth, int pHeight);
+    Prepared DecodeCooked(int pWidth, int pHeight);
 
     std::string mName;
     Vec2 mSize;
@@ -194,13 +214,6 @@ private:
     uint64_t mLastRasterFrame = 0;
     float mLastScale = 0;
     bool mKeptAcrossScenes = true;
-    struct Prepared {
-        SDL_Surface* surface = nullptr;
-        std::unique_ptr<SvgDocument> document; // parsed by the worker when it was not yet
-        std::string error;
-        bool cookedDamaged = false;
-        std::unique_ptr<Measure> measure;
-    };
     std::future<Prepared> mPrepared;
     uint64_t mPreparedKey = 0;
     bool mPreparedSurvivedRelease = false;
