@@ -113,6 +113,54 @@ TEST_F(CookedRastersTest, CookedSizesAreDecodedAndOtherSizesRasterised) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// Only the box around the visible pixels is kept: pictures with margins on any side, a lone pixel, a full one and
+// an empty one decode to their own pixels, and the sprite knows the box its raster was decoded into.
+TEST_F(CookedRastersTest, RastersKeepTheBoxAroundTheirVisiblePixels) {
+    struct Case {
+        const char* name;
+        int width, height;
+        PixelRect visible; // filled with distinct words, 0 elsewhere
+    };
+    const std::vector<Case> cases = {
+        {"margins all round", 37, 23, {5, 3, 20, 9}},
+        {"touching the left and top", 16, 16, {0, 0, 7, 5}},
+        {"touching the right and bottom", 16, 16, {9, 11, 7, 5}},
+        {"one pixel", 9, 7, {8, 0, 1, 1}},
+        {"full width, some rows", 12, 10, {0, 4, 12, 2}},
+        {"everything", 8, 8, {0, 0, 8, 8}},
+        {"nothing", 8, 8, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, 0u);
+        for (int y = c.visible.y; y < c.visible.y + c.visible.h; ++y)
+            for (int x = c.visible.x; x < c.visible.x + c.visible.w; ++x)
+                pixels[static_cast<size_t>(y) * c.width + x] = 0x80000000u | static_cast<uint32_t>(y * 1000 + x);
+        std::string error;
+        ASSERT_TRUE(
+            CookedRasters::Write(RastersFile(), 7, c.width, c.height, {{c.width, c.height, pixels.data()}}, error))
+            << error;
+        CookedRasters cooked;
+        ASSERT_EQ(cooked.Open(RastersFile(), 7, error), CookedRasters::Status::Ready) << error;
+        const CookedRasters::Entry& entry = cooked.Entries().at(0);
+        EXPECT_EQ((PixelRect{entry.boxX, entry.boxY, entry.boxWidth, entry.boxHeight}), c.visible);
+        std::vector<uint32_t> decoded(pixels.size(), 0u);
+        ASSERT_TRUE(cooked.Decode(entry, decoded.data(), error)) << error;
+        EXPECT_EQ(decoded, pixels);
+    }
+
+    // A sprite's cooked raster carries its box; a rasterised one is known only as a whole.
+    Cook(kBadge);
+    auto sprite = Sprite::Load("Image/Badge");
+    ASSERT_TRUE(sprite);
+    CookedRasters cooked;
+    std::string error;
+    ASSERT_EQ(cooked.Open(RastersFile(), CookedRasters::HashSource(kBadge), error), CookedRasters::Status::Ready);
+    const CookedRasters::Entry& own = *cooked.Find(40, 20);
+    EXPECT_EQ(sprite->RasterContent(1.0f), (PixelRect{own.boxX, own.boxY, own.boxWidth, own.boxHeight}));
+    EXPECT_EQ(sprite->RasterContent(0.5f), (PixelRect{0, 0, 20, 10}));
+}
+
 // An uncooked size asked for ahead: the worker parses the picture as well as rasterising it, and the document it
 // parsed serves the sizes after; one that cannot be parsed is logged once and yields no raster.
 TEST_F(CookedRastersTest, AnUncookedSizeAskedAheadIsParsedAndRasterisedOnTheWorker) {
