@@ -6,6 +6,8 @@
 #include <malloc.h>
 
 #include <future>
+
+#include "engine/core/TaskThreads.h"
 #endif
 
 void ResourceManager::LoadResource(const std::string& pPath) {
@@ -24,6 +26,6 @@ void ResourceManager::ReleaseUnused() {
     mResDic.ReleaseUnused();
 #if defined(__GLIBC__)
     if (gTrim.valid()) gTrim.wait();
-    gTrim = std::async(std::launch::async, [] { malloc_trim(0); });
+    gTrim = engine::TaskThreads::Run([] { malloc_trim(0); });
 #endif
 }

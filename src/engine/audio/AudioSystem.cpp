@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TaskThreads.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -146,14 +147,14 @@ void AudioSystem::DecodeAhead(const AudioClipPtr& pClip) {
     if (!pClip || !mDeviceOpen || mDecoded.count(pClip.get()) || mDecoding.count(pClip.get())) return;
     // The entry keeps the clip, and so the bytes the worker reads, alive until the decode is taken in.
     const std::vector<std::uint8_t>* bytes = &pClip->Bytes();
-    auto decode = [bytes] {
+    auto decode = [bytes, held = pClip] {
         WorkerDecode result;
         result.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!result.chunk) result.error = Mix_GetError();
         SDL_TLSCleanup(); // what SDL kept for this thread (the error text): SDL did not start it
         return result;
     };
-    mDecoding.emplace(pClip.get(), DecodingClip{pClip, std::async(std::launch::async, decode)});
+    mDecoding.emplace(pClip.get(), DecodingClip{pClip, TaskThreads::Run(std::move(decode))});
 }
 
 void AudioSystem::JoinDecode(const AudioClip* pClip) {

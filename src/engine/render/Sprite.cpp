@@ -14,6 +14,7 @@
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReleaseOffThread.h"
+#include "engine/core/TaskThreads.h"
 #include "engine/io/Resources.h"
 #include "engine/render/ArgbSurface.h"
 #include "engine/render/CookedRasters.h"
@@ -503,8 +504,8 @@ void Sprite::DecodeAheadForDraw(float pScale, uint64_t pFrame) {
     const CookedRasters::Entry* entry = mCooked->Find(width, height);
     if (!entry) return;
     mDecodingAheadKey = key;
-    mDecodingAhead = std::async(std::launch::async,
-                                [cooked = mCooked, entry = *entry] { return DecodeCookedSurface(*cooked, entry); });
+    mDecodingAhead =
+        TaskThreads::Run([cooked = mCooked, entry = *entry] { return DecodeCookedSurface(*cooked, entry); });
 }
 
 void Sprite::PrepareAsync(float pScale) {
@@ -514,7 +515,7 @@ void Sprite::PrepareAsync(float pScale) {
     if (mVectorRasters.count(key)) return;
     if (const CookedRasters::Entry* entry = mCooked ? mCooked->Find(width, height) : nullptr) {
         mPreparedKey = key;
-        mPrepared = std::async(std::launch::async, [cooked = mCooked, entry = *entry] {
+        mPrepared = TaskThreads::Run([cooked = mCooked, entry = *entry] {
             Prepared prepared = DecodeCookedSurface(*cooked, entry);
             prepared.cookedDamaged = prepared.surface == nullptr;
             return prepared;
@@ -527,7 +528,7 @@ void Sprite::PrepareAsync(float pScale) {
     mPreparedKey = key;
     if (!mSvg) {
         // Not parsed yet: the worker parses it too (the first parse also loads the SVG library).
-        mPrepared = std::async(std::launch::async, [text = std::move(mSvgText), surface, name = mName] {
+        mPrepared = TaskThreads::Run([text = std::move(mSvgText), surface, name = mName] {
             Prepared prepared;
             std::string reason;
             prepared.document = SvgDocument::Parse(text, reason);
@@ -548,7 +549,7 @@ void Sprite::PrepareAsync(float pScale) {
         mSvgText.shrink_to_fit();
         return;
     }
-    mPrepared = std::async(std::launch::async, [document = mSvg.get(), surface, name = mName] {
+    mPrepared = TaskThreads::Run([document = mSvg.get(), surface, name = mName] {
         Prepared prepared;
         prepared.surface = surface;
         if (!RasteriseSvgInto(*document, surface, name, prepared.error)) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TaskThreads.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -160,13 +161,12 @@ void FlatNineSlice::Prepare() {
         const auto* pixels = static_cast<const uint32_t*>(raster->pixels);
         const int width = raster->w, height = raster->h;
         std::string name = mSliced->Name() + " (flat)";
-        mBuilding =
-            std::async(std::launch::async, [layout, pixels, width, height, name = std::move(name)] {
-                std::vector<uint32_t> flat = Flatten(layout, pixels, width, height);
-                auto sprite = engine::Sprite::FromPixels(layout.width, layout.height, flat.data(), name);
-                if (sprite) sprite->MeasurePixels();
-                return sprite;
-            });
+        mBuilding = engine::TaskThreads::Run([layout, pixels, width, height, name = std::move(name)] {
+            std::vector<uint32_t> flat = Flatten(layout, pixels, width, height);
+            auto sprite = engine::Sprite::FromPixels(layout.width, layout.height, flat.data(), name);
+            if (sprite) sprite->MeasurePixels();
+            return sprite;
+        });
         mStep = Step::Building;
         return;
     }

@@ -1,0 +1,81 @@
+#include "engine/core/TaskThreads.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// Never destroyed: objects destroyed at exit may still wait for their jobs, which the threads go on running.
+class Pool {
+public:
+    void Post(std::function<void()> pJob) {
+        bool start = false;
+        {
+            std::lock_guard lock(mMutex);
+            mPending.push_back(std::move(pJob));
+            // A thread for this job when every one started is busy.
+            start = mIdle < static_cast<int>(mPending.size()) && mStarted < TaskThreads::kMaxThreads;
+            if (start) ++mStarted;
+        }
+        if (start)
+            std::thread([this] { Work(); }).detach();
+        else
+            mWake.notify_one();
+    }
+    int Started() {
+        std::lock_guard lock(mMutex);
+        return mStarted;
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mMutex);
+        for (;;) {
+            ++mIdle;
+            mWake.wait(lock, [&] { return !mPending.empty(); });
+            --mIdle;
+            std::function<void()> job = std::move(mPending.front());
+            mPending.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::function<void()>> mPending;
+    int mStarted = 0, mIdle = 0;
+};
+
+Pool* gInherited = nullptr; // a forked parent's pool, kept reachable
+
+// One pool per process: a child forked from a process that had one starts its own (the parent's threads are not in
+// the child, and its copy of the parent's pool is left alone).
+Pool& Shared() {
+    static std::mutex& guard = *new std::mutex();
+    static pid_t owner = 0;
+    static Pool* pool = nullptr;
+    std::lock_guard lock(guard);
+    if (!pool || owner != getpid()) {
+        if (pool) gInherited = pool;
+        owner = getpid();
+        pool = new Pool();
+    }
+    return *pool;
+}
+
+} // namespace
+
+void TaskThreads::Post(std::function<void()> pJob) { Shared().Post(std::move(pJob)); }
+
+int TaskThreads::Started() { return Shared().Started(); }
+
+} // namespace engine
