@@ -64,61 +64,112 @@ void DrawScene(World& pWorld, DrawTarget& pTarget, SplitPass* pSplit) {
     ScratchVector<Canvas*> canvases(CanvasPool());
     RootCanvasesInDrawOrder(pWorld, canvases.Items());
     for (Canvas* canvas : canvases) {
-        if (pSplit && pSplit->passed && !pSplit->drawAfter) break;
+        if (pSplit && (pSplit->stopped || (pSplit->passed && !pSplit->drawAfter))) break;
         DrawCanvas(*canvas, pTarget, pSplit);
     }
     pTarget.SetClip(std::nullopt);
 }
 
-// Signatures of what lies under the backdrop's own graphics, and of that with the graphics.
-struct BackdropSignatures {
-    uint64_t under = 0, withOwn = 0;
+// The frame's backdrops: the one drawn last (outer) and, when there are two, the one drawn before it (inner), whose
+// kept copy serves the drawing under the outer one while that keeps changing (a scene under falling confetti under
+// a pop-up's dim). Signatures of what lies under the outer one's own graphics, of that with the graphics, and of
+// what lies under the inner one.
+struct Backdrops {
+    BackdropCache* outer = nullptr;
+    BackdropCache* inner = nullptr;
+    uint64_t under = 0, withOwn = 0, innerUnder = 0;
 };
 
-// Draws the frame with the backdrop's kept copy put back when it holds pSignatures (else the part under it is
-// drawn and kept), then what lies over it. pWhole: the frame is drawn whole (no damage rectangles).
-void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop,
-                      const BackdropSignatures& pSignatures, bool pWhole) {
-    const BackdropCache::Kept kept = pBackdrop.Restore(pTarget, pSignatures.under, pSignatures.withOwn);
+// The part of the frame under the inner backdrop put back from its kept copy (else drawn and kept), then the rest
+// of it up to the outer backdrop.
+void DrawUnderOuter(World& pWorld, DrawTarget& pTarget, const Backdrops& pBackdrops) {
+    BackdropCache& inner = *pBackdrops.inner;
+    const SceneObject* outer = pBackdrops.outer->Owner();
+    // The inner copy is asked for only as the frame under its object; its own graphics are drawn every time.
+    if (inner.Restore(pTarget, pBackdrops.innerUnder, ~pBackdrops.innerUnder) != BackdropCache::Kept::Under) {
+        SplitPass under{inner.Owner(), true, false, false, false, outer};
+        DrawScene(pWorld, pTarget, &under);
+        inner.Store(pTarget, pBackdrops.innerUnder);
+    }
+    SplitPass rest{inner.Owner(), false, true, true, false, outer};
+    DrawScene(pWorld, pTarget, &rest);
+}
+
+// Draws the frame with the outer backdrop's kept copy put back when it holds the frame's signatures (else the part
+// under it is drawn and kept), then what lies over it. pWhole: the frame is drawn whole (no damage rectangles).
+void DrawOverBackdrop(World& pWorld, DrawTarget& pTarget, const Backdrops& pBackdrops, bool pWhole) {
+    BackdropCache& backdrop = *pBackdrops.outer;
+    const BackdropCache::Kept kept = backdrop.Restore(pTarget, pBackdrops.under, pBackdrops.withOwn);
     if (kept != BackdropCache::Kept::WithOwn) {
         if (kept == BackdropCache::Kept::None) {
-            SplitPass under{pBackdrop.Owner(), true, false, false, false};
-            DrawScene(pWorld, pTarget, &under);
-            pBackdrop.Store(pTarget, pSignatures.under);
+            if (pBackdrops.inner) {
+                DrawUnderOuter(pWorld, pTarget, pBackdrops);
+            } else {
+                SplitPass under{backdrop.Owner(), true, false, false, false};
+                DrawScene(pWorld, pTarget, &under);
+            }
+            backdrop.Store(pTarget, pBackdrops.under);
         }
-        SplitPass own{pBackdrop.Owner(), false, true, false, false};
+        SplitPass own{backdrop.Owner(), false, true, false, false};
         DrawScene(pWorld, pTarget, &own);
-        if (pWhole) pBackdrop.StoreWithOwnWhenStill(pTarget, pSignatures.withOwn);
+        if (pWhole) backdrop.StoreWithOwnWhenStill(pTarget, pBackdrops.withOwn);
     }
-    SplitPass after{pBackdrop.Owner(), false, false, true, false};
+    SplitPass after{backdrop.Owner(), false, false, true, false};
     DrawScene(pWorld, pTarget, &after);
 }
 
-// What lies under the backdrop, summed up without drawing.
-BackdropSignatures RecordUnderBackdrop(World& pWorld, DrawTarget& pTarget, BackdropCache& pBackdrop) {
-    BackdropSignatures signatures;
-    SplitPass under{pBackdrop.Owner(), true, false, false, false};
+// The signature of the frame as drawn up to pUntil, and whether pUntil was reached before pStop.
+uint64_t RecordUntil(World& pWorld, DrawTarget& pTarget, const SceneObject* pUntil, const SceneObject* pStop,
+                     bool& pReached) {
+    SplitPass under{pUntil, true, false, false, false, pStop};
     pTarget.BeginRecording();
     DrawScene(pWorld, pTarget, &under);
-    signatures.under = pTarget.EndRecording();
-    SplitPass own{pBackdrop.Owner(), false, true, false, false};
+    pReached = under.passed;
+    return pTarget.EndRecording();
+}
+
+// The frame's backdrops, and what lies under them summed up without drawing.
+Backdrops RecordBackdrops(World& pWorld, DrawTarget& pTarget) {
+    BackdropCache* caches[2] = {nullptr, nullptr};
+    const int count = BackdropCache::Actives(caches);
+    Backdrops backdrops;
+    if (count == 0) return backdrops;
+    backdrops.outer = caches[0];
+    if (count == 2) {
+        // Which one is drawn first: the frame recorded up to each, stopped at the other.
+        bool reached = false;
+        for (int first : {0, 1}) {
+            const uint64_t under =
+                RecordUntil(pWorld, pTarget, caches[first]->Owner(), caches[1 - first]->Owner(), reached);
+            if (!reached) continue;
+            backdrops.inner = caches[first];
+            backdrops.outer = caches[1 - first];
+            backdrops.innerUnder = under;
+            backdrops.inner->NoteUnder(under);
+            break;
+        }
+    }
+    BackdropCache& outer = *backdrops.outer;
+    bool reached = false;
+    backdrops.under = RecordUntil(pWorld, pTarget, outer.Owner(), nullptr, reached);
+    SplitPass own{outer.Owner(), false, true, false, false};
     pTarget.BeginRecording();
     DrawScene(pWorld, pTarget, &own);
     const uint64_t ownSignature = pTarget.EndRecording();
-    signatures.withOwn = (signatures.under ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull ^ ownSignature;
-    pBackdrop.NoteUnder(signatures.under);
-    return signatures;
+    backdrops.withOwn = (backdrops.under ^ 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull ^ ownSignature;
+    outer.NoteUnder(backdrops.under);
+    return backdrops;
 }
 
-void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, BackdropCache* pBackdrop) {
+void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage) {
     // Recorded first; turned copies are sampled ahead here, with the clips a whole drawing would have.
     pTarget.SetSampleAheadWhenRecording(true);
-    BackdropSignatures signatures;
-    if (pBackdrop) signatures = RecordUnderBackdrop(pWorld, pTarget, *pBackdrop);
+    const Backdrops backdrops = RecordBackdrops(pWorld, pTarget);
+    BackdropCache* backdrop = backdrops.outer;
     pTarget.BeginRecording(&pDamage.Recording());
-    if (pBackdrop) {
-        pTarget.RecordFrameCopy(signatures.under);
-        SplitPass after{pBackdrop->Owner(), false, true, true, false};
+    if (backdrop) {
+        pTarget.RecordFrameCopy(backdrops.under);
+        SplitPass after{backdrop->Owner(), false, true, true, false};
         DrawScene(pWorld, pTarget, &after);
     } else {
         DrawScene(pWorld, pTarget, nullptr);
@@ -128,14 +179,14 @@ void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, Bac
     bool whole = plan.kind == DamagePlan::Kind::Whole;
     // Part of the backdrop can only be put back from a kept copy of it; a still dim is kept with it from a whole
     // frame.
-    if (plan.kind == DamagePlan::Kind::Rects && pBackdrop &&
-        (pBackdrop->Holds(pTarget, signatures.under, signatures.withOwn) == BackdropCache::Kept::None ||
-         pBackdrop->WantsWholeFrame(pTarget, signatures.under, signatures.withOwn)))
+    if (plan.kind == DamagePlan::Kind::Rects && backdrop &&
+        (backdrop->Holds(pTarget, backdrops.under, backdrops.withOwn) == BackdropCache::Kept::None ||
+         backdrop->WantsWholeFrame(pTarget, backdrops.under, backdrops.withOwn)))
         whole = true;
     if (whole || plan.kind == DamagePlan::Kind::Rects) {
         if (!whole) pTarget.SetDamage(plan.rects);
-        if (pBackdrop)
-            DrawOverBackdrop(pWorld, pTarget, *pBackdrop, signatures, whole);
+        if (backdrop)
+            DrawOverBackdrop(pWorld, pTarget, backdrops, whole);
         else
             DrawScene(pWorld, pTarget, nullptr);
         pTarget.SetDamage({});
@@ -150,23 +201,22 @@ void RenderTracked(World& pWorld, DrawTarget& pTarget, FrameDamage& pDamage, Bac
 
 void RenderScene(World& pWorld, DrawTarget& pTarget, FrameDamage* pDamage) {
     UpdateLayout(pWorld);
-    BackdropCache* backdrop = BackdropCache::Active();
     if (!pTarget.CanCopyFrame()) {
         if (pDamage) pDamage->Forget();
         DrawScene(pWorld, pTarget, nullptr);
         return;
     }
     if (pDamage) {
-        RenderTracked(pWorld, pTarget, *pDamage, backdrop);
+        RenderTracked(pWorld, pTarget, *pDamage);
         return;
     }
-    if (!backdrop) {
+    if (!BackdropCache::Active()) {
         DrawScene(pWorld, pTarget, nullptr);
         return;
     }
     // While what lies under the backdrop stays the same, the kept copy of it is put back, and only what lies over
     // it is drawn.
-    DrawOverBackdrop(pWorld, pTarget, *backdrop, RecordUnderBackdrop(pWorld, pTarget, *backdrop), true);
+    DrawOverBackdrop(pWorld, pTarget, RecordBackdrops(pWorld, pTarget), true);
 }
 
 } // namespace engine

@@ -23,6 +23,16 @@ BackdropCache* BackdropCache::Active() {
     return nullptr;
 }
 
+int BackdropCache::Actives(BackdropCache* pOut[2]) {
+    int count = 0;
+    for (BackdropCache* cache : EnabledCaches())
+        if (cache->IsAlive() && cache->Owner() && cache->Owner()->ActiveInHierarchy()) {
+            pOut[count++] = cache;
+            if (count == 2) break;
+        }
+    return count;
+}
+
 void BackdropCache::OnEnable() {
     EnabledCaches().push_back(this);
     mHits = mMisses = mCopies = 0;

@@ -27,6 +27,8 @@ public:
 
     // The first enabled cache whose object is active (none: frames are drawn whole).
     static BackdropCache* Active();
+    // The first two of those, in the order they were enabled; returns how many there are (0 to 2).
+    static int Actives(BackdropCache* pOut[2]);
 
     // Puts the kept frame back when it was kept for pUnder (the drawing under the object's graphics) or, with the
     // graphics, for pWithOwn (that and the graphics); only the target's damage rectangles when it has some.

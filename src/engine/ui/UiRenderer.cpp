@@ -83,6 +83,10 @@ void DecodeNodeAhead(SceneObject& pObject, UiDrawContext& pContext, float pAlpha
 void DrawNode(SceneObject& pObject, UiDrawContext& pContext, NodeState pState, SplitPass* pSplit) {
     if (!pObject.ActiveSelf() || !pObject.IsAlive()) return;
     if (pSplit && pSplit->passed && !pSplit->drawAfter) return;
+    if (pSplit && (pSplit->stopped || &pObject == pSplit->stop)) {
+        pSplit->stopped = true;
+        return;
+    }
     if (auto* group = pObject.GetComponent<AlphaGroup>(); group && group->Enabled())
         pState.alpha = (group->IgnoreParentGroups() ? 1.0f : pState.alpha) * group->Alpha();
     if (pState.alpha <= 0) return;

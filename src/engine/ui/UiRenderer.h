@@ -16,6 +16,9 @@ struct SplitPass {
     bool drawAfter = true;
     // Set once the backdrop is reached (its own graphics come next).
     bool passed = false;
+    // Nothing from this object on is drawn (none: the frame's end); stopped is set once it is reached.
+    const SceneObject* stop = nullptr;
+    bool stopped = false;
 };
 
 void DrawCanvas(Canvas& pCanvas, DrawTarget& pTarget, SplitPass* pSplit = nullptr);

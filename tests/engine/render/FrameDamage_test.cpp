@@ -8,6 +8,7 @@
 
 #include "engine/render/FrameDamage.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/BackdropCache.h"
 #include "engine/ui/UiSceneFixture.h"
 
 using namespace engine;
@@ -236,4 +237,59 @@ TEST_F(DamagedFramesTest, TrackingOffDrawsEveryFrameWhole) {
     EXPECT_EQ(display->DrawnFrames().pixelsDrawn, counts.pixelsDrawn);
     Display::SetDamageTracking(true);
     EXPECT_EQ(Frame(), kWhole);
+}
+
+// A pop-up's dim over falling confetti over a still scene: the scene under the confetti is put back from the
+// confetti's kept frame every frame while the dim's own backdrop keeps changing, whichever of the two was enabled
+// first, and every frame holds the pixels of the same frame drawn with no backdrop kept at all.
+TEST_F(DamagedFramesTest, AStillSceneUnderMovingConfettiIsPutBackUnderAPopUpsDim) {
+    // Compared below with frames drawn with no backdrop kept; the check's second drawing of each frame would show
+    // the caches every scene twice.
+    display->SetDamageCheck(false);
+    std::vector<uint32_t> pixels(400 * 400, 0xFF336699u);
+    for (size_t i = 0; i < pixels.size(); i += 7)
+        pixels[i] = 0xFFCC8844u;
+    SceneObject* picture = Box("picture", nullptr, {0, 200}, {400, 400});
+    picture->GetComponent<Image>()->SetSprite(Sprite::FromPixels(400, 400, pixels.data(), "scene"));
+    Box("label", nullptr, {0, -400}, {300, 60}, {0.9f, 0.9f, 0.2f, 1});
+    SceneObject* confetti = SceneObject::Create("Confetti", canvasObject);
+    confetti->SetLayer(Layers::UI);
+    SceneObject* piece = Box("piece", confetti, {-300, 600}, {30, 30}, {1, 0.3f, 0.3f, 1});
+    Box("button", nullptr, {0, -700}, {200, 80}, {0.2f, 0.8f, 0.3f, 1});
+    SceneObject* dim = Box("dim", nullptr, {0, 0}, {1080, 1920}, {0, 0, 0, 0.6f});
+    Box("panel", nullptr, {0, 0}, {600, 500}, {1, 1, 1, 1});
+    // The dim's cache is enabled first: which one lies under the other comes from the drawing order.
+    auto* outer = dim->AddComponent<BackdropCache>();
+    auto* inner = confetti->AddComponent<BackdropCache>();
+
+    std::vector<std::vector<uint32_t>> shown;
+    auto capture = [&] {
+        SDL_Surface* frame = display->Frame();
+        std::vector<uint32_t> copy;
+        for (int y = 0; y < frame->h; ++y) {
+            auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) + y * frame->pitch);
+            copy.insert(copy.end(), row, row + frame->w);
+        }
+        return copy;
+    };
+    constexpr int kFrames = 6;
+    Frame();
+    const int innerHits = inner->Hits(), outerCopies = outer->Copies();
+    for (int i = 0; i < kFrames; ++i) {
+        RectTransform::Of(piece)->SetAnchoredPosition({-300.0f + 90 * i, 600.0f - 130 * i});
+        Frame();
+        shown.push_back(capture());
+    }
+    EXPECT_GE(inner->Hits(), innerHits + kFrames - 1) << "the scene under the confetti is put back";
+    EXPECT_LE(outer->Copies(), outerCopies + 1) << "the changing frame under the dim is not copied each frame";
+
+    inner->SetEnabled(false);
+    outer->SetEnabled(false);
+    for (int i = 0; i < kFrames; ++i) {
+        SCOPED_TRACE(i);
+        RectTransform::Of(piece)->SetAnchoredPosition({-300.0f + 90 * i, 600.0f - 130 * i});
+        Frame();
+        EXPECT_TRUE(capture() == shown[static_cast<size_t>(i)]);
+    }
 }
