@@ -178,9 +178,12 @@ AudioClipPtr AudioClip::Load(std::string_view pPath) {
         Log::Error("Audio clip missing: " + key);
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // Read in one piece into a buffer of the file's size.
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
         Log::Error("Audio clip cannot be read: " + file->string());
         return nullptr;
     }
