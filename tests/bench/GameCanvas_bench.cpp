@@ -15,6 +15,7 @@
 #include "WholeFrames.h"
 #include "app/GameCanvas.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/DataDirectory.h"
@@ -48,6 +49,36 @@ void BM_GameCanvasFrameTracked(benchmark::State& pState) {
         scene.engine.Step();
 }
 BENCHMARK(BM_GameCanvasFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The game screen's frames, then on the same scene the result's (shortcuts on, past its entrance), in turns within
+// each iteration so that both see the same machine speed: reports each one's CPU time per frame and their ratio
+// (goal: within 2x).
+void BM_ResultAgainstGameFrame(benchmark::State& pState) {
+    constexpr int kFrames = 60;
+    double game = 0, result = 0;
+    for (auto _ : pState) {
+        GameCanvasScene scene;
+        scene.engine.RunFrames(10);
+        const double start = FrameProfile::ThreadCpuMs();
+        scene.engine.RunFrames(kFrames);
+        const double middle = FrameProfile::ThreadCpuMs();
+        PanelGame* panel = UIManager::Instance()->GetUI<PanelGame>();
+        panel->ShowWin(true);
+        ResultPart* part = panel->mResult.Get();
+        part->Owner()->SetActive(true);
+        part->Init(50, true, {0, 0, 0}, nullptr);
+        scene.engine.RunFrames(30);
+        const double resultStart = FrameProfile::ThreadCpuMs();
+        scene.engine.RunFrames(kFrames);
+        game += middle - start;
+        result += FrameProfile::ThreadCpuMs() - resultStart;
+    }
+    const double frames = static_cast<double>(pState.iterations()) * kFrames;
+    pState.counters["game_ms"] = game / frames;
+    pState.counters["result_ms"] = result / frames;
+    pState.counters["result_per_game"] = result / game;
+}
+BENCHMARK(BM_ResultAgainstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same canvas with the level result open over the game screen (its dimmed backdrop, the rays turning, the
 // roller spinning): goal within 2x the game screen's frame. Argument 0: everything drawn by SDL as a whole, the
