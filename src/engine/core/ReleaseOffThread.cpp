@@ -1,11 +1,11 @@
 #include "engine/core/ReleaseOffThread.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "engine/core/PerProcess.h"
 
 namespace engine {
 
@@ -53,29 +53,12 @@ private:
     unsigned long long mHandedOver = 0, mReleased = 0;
 };
 
-ReleaseWorker* gInherited = nullptr; // a forked parent's worker, kept reachable
-
-// One worker per process: a child forked from a process that had one starts its own (the parent's thread is not
-// in the child, and its copy of the parent's worker is left alone).
-ReleaseWorker& Worker() {
-    static std::mutex& guard = *new std::mutex(); // never destroyed: releases come during exit too
-    static pid_t owner = 0;
-    static ReleaseWorker* worker = nullptr;
-    std::lock_guard lock(guard);
-    if (!worker || owner != getpid()) {
-        if (worker) gInherited = worker;
-        owner = getpid();
-        worker = new ReleaseWorker();
-    }
-    return *worker;
-}
-
 } // namespace
 
 void ReleaseOffThread(std::function<void()> pRelease) {
-    if (pRelease) Worker().Add(std::move(pRelease));
+    if (pRelease) PerProcess<ReleaseWorker>().Add(std::move(pRelease));
 }
 
-void WaitForOffThreadReleases() { Worker().WaitUntilDone(); }
+void WaitForOffThreadReleases() { PerProcess<ReleaseWorker>().WaitUntilDone(); }
 
 } // namespace engine

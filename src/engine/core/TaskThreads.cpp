@@ -1,11 +1,11 @@
 #include "engine/core/TaskThreads.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "engine/core/PerProcess.h"
 
 namespace engine {
 
@@ -55,27 +55,10 @@ private:
     int mStarted = 0, mIdle = 0;
 };
 
-Pool* gInherited = nullptr; // a forked parent's pool, kept reachable
-
-// One pool per process: a child forked from a process that had one starts its own (the parent's threads are not in
-// the child, and its copy of the parent's pool is left alone).
-Pool& Shared() {
-    static std::mutex& guard = *new std::mutex();
-    static pid_t owner = 0;
-    static Pool* pool = nullptr;
-    std::lock_guard lock(guard);
-    if (!pool || owner != getpid()) {
-        if (pool) gInherited = pool;
-        owner = getpid();
-        pool = new Pool();
-    }
-    return *pool;
-}
-
 } // namespace
 
-void TaskThreads::Post(std::function<void()> pJob) { Shared().Post(std::move(pJob)); }
+void TaskThreads::Post(std::function<void()> pJob) { PerProcess<Pool>().Post(std::move(pJob)); }
 
-int TaskThreads::Started() { return Shared().Started(); }
+int TaskThreads::Started() { return PerProcess<Pool>().Started(); }
 
 } // namespace engine
