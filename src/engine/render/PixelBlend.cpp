@@ -518,6 +518,21 @@ inline int StretchWeight(int64_t pAt) {
 inline uint32_t StretchSample(const uint32_t* pTop, const uint32_t* pBottom, int pTopWeight, int pBottomWeight,
                               int pWeight) {
     const int rightWeight = pWeight, leftWeight = (1 << kStretchFraction) - pWeight;
+#if defined(__SSE2__)
+    // The same sums four channels at a time: each vertical sum is at most 255 x 128 and fits a signed 16-bit lane,
+    // and the horizontal one is a multiply-add of the left and right sums into 32 bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pTop)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pBottom)), zero);
+    const __m128i vertical = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(pTopWeight))),
+                                           _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(pBottomWeight))));
+    const __m128i pairs = _mm_unpacklo_epi16(vertical, _mm_srli_si128(vertical, 8));
+    const __m128i weights = _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(rightWeight) << 16) | static_cast<uint32_t>(leftWeight)));
+    const __m128i value = _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 2 * kStretchFraction);
+    const __m128i packed = _mm_packs_epi32(value, value);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const int left = static_cast<int>((pTop[0] >> shift) & 0xFF) * pTopWeight +
@@ -528,6 +543,7 @@ inline uint32_t StretchSample(const uint32_t* pTop, const uint32_t* pBottom, int
         out |= static_cast<uint32_t>(std::min(value, 255)) << shift;
     }
     return out;
+#endif
 }
 } // namespace
 
