@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "engine/io/Resources.h"
+#include "engine/render/DrawTarget.h"
+#include "engine/render/TileMeasure.h"
 
 namespace engine {
 
@@ -27,12 +29,31 @@ struct FileHeader {
     uint64_t sourceHash;
     double width, height;
 };
+// At offset: the tile occupancies (tileBytes), then the compressed pixels (bytes).
 struct FileEntry {
     uint32_t width, height;
     uint32_t boxX, boxY, boxWidth, boxHeight;
+    uint32_t opaque, tileBytes;
     uint64_t offset, bytes;
 };
-static_assert(sizeof(FileHeader) == 40 && sizeof(FileEntry) == 40);
+static_assert(sizeof(FileHeader) == 40 && sizeof(FileEntry) == 48);
+
+int TileCount(uint32_t pWidth, uint32_t pHeight) {
+    const uint32_t size = TileOccupancy::kTileSize;
+    return static_cast<int>(((pWidth + size - 1) / size) * ((pHeight + size - 1) / size));
+}
+
+// The measure a draw makes of the image: opaque, or each tile's occupancy.
+void MeasureImage(const CookedRasters::Image& pImage, bool& pOpaque, std::vector<uint8_t>& pTiles) {
+    const int pitch = pImage.width * 4, size = TileOccupancy::kTileSize;
+    pOpaque = AllOpaque(pImage.pixels, pitch, 0, 0, pImage.width, pImage.height);
+    pTiles.clear();
+    if (pOpaque) return;
+    for (int y = 0; y < pImage.height; y += size)
+        for (int x = 0; x < pImage.width; x += size)
+            pTiles.push_back(MeasureTile(pImage.pixels, pitch, x, y, std::min(pImage.width, x + size),
+                                         std::min(pImage.height, y + size)));
+}
 
 // The box around the pixels of an image that are not 0; empty (all 0) when there are none.
 FileEntry ContentBox(const CookedRasters::Image& pImage) {
@@ -108,7 +129,7 @@ CookedRasters::Status CookedRasters::Open(const std::filesystem::path& pFile, ui
     const uint64_t length = static_cast<uint64_t>(std::ftell(file.get()));
     for (const FileEntry& e : entries) {
         if (e.width == 0 || e.height == 0 || e.width > kMaxSide || e.height > kMaxSide || e.offset > length ||
-            e.bytes > length - e.offset) {
+            uint64_t{e.tileBytes} + e.bytes > length - e.offset) {
             pError = "its index names pixels outside the file";
             mEntries.clear();
             return Status::Damaged;
@@ -119,9 +140,28 @@ CookedRasters::Status CookedRasters::Open(const std::filesystem::path& pFile, ui
             mEntries.clear();
             return Status::Damaged;
         }
-        mEntries.push_back({static_cast<int>(e.width), static_cast<int>(e.height), static_cast<int>(e.boxX),
-                            static_cast<int>(e.boxY), static_cast<int>(e.boxWidth), static_cast<int>(e.boxHeight),
-                            e.offset, e.bytes});
+        Entry entry;
+        entry.width = static_cast<int>(e.width);
+        entry.height = static_cast<int>(e.height);
+        entry.boxX = static_cast<int>(e.boxX);
+        entry.boxY = static_cast<int>(e.boxY);
+        entry.boxWidth = static_cast<int>(e.boxWidth);
+        entry.boxHeight = static_cast<int>(e.boxHeight);
+        entry.offset = e.offset + e.tileBytes;
+        entry.bytes = e.bytes;
+        entry.opaque = e.opaque == 1;
+        entry.tiles.resize(e.tileBytes);
+        const bool tilesFit = e.opaque == 1
+                                  ? e.tileBytes == 0
+                                  : e.opaque == 0 && static_cast<int>(e.tileBytes) == TileCount(e.width, e.height);
+        if (!tilesFit || std::fseek(file.get(), static_cast<long>(e.offset), SEEK_SET) != 0 ||
+            std::fread(entry.tiles.data(), 1, entry.tiles.size(), file.get()) != entry.tiles.size() ||
+            std::any_of(entry.tiles.begin(), entry.tiles.end(), [](uint8_t t) { return t > TileOccupancy::kOpaque; })) {
+            pError = "its tile measures do not fit its picture";
+            mEntries.clear();
+            return Status::Damaged;
+        }
+        mEntries.push_back(std::move(entry));
     }
     mWidth = header.width;
     mHeight = header.height;
@@ -183,7 +223,12 @@ bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHa
     std::vector<FileEntry> entries;
     std::vector<uint32_t> boxPixels;
     for (const Image& image : pImages) {
-        const FileEntry entry = ContentBox(image);
+        FileEntry entry = ContentBox(image);
+        bool opaque = false;
+        std::vector<uint8_t> tiles;
+        MeasureImage(image, opaque, tiles);
+        entry.opaque = opaque ? 1 : 0;
+        entry.tileBytes = static_cast<uint32_t>(tiles.size());
         entries.push_back(entry);
         boxPixels.clear();
         for (uint32_t y = entry.boxY; y < entry.boxY + entry.boxHeight; ++y) {
@@ -199,6 +244,7 @@ bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHa
             return false;
         }
         blob.resize(written);
+        blob.insert(blob.begin(), tiles.begin(), tiles.end());
         blobs.push_back(std::move(blob));
     }
     ZSTD_freeCCtx(context);
@@ -213,7 +259,7 @@ bool CookedRasters::Write(const std::filesystem::path& pFile, uint64_t pSourceHa
     uint64_t offset = sizeof(FileHeader) + sizeof(FileEntry) * pImages.size();
     for (size_t i = 0; i < pImages.size(); ++i) {
         entries[i].offset = offset;
-        entries[i].bytes = blobs[i].size();
+        entries[i].bytes = blobs[i].size() - entries[i].tileBytes;
         offset += blobs[i].size();
     }
     std::error_code ec;

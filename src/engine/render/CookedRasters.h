@@ -20,6 +20,9 @@ public:
         // The box holding every pixel that is not 0 (transparent black); empty for an empty picture.
         int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0;
         uint64_t offset = 0, bytes = 0; // of the compressed pixels of the box, row by row, in the file
+        // What a draw measures of the pixels: all opaque, or else each tile's TileOccupancy (row-major).
+        bool opaque = false;
+        std::vector<uint8_t> tiles;
     };
     // One raster to write: straight-alpha ARGB8888, rows of pWidth values, top first.
     struct Image {

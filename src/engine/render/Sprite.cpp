@@ -19,6 +19,7 @@
 #include "engine/render/ArgbSurface.h"
 #include "engine/render/CookedRasters.h"
 #include "engine/render/SvgDocument.h"
+#include "engine/render/TileMeasure.h"
 
 namespace engine {
 
@@ -46,14 +47,7 @@ void FillGray(const SDL_Surface* pSource, SDL_Surface* pGray) {
 }
 
 bool IsOpaque(const SDL_Surface* s, int pX, int pY, int pWidth, int pHeight) {
-    for (int y = pY; y < pY + pHeight; ++y) {
-        const uint32_t* row = Row(s, y);
-        uint32_t anded = 0xFFFFFFFFu; // a row at a time without branches
-        for (int x = pX; x < pX + pWidth; ++x)
-            anded &= row[x];
-        if (anded >> 24 != 0xFF) return false;
-    }
-    return true;
+    return AllOpaque(static_cast<const uint32_t*>(s->pixels), s->pitch, pX, pY, pWidth, pHeight);
 }
 
 // Draws the SVG into pOut (transparent ARGB8888, made by the caller: a worker thread then allocates no pixels).
@@ -142,40 +136,18 @@ void Sprite::TextureSlot::MeasureTiles(const SDL_Surface* pSource, int pX0, int 
         for (int column = pX0 / size; column * size < pX1; ++column) {
             const int x0 = column * size, x1 = std::min(pSource->w, x0 + size);
             const int y0 = row * size, y1 = std::min(pSource->h, y0 + size);
-            // The alphas OR-ed (any visible) and AND-ed (all opaque), a row at a time without branches.
-            uint32_t ored = 0, anded = 0xFFFFFFFFu;
-            for (int y = y0; y < y1 && (anded >> 24 == 0xFF || ored >> 24 == 0); ++y) {
-                const uint32_t* line = Row(pSource, y);
-                uint32_t rowOr = 0, rowAnd = 0xFFFFFFFFu;
-                for (int x = x0; x < x1; ++x)
-                    rowOr |= line[x], rowAnd &= line[x];
-                ored |= rowOr, anded &= rowAnd;
-            }
-            const bool any = ored >> 24 != 0, all = anded >> 24 == 0xFF;
-            uint8_t occupied = all ? TileOccupancy::kOpaque : any ? TileOccupancy::kMixed : TileOccupancy::kEmpty;
+            const uint8_t occupied =
+                MeasureTile(static_cast<const uint32_t*>(pSource->pixels), pSource->pitch, x0, y0, x1, y1);
             tiles[static_cast<size_t>(row) * tileColumns + column] = occupied;
         }
 }
 
 std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface) {
-    return pSurface ? MeasureSurface(pSurface, 0, 0, pSurface->w, pSurface->h) : nullptr;
-}
-
-std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurface, int pContentX, int pContentY,
-                                                        int pContentWidth, int pContentHeight) {
     if (!pSurface) return nullptr;
-    auto measure = std::make_unique<Measure>();
-    const bool whole =
-        pContentX == 0 && pContentY == 0 && pContentWidth == pSurface->w && pContentHeight == pSurface->h;
-    measure->opaque = whole && IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
-    if (measure->opaque) return measure;
     TextureSlot slot;
-    const int size = TileOccupancy::kTileSize;
-    slot.tileColumns = (pSurface->w + size - 1) / size;
-    slot.tileRows = (pSurface->h + size - 1) / size;
-    slot.tiles.assign(static_cast<size_t>(slot.tileColumns) * slot.tileRows, TileOccupancy::kEmpty);
-    if (pContentWidth > 0 && pContentHeight > 0)
-        slot.MeasureTiles(pSurface, pContentX, pContentY, pContentX + pContentWidth, pContentY + pContentHeight);
+    auto measure = std::make_unique<Measure>();
+    measure->opaque = IsOpaque(pSurface, 0, 0, pSurface->w, pSurface->h);
+    if (!measure->opaque) slot.MeasureTiles(pSurface, 0, 0, pSurface->w, pSurface->h);
     measure->tiles = std::move(slot.tiles);
     measure->tileColumns = slot.tileColumns;
     measure->tileRows = slot.tileRows;
@@ -184,7 +156,7 @@ std::unique_ptr<Sprite::Measure> Sprite::MeasureSurface(const SDL_Surface* pSurf
 
 Sprite::Prepared Sprite::DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry) {
     Prepared prepared;
-    // Fresh zero pages: the decoder writes only the box around the visible pixels, and the measure reads only that.
+    // Fresh zero pages: the decoder writes only the box around the visible pixels.
     SDL_Surface* s = NewArgbSurface(pEntry.width, pEntry.height);
     if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), prepared.error)) {
         if (!s) prepared.error = "no memory for its pixels";
@@ -192,7 +164,15 @@ Sprite::Prepared Sprite::DecodeCookedSurface(const CookedRasters& pCooked, const
         return prepared;
     }
     prepared.surface = s;
-    prepared.measure = MeasureSurface(s, pEntry.boxX, pEntry.boxY, pEntry.boxWidth, pEntry.boxHeight);
+    // Measured when the rasters were made.
+    prepared.measure = std::make_unique<Measure>();
+    prepared.measure->opaque = pEntry.opaque;
+    if (!pEntry.opaque) {
+        const int size = TileOccupancy::kTileSize;
+        prepared.measure->tileColumns = (pEntry.width + size - 1) / size;
+        prepared.measure->tileRows = (pEntry.height + size - 1) / size;
+        prepared.measure->tiles = pEntry.tiles;
+    }
     prepared.content = PixelRect{pEntry.boxX, pEntry.boxY, pEntry.boxWidth, pEntry.boxHeight};
     return prepared;
 }

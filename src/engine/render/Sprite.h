@@ -184,9 +184,6 @@ private:
     static Prepared DecodeCookedSurface(const CookedRasters& pCooked, const CookedRasters::Entry& pEntry);
     // What the first draw of these pixels finds (any thread).
     static std::unique_ptr<Measure> MeasureSurface(const SDL_Surface* pSurface);
-    // The same where every pixel outside the content rectangle is known to be transparent black: it is not read.
-    static std::unique_ptr<Measure> MeasureSurface(const SDL_Surface* pSurface, int pContentX, int pContentY,
-                                                   int pContentWidth, int pContentHeight);
 
     Raster* RasterForScale(float pScale, uint64_t pFrame);
     uint64_t RasterKey(float pScale, int& pWidth, int& pHeight) const;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "engine/render/CookedRasters.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SvgDocument.h"
+#include "engine/render/TileMeasure.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
 
@@ -65,6 +67,15 @@ TEST(CookedRastersShipped, EveryShippedSvgIsCookedAndDecodesToTheRasterisedPixel
             ASSERT_TRUE(cooked.Decode(entry, decoded.data(), error)) << file << " " << error;
             EXPECT_TRUE(decoded == Rasterise(text, entry.width, entry.height))
                 << item.path() << " at " << entry.width << "x" << entry.height;
+            // The measure kept with the pixels is the one a draw would make of them.
+            const int pitch = entry.width * 4, size = TileOccupancy::kTileSize;
+            EXPECT_EQ(entry.opaque, AllOpaque(decoded.data(), pitch, 0, 0, entry.width, entry.height));
+            std::vector<uint8_t> tiles;
+            for (int y = 0; !entry.opaque && y < entry.height; y += size)
+                for (int x = 0; x < entry.width; x += size)
+                    tiles.push_back(MeasureTile(decoded.data(), pitch, x, y, std::min(entry.width, x + size),
+                                                std::min(entry.height, y + size)));
+            EXPECT_EQ(entry.tiles, tiles) << item.path() << " at " << entry.width << "x" << entry.height;
         }
         ++checked;
     }
