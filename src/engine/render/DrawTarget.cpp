@@ -35,6 +35,9 @@ enum CallKind { kCallClear = 1, kCallFill, kCallQuad, kCallFan, kCallTriangles, 
 constexpr int kBandPixels = 48 << 10;
 // Rows per band when pixel work over rows of pWidth pixels is shared out.
 int BandRows(int pWidth) { return std::max(2, kBandPixels / std::max(1, pWidth)); }
+// The same for the rows of a turned copy sampled ahead: a frame's share of them is a few bands, in smaller ones so
+// that the workers, not the caller, do most of it.
+int SampleBandRows(int pWidth) { return std::max(2, (16 << 10) / std::max(1, pWidth)); }
 // The same for plain copies, which go faster a pixel.
 int CopyBandRows(int pWidth) { return std::max(2, (128 << 10) / std::max(1, pWidth)); }
 // A tile-run copy is shared out by its tile rows from this many pixels inside the clip (a picture drawn whole, not
@@ -839,7 +842,7 @@ void SampleTurnedRows(const TurnedCopy::Key& pKey, const PaddedPixels& pCpu, Tur
             (*pThen)(pBandFrom, pBandTo);
         });
     } else {
-        WorkerPool::Rows(pTo - pFrom, BandRows(box.w),
+        WorkerPool::Rows(pTo - pFrom, SampleBandRows(box.w),
                          [&](int pBandFrom, int pBandTo) { sampleRows(pFrom + pBandFrom, pFrom + pBandTo); });
     }
     if (pCopy) pCopy->rowsSampled = std::max(pCopy->rowsSampled, pTo);
