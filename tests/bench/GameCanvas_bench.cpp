@@ -50,6 +50,16 @@ void BM_GameCanvasFrameTracked(benchmark::State& pState) {
 }
 BENCHMARK(BM_GameCanvasFrameTracked)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The level result opened over the game screen, as a win opens it.
+ResultPart* OpenResult() {
+    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
+    game->ShowWin(true);
+    ResultPart* result = game->mResult.Get();
+    result->Owner()->SetActive(true);
+    result->Init(50, true, {0, 0, 0}, nullptr);
+    return result;
+}
+
 // The game screen's frames, then on the same scene the result's (shortcuts on, past its entrance), in turns within
 // each iteration so that both see the same machine speed: reports each one's CPU time per frame and their ratio
 // (goal: within 2x).
@@ -62,11 +72,7 @@ void BM_ResultAgainstGameFrame(benchmark::State& pState) {
         const double start = FrameProfile::ThreadCpuMs();
         scene.engine.RunFrames(kFrames);
         const double middle = FrameProfile::ThreadCpuMs();
-        PanelGame* panel = UIManager::Instance()->GetUI<PanelGame>();
-        panel->ShowWin(true);
-        ResultPart* part = panel->mResult.Get();
-        part->Owner()->SetActive(true);
-        part->Init(50, true, {0, 0, 0}, nullptr);
+        OpenResult();
         scene.engine.RunFrames(30);
         const double resultStart = FrameProfile::ThreadCpuMs();
         scene.engine.RunFrames(kFrames);
@@ -88,11 +94,7 @@ BENCHMARK(BM_ResultAgainstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(
 // "slowest ms" counter is the dearest single frame.
 void ResultScreenFrames(benchmark::State& pState, int pMode) {
     GameCanvasScene scene;
-    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
-    game->ShowWin(true);
-    ResultPart* result = game->mResult.Get();
-    result->Owner()->SetActive(true);
-    result->Init(50, true, {0, 0, 0}, nullptr);
+    ResultPart* result = OpenResult();
     // Past the block's entrance: the rays turn and the needle swings from here on.
     scene.engine.RunFrames(30);
     if (pMode == 2) result->mTsfRays.Reset();
@@ -132,11 +134,7 @@ BENCHMARK(BM_ResultScreenFrameTracked)->Unit(benchmark::kMillisecond)->Repetitio
 void BM_ResultScreenEntranceFrame(benchmark::State& pState) {
     bench::DamageTrackingOn tracking;
     GameCanvasScene scene;
-    PanelGame* game = UIManager::Instance()->GetUI<PanelGame>();
-    game->ShowWin(true);
-    ResultPart* result = game->mResult.Get();
-    result->Owner()->SetActive(true);
-    result->Init(50, true, {0, 0, 0}, nullptr);
+    ResultPart* result = OpenResult();
     scene.engine.Step();
     double slowest = 0;
     for (auto _ : pState) {
