@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
+
+#include "engine/core/AllocatorPolicy.h"
 
 namespace engine {
 
@@ -21,6 +24,13 @@ SDL_Surface* NewArgbSurface(int pWidth, int pHeight) {
     }
     s->flags &= ~SDL_PREALLOC; // SDL_FreeSurface frees the pixels with SDL_free
     return s;
+}
+
+void PreferHugePagesForRows(SDL_Surface* pSurface, int pFirstRow, int pEndRow) {
+    if (!pSurface || pFirstRow >= pEndRow) return;
+    const size_t pitch = static_cast<size_t>(pSurface->pitch);
+    PreferHugePages(static_cast<uint8_t*>(pSurface->pixels) + static_cast<size_t>(pFirstRow) * pitch,
+                    static_cast<size_t>(pEndRow - pFirstRow) * pitch);
 }
 
 } // namespace engine

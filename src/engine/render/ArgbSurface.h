@@ -9,5 +9,7 @@ namespace engine {
 // SDL_calloc, whose large blocks are fresh mappings that read as zeros without being written, so a page is only
 // faulted in where something is drawn (SDL's own surfaces clear every byte first). SDL_FreeSurface frees it.
 SDL_Surface* NewArgbSurface(int pWidth, int pHeight);
+// The rows [pFirstRow, pEndRow) of pSurface are all about to be written: see PreferHugePages.
+void PreferHugePagesForRows(SDL_Surface* pSurface, int pFirstRow, int pEndRow);
 
 } // namespace engine

@@ -113,6 +113,7 @@ bool Display::CreateFrame(int pWidth, int pHeight) {
         Log::Error(std::string("Frame cannot be created: ") + SDL_GetError());
         return false;
     }
+    PreferHugePagesForRows(mFrame, 0, pHeight);
     mRenderer = SDL_CreateSoftwareRenderer(mFrame);
     if (!mRenderer) {
         Log::Error(std::string("Renderer cannot be created: ") + SDL_GetError());

@@ -158,6 +158,8 @@ Sprite::Prepared Sprite::DecodeCookedSurface(const CookedRasters& pCooked, const
     Prepared prepared;
     // Fresh zero pages: the decoder writes only the box around the visible pixels.
     SDL_Surface* s = NewArgbSurface(pEntry.width, pEntry.height);
+    // Every page of the box's rows is written (the rows' pitch is wider than a page).
+    PreferHugePagesForRows(s, pEntry.boxY, pEntry.boxY + pEntry.boxHeight);
     if (!s || s->pitch != s->w * 4 || !pCooked.Decode(pEntry, static_cast<uint32_t*>(s->pixels), prepared.error)) {
         if (!s) prepared.error = "no memory for its pixels";
         if (s) SDL_FreeSurface(s);
@@ -359,9 +361,11 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int pWidth, int pHeight, const uint32
         Log::Error("Pixel sprite cannot be created: " + pName + ": " + SDL_GetError());
         return nullptr;
     }
-    if (pArgb)
+    if (pArgb) {
+        PreferHugePagesForRows(surface, 0, pHeight);
         for (int y = 0; y < pHeight; ++y)
             std::memcpy(Row(surface, y), pArgb + static_cast<size_t>(y) * pWidth, pWidth * 4u);
+    }
     auto sprite = FromSurface(surface, {static_cast<float>(pWidth), static_cast<float>(pHeight)}, std::move(pName));
     if (sprite && !pArgb) {
         // Known to be all transparent until drawn into (MarkDirty): nothing to scan at its first draw.
