@@ -129,12 +129,14 @@ bool Display::CreateFrame(int pWidth, int pHeight) {
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderClear(mRenderer);
     SDL_RenderFlush(mRenderer);
+    mUniformFill = 0xFF000000u; // opaque black
     return true;
 }
 
 void Display::DestroyFrame() {
     if (gOverlay && mRenderer) gOverlay->ReleaseRenderer();
     mDamage.Forget();
+    mUniformFill.reset();
     EndRenderDevice(mDevice);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mFrame) SDL_FreeSurface(mFrame);
@@ -200,6 +202,7 @@ void Display::RenderFrame() {
     DrawTarget target(mRenderer, mDevice, mWidth, mHeight);
     target.SetFrameNumber(++mFramesDrawn);
     target.SetFramePixels(mFrame);
+    target.TrackUniformFill(&mUniformFill);
     if (World* world = World::Current()) {
         if (!gDamageTracking) mDamage.Forget();
         RenderScene(*world, target, gDamageTracking ? &mDamage : nullptr);
@@ -211,6 +214,7 @@ void Display::RenderFrame() {
         // Drawn over the scene's pixels, which the next frame can then not build on.
         gOverlay->Draw(mRenderer, mWidth, mHeight);
         mDamage.Forget();
+        mUniformFill.reset();
     }
     SDL_RenderFlush(mRenderer);
 }

@@ -125,6 +125,8 @@ private:
     int mPreviousScreenHeight = 0;
     bool mRegistered = false;
     FrameDamage mDamage;
+    // The one value every frame pixel holds, while that is known (see DrawTarget::TrackUniformFill).
+    std::optional<uint32_t> mUniformFill;
     bool mCheckDamage = false;
     DamageCheck mDamageCheck;
     std::vector<uint32_t> mCheckPixels;

@@ -431,6 +431,7 @@ void DrawTarget::CopyFrameOut(uint32_t* pOut) {
 
 void DrawTarget::CopyFrameIn(const uint32_t* pIn) {
     SDL_RenderFlush(mRenderer);
+    ForgetUniformFill();
     const PixelRect whole = Bounds();
     for (const PixelRect& part : mDamage.empty() ? std::span<const PixelRect>(&whole, 1) : mDamage) {
         const PixelRect r = part.Intersect(whole);
@@ -597,7 +598,12 @@ void DrawTarget::Clear(Color pColor) {
         return;
     }
     SDL_Color c = ToSdl(pColor);
+    const uint32_t value =
+        static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+    // Every pixel holds the colour already (a blank scene drawn again, a new scene over a blank loading frame).
+    if (mUniform && *mUniform == value) return;
     if (!mDamage.empty()) {
+        ForgetUniformFill();
         // Only the damage is cleared: filled unblended, the same pixels a clear gives.
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
@@ -614,16 +620,17 @@ void DrawTarget::Clear(Color pColor) {
     if (gDrawShortcuts && mFrame && mFrame->format->format == SDL_PIXELFORMAT_ARGB8888) {
         // The whole frame filled as SDL's clear fills it, in bands of rows on the workers.
         SDL_RenderFlush(mRenderer);
-        const uint32_t value =
-            static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
         SDL_Surface* frame = mFrame;
         WorkerPool::Rows(frame->h, CopyBandRows(frame->w), [frame, value](int pFrom, int pTo) {
             for (int y = pFrom; y < pTo; ++y)
                 std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch),
                             frame->w, value);
         });
+        if (mUniform) *mUniform = value;
         return;
     }
+    // SDL's clear of a frame in another format: what its pixels then hold is not followed.
+    ForgetUniformFill();
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_SetRenderDrawColor(mRenderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(mRenderer);
@@ -632,6 +639,7 @@ void DrawTarget::Clear(Color pColor) {
 
 void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
     if (ClipIsEmpty() || pColor.a <= 0) return;
+    if (!mRecording) ForgetUniformFill();
     const bool axisAligned = IsAxisAligned(pQuad);
     if (mRecording || (!mDamage.empty() && !mInDamage)) {
         PixelRect box;
@@ -683,6 +691,7 @@ void DrawTarget::FillQuad(const Quad& pQuad, Color pColor) {
 
 void DrawTarget::DrawQuad(const Quad& pQuad, const TextureView& pTexture, const UvRect& pUv, Color pColor) {
     if (!pTexture || ClipIsEmpty() || pColor.a <= 0) return;
+    if (!mRecording) ForgetUniformFill();
     if (mRecording) {
         const Placement placement = PlaceQuad(pQuad, pTexture, pUv);
         MixCall(kCallQuad);
@@ -1068,6 +1077,7 @@ void DrawTarget::CopyByTiles(const TextureView& pTexture, const PixelRect& pSour
 void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pUvs, const TextureView* pTexture,
                          Color pColor) {
     if (pPoints.size() < 3 || ClipIsEmpty() || pColor.a <= 0) return;
+    if (!mRecording) ForgetUniformFill();
     if (mRecording || (!mDamage.empty() && !mInDamage)) {
         const PixelRect box = PointsBox(pPoints.data(), pPoints.size(), sizeof(Vec2));
         if (mRecording) {
@@ -1120,6 +1130,7 @@ void DrawTarget::DrawFan(std::span<const Vec2> pPoints, std::span<const Vec2> pU
 
 void DrawTarget::DrawTriangles(std::span<const ColorVertex> pVertices, std::span<const int> pIndices) {
     if (pVertices.empty() || pIndices.size() < 3 || ClipIsEmpty()) return;
+    if (!mRecording) ForgetUniformFill();
     if (mRecording || (!mDamage.empty() && !mInDamage)) {
         const PixelRect box = PointsBox(&pVertices.data()->position, pVertices.size(), sizeof(ColorVertex));
         if (mRecording) {

@@ -193,6 +193,9 @@ public:
     // Limits drawing to these rectangles (empty: no limit): each call is drawn once per rectangle its box meets,
     // clipped to it, and a clear or a frame copy fills only them. Kept by pointer until the next call.
     void SetDamage(std::span<const PixelRect> pRects) { mDamage = pRects; }
+    // Where the frame's owner keeps what it knows of the frame's pixels between frames: one ARGB value every pixel
+    // holds (none: not known). A clear to that value then writes nothing; every other drawing forgets it.
+    void TrackUniformFill(std::optional<uint32_t>* pUniform) { mUniform = pUniform; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
 
@@ -257,6 +260,10 @@ private:
     template <typename T> void Mix(const T& pValue) { Mix(&pValue, sizeof pValue); }
     void MixCall(int pKind);
     bool ClipIsEmpty() const { return mClip && mClip->Empty(); }
+    // The frame's pixels are about to change other than by a clear.
+    void ForgetUniformFill() {
+        if (mUniform) mUniform->reset();
+    }
 
     SDL_Renderer* mRenderer;
     uint64_t mDeviceId;
@@ -273,6 +280,7 @@ private:
     uint64_t mCall = 0;
     std::vector<DrawCallRecord>* mCalls = nullptr;
     std::span<const PixelRect> mDamage;
+    std::optional<uint32_t>* mUniform = nullptr;
 };
 
 } // namespace engine
