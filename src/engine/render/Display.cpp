@@ -3,7 +3,6 @@
 #include "engine/io/Device.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/ArgbSurface.h"
 #include "engine/render/DrawTarget.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
@@ -261,7 +261,7 @@ bool Display::SaveScreenshot(const std::filesystem::path& pFile) {
     // The frame is opaque: saved as RGB, whatever alpha blending left in the frame's alpha channel.
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 24, SDL_PIXELFORMAT_RGB24);
     if (!shot || SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0 ||
-        IMG_SavePNG(shot, pFile.c_str()) != 0) {
+        !ImageFiles::SavePng(shot, pFile.c_str())) {
         Log::Error("Screenshot cannot be written: " + pFile.string() + ": " + SDL_GetError());
         if (shot) SDL_FreeSurface(shot);
         return false;

@@ -1,7 +1,6 @@
 #include "engine/render/Sprite.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "engine/io/Resources.h"
 #include "engine/render/ArgbSurface.h"
 #include "engine/render/CookedRasters.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/SvgDocument.h"
 #include "engine/render/TileMeasure.h"
 
@@ -294,9 +294,9 @@ std::shared_ptr<Sprite> Sprite::LoadFile(const std::filesystem::path& pFile) {
         }
         return FromSvg(*text, name);
     }
-    SDL_Surface* loaded = IMG_Load(name.c_str());
+    SDL_Surface* loaded = ImageFiles::Load(name.c_str());
     if (!loaded) {
-        Log::Error("Picture cannot be read: " + name + ": " + IMG_GetError());
+        Log::Error("Picture cannot be read: " + name + ": " + SDL_GetError());
         return nullptr;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
