@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <type_traits>
 
 namespace engine::ImageFiles {
 
