@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 
 #include <string>
-#include <type_traits>
+
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine::ImageFiles {
 
@@ -14,22 +14,11 @@ namespace {
 struct ImageLibrary {
     decltype(&IMG_Load) load = nullptr;
     decltype(&IMG_SavePNG) savePng = nullptr;
-    std::string error; // why the library is not usable; empty when it is
+    RuntimeLibrary library{kLibrary, "the image library"};
 
     ImageLibrary() {
-        void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* reason = dlerror();
-            error = std::string("the image library cannot be loaded (") + (reason ? reason : kLibrary) + ")";
-            return;
-        }
-        auto resolve = [&](auto& pFunction, const char* pName) {
-            pFunction = reinterpret_cast<std::remove_reference_t<decltype(pFunction)>>(dlsym(library, pName));
-            if (!pFunction && error.empty())
-                error = std::string("the image library lacks ") + pName + " (" + kLibrary + ")";
-        };
-        resolve(load, "IMG_Load");
-        resolve(savePng, "IMG_SavePNG");
+        library.Resolve(load, "IMG_Load");
+        library.Resolve(savePng, "IMG_SavePNG");
     }
 };
 
@@ -42,8 +31,8 @@ const ImageLibrary& Library() {
 
 SDL_Surface* Load(const char* pFile) {
     const ImageLibrary& images = Library();
-    if (!images.error.empty()) {
-        SDL_SetError("%s", images.error.c_str());
+    if (!images.library.Error().empty()) {
+        SDL_SetError("%s", images.library.Error().c_str());
         return nullptr;
     }
     return images.load(pFile);
@@ -51,8 +40,8 @@ SDL_Surface* Load(const char* pFile) {
 
 bool SavePng(SDL_Surface* pSurface, const char* pFile) {
     const ImageLibrary& images = Library();
-    if (!images.error.empty()) {
-        SDL_SetError("%s", images.error.c_str());
+    if (!images.library.Error().empty()) {
+        SDL_SetError("%s", images.library.Error().c_str());
         return false;
     }
     return images.savePng(pSurface, pFile) == 0;

@@ -1,10 +1,11 @@
 #include "engine/render/SvgDocument.h"
 
 #include <cairo.h>
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+
+#include "engine/core/RuntimeLibrary.h"
 
 namespace engine {
 
@@ -25,33 +26,22 @@ struct SvgLibrary {
     decltype(&cairo_surface_destroy) surfaceDestroy = nullptr;
     decltype(&cairo_create) create = nullptr;
     decltype(&cairo_destroy) destroy = nullptr;
-    std::string error; // why the library is not usable; empty when it is
+    RuntimeLibrary library{SvgDocument::kLibrary, "the SVG library"};
 
     SvgLibrary() {
-        void* library = dlopen(SvgDocument::kLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* reason = dlerror();
-            error = std::string("the SVG library cannot be loaded (") + (reason ? reason : SvgDocument::kLibrary) + ")";
-            return;
-        }
-        auto resolve = [&](auto& pFunction, const char* pName) {
-            pFunction = reinterpret_cast<std::remove_reference_t<decltype(pFunction)>>(dlsym(library, pName));
-            if (!pFunction && error.empty())
-                error = std::string("the SVG library lacks ") + pName + " (" + SvgDocument::kLibrary + ")";
-        };
-        resolve(newFromData, "rsvg_handle_new_from_data");
-        resolve(intrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels");
-        resolve(intrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions");
-        resolve(renderDocument, "rsvg_handle_render_document");
-        resolve(objectUnref, "g_object_unref");
-        resolve(errorFree, "g_error_free");
-        resolve(strideForWidth, "cairo_format_stride_for_width");
-        resolve(imageSurfaceForData, "cairo_image_surface_create_for_data");
-        resolve(surfaceStatus, "cairo_surface_status");
-        resolve(surfaceFlush, "cairo_surface_flush");
-        resolve(surfaceDestroy, "cairo_surface_destroy");
-        resolve(create, "cairo_create");
-        resolve(destroy, "cairo_destroy");
+        library.Resolve(newFromData, "rsvg_handle_new_from_data");
+        library.Resolve(intrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels");
+        library.Resolve(intrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions");
+        library.Resolve(renderDocument, "rsvg_handle_render_document");
+        library.Resolve(objectUnref, "g_object_unref");
+        library.Resolve(errorFree, "g_error_free");
+        library.Resolve(strideForWidth, "cairo_format_stride_for_width");
+        library.Resolve(imageSurfaceForData, "cairo_image_surface_create_for_data");
+        library.Resolve(surfaceStatus, "cairo_surface_status");
+        library.Resolve(surfaceFlush, "cairo_surface_flush");
+        library.Resolve(surfaceDestroy, "cairo_surface_destroy");
+        library.Resolve(create, "cairo_create");
+        library.Resolve(destroy, "cairo_destroy");
     }
 };
 
@@ -81,8 +71,8 @@ void Unpremultiply(uint32_t* pArgb, size_t pCount) {
 
 std::unique_ptr<SvgDocument> SvgDocument::Parse(std::string_view pText, std::string& pError) {
     const SvgLibrary& svg = Library();
-    if (!svg.error.empty()) {
-        pError = svg.error;
+    if (!svg.library.Error().empty()) {
+        pError = svg.library.Error();
         return nullptr;
     }
     GError* error = nullptr;
